@@ -1,0 +1,54 @@
+// The PC's one processor, realised as the program's thread.
+//
+// Principles of operation: chips and the BIOS live on the program's thread and are
+// touched only there. Host threads (the serial readers, the clock, the keyboard,
+// the signal watcher) never touch them: they call attention(), which wakes the
+// processor; at the next PC operation service() runs every device's poll (which
+// may raise interrupt lines) and then delivers the interrupts the controller
+// grants, each handler to its end with interrupts disabled, while the program's
+// interrupt flag is set.
+//
+//   service()            program thread, at the start of every facade call
+//   disable(), enable()  the interrupt flag; enable() delivers what waits
+//   vector(n), set_vector(n, h)  the vector table (256 entries)
+//   halt()               the wait-for-interrupt of dos.h
+//   wait_until(ready)    for PC operations that wait (getch, line input, delay):
+//                        sleeps and delivers until ready() holds
+//   attention()          any thread: something needs the processor; wakes a halt
+//   set_controller(f)    the interrupt controller's acknowledge: the vector to run
+//                        now, or -1; called with the flag set and no handler running
+//   add_poll(f), set_idle(f)  device polls run by service(); the idle hook runs just
+//                        before the processor sleeps (the renderer flushes there)
+#ifndef PC_CPU_H
+#define PC_CPU_H
+
+#include <functional>
+
+namespace pc::cpu {
+
+using Handler = void (*)();
+
+void reset();  // empty vector table (harmless handlers), flag on, no polls
+void service();
+void disable();
+void enable();
+bool interrupts_enabled();
+Handler vector(int number);
+void set_vector(int number, Handler handler);
+void halt();
+void wait_until(const std::function<bool()>& ready);
+// Runs the handler of a vector at once, as an INT instruction would (the BIOS's
+// tick handler calls 1Ch this way).
+void call_vector(int number);
+
+void attention();
+void set_controller(std::function<int()> acknowledge);
+void add_poll(std::function<void()> poll);
+void set_idle(std::function<void()> idle);
+
+// Number of interrupts delivered since reset (for tests and figures).
+unsigned long delivered();
+
+}  // namespace pc::cpu
+
+#endif

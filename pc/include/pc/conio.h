@@ -1,0 +1,62 @@
+// The PC's text console, as the program sees it.
+//
+// Principles of operation: an 80 x 25 screen of code page 437 cells (character
+// and attribute), a cursor, a current window and a current attribute. Every call
+// works on that model; a renderer shows the model on the user's terminal and a
+// keyboard turns the user's typing into PC key codes. All calls are made from the
+// program's thread (the PC's one processor) and deliver the interrupts that are
+// waiting before they act; the calls that wait (getch) keep delivering them.
+//
+// Standard output and standard input are the console's too: what printf/puts
+// write lands at the cursor in the current colours ('\n' as CR LF, then the
+// BIOS teletype rules: BEL rings, BS left without erasing, CR column 1, LF one
+// row down, TAB to the next multiple of 8, the bottom row scrolls up; every other
+// byte is drawn as its glyph), and fgets(stdin) reads one echoed line (Backspace
+// edits, Enter ends it and echoes CR LF, at most 127 characters are taken).
+//
+//   gotoxy(x, y)         column, row from 1, relative to the window; outside it: ignored
+//   wherex(), wherey()   the position, relative to the window
+//   textcolor(c)         foreground 0-15 of later output
+//   textbackground(c)    background 0-7 of later output and of blanking
+//   textattr(a)          both at once: background * 16 + foreground
+//   highvideo/lowvideo   set/clear the bright bit (8) of the foreground
+//   cputs(s), putch(c)   write at the position, which advances (no control codes taken)
+//   clreol()             blank to the window's right edge; position stays
+//   clrscr()             blank the window; position to its top-left corner
+//   window(l, t, r, b)   inclusive bounds from 1; invalid bounds are ignored
+//   _setcursortype(t)    _NOCURSOR, _SOLIDCURSOR, _NORMALCURSOR
+//   kbhit()              nonzero while a key waits; consumes nothing
+//   getch()              waits for a key, no echo; an extended key gives 0, then its scan code
+#ifndef PC_CONIO_H
+#define PC_CONIO_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define _NOCURSOR 0
+#define _SOLIDCURSOR 1
+#define _NORMALCURSOR 2
+
+void gotoxy(int x, int y);
+int wherex(void);
+int wherey(void);
+void textcolor(int color);
+void textbackground(int color);
+void textattr(int attribute);
+void highvideo(void);
+void lowvideo(void);
+int cputs(const char* text);
+int putch(int character);
+void clreol(void);
+void clrscr(void);
+void window(int left, int top, int right, int bottom);
+void _setcursortype(int type);
+int kbhit(void);
+int getch(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,88 @@
+// The PC's processor, ports, memory and MS-DOS services, as the program sees them.
+//
+// Principles of operation: the program runs as the PC's one processor. Interrupts
+// (a byte from a UART, a clock tick, a key) are raised by the hardware at any time
+// but delivered only inside the calls below and those of conio.h and bios.h: there
+// the handler installed on the vector runs to its end, on the program's thread.
+// While the program has disabled interrupts they wait until enable(). Handlers
+// installed with setvect are plain functions; the PC's end-of-interrupt and
+// register saving are the emulation's business.
+//
+//   disable(), enable()       processor interrupt flag off / on (enable when on: harmless)
+//   halt()                    wait for an interrupt: returns at once if one was delivered
+//                             since the previous halt returned, else sleeps until one is
+//   getvect(n), setvect(n, h) interrupt vector table; entries start as the PC's own
+//                             harmless handlers
+//   inportb(p), outportb(p,v) I/O ports: 8250 UARTs at 0x3F8 (COM1, line 4, vector 0x0C)
+//                             and 0x2F8 (COM2, line 3, vector 0x0B), the 8259 at 0x20/0x21,
+//                             the VGA at 0x3C4/0x3C5 and 0x3CE/0x3CF
+//   peekb, pokeb              bytes of the PC's memory by segment and offset (A000h: VGA
+//                             planes; C000h: the video BIOS ROM with its 8 x 16 font)
+//   MK_FP, FP_SEG, FP_OFF     far addresses: segment in the high 16 bits, offset in the low
+//   delay(ms)                 waits, delivering interrupts; sound(hz), nosound(): the speaker
+//   findfirst, findnext       directory search with a DOS wildcard (case ignored); attribute
+//                             0 finds ordinary files only (no directories, no hidden files,
+//                             which on this PC are the names that begin with a dot)
+//   harderr(handler)          critical-error hook; hardretn(code) makes the failed call
+//                             return code to the program
+#ifndef PC_DOS_H
+#define PC_DOS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void (*vector_t)(void);
+
+void disable(void);
+void enable(void);
+void halt(void);
+vector_t getvect(int interruptno);
+void setvect(int interruptno, vector_t handler);
+
+unsigned char inportb(int port);
+void outportb(int port, unsigned char value);
+
+#define MK_FP(seg, off) ((uint32_t)(uint16_t)(seg) << 16 | (uint16_t)(off))
+#define FP_SEG(fp) ((uint16_t)((uint32_t)(fp) >> 16))
+#define FP_OFF(fp) ((uint16_t)(fp))
+unsigned char peekb(unsigned segment, unsigned offset);
+void pokeb(unsigned segment, unsigned offset, unsigned char value);
+
+void delay(unsigned milliseconds);
+void sound(unsigned frequency);
+void nosound(void);
+
+#define FA_RDONLY 0x01
+#define FA_HIDDEN 0x02
+#define FA_SYSTEM 0x04
+#define FA_LABEL 0x08
+#define FA_DIREC 0x10
+#define FA_ARCH 0x20
+
+// One search at a time per block; names are kept whole (longer than DOS's 8.3).
+struct ffblk {
+    void* ff_reserved;  // the open directory of the search; closed when it ends
+    char ff_pattern[256];
+    int ff_attrib_wanted;
+    unsigned char ff_attrib;
+    uint32_t ff_fsize;
+    char ff_name[256];
+};
+int findfirst(const char* pathname, struct ffblk* block, int attrib);
+int findnext(struct ffblk* block);
+
+#define _HARDERR_IGNORE 0
+#define _HARDERR_RETRY 1
+#define _HARDERR_ABORT 2
+#define _HARDERR_FAIL 3
+void harderr(int (*handler)(int errval, int ax, int bp, int si));
+void hardretn(int retn);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,53 @@
+// The machine: owns the PC's devices, powers them on and off.
+//
+// Principles of operation: the first facade call powers the machine on with the
+// configuration of the environment (the user's terminal as console, the real
+// clock, COM1/COM2 named by ORBITA_COM1/ORBITA_COM2, default /dev/ttyS0 and
+// /dev/ttyS1), as the PC was on before the program started. Tests power it on
+// themselves with the devices they need. Power-off happens at exit, or when a test
+// calls power_off(); it restores the user's terminal.
+//
+// Each family of devices installs itself through its install/remove pair, called
+// here in a fixed order (cpu and bus first, then the interrupt controller, clock,
+// video, console and keyboard, serial ports).
+#ifndef PC_MACHINE_H
+#define PC_MACHINE_H
+
+#include <string>
+
+namespace pc {
+
+enum class ConsoleKind {
+    user_terminal,  // the terminal on standard input/output: raw mode, renderer, keys
+    headless,       // the screen model alone; keys come from type_keys()
+};
+
+enum class ClockKind {
+    real,    // 18.2 ticks a second from a monotonic clock
+    manual,  // ticks only when a test calls tick()
+};
+
+struct Config {
+    ConsoleKind console = ConsoleKind::user_terminal;
+    ClockKind clock = ClockKind::real;
+    std::string com1_device = "/dev/ttyS0";
+    std::string com2_device = "/dev/ttyS1";
+    bool stdio_on_console = true;  // printf/puts/fgets(stdin) go through the console
+
+    static Config from_environment();
+};
+
+void power_on(const Config& config);
+void power_off();
+bool powered();
+void ensure_on();  // every facade call: powers on from the environment the first time
+const Config& config();
+
+// Ends the program for a failure of the PC itself (a serial device that cannot be
+// opened or went away): the user's terminal is restored, then the message is
+// printed on standard error, and the program exits with the status.
+[[noreturn]] void fatal(const std::string& message, int status = 1);
+
+}  // namespace pc
+
+#endif

@@ -1,0 +1,33 @@
+// TRANSMIT: the interrupt-driven RS-232 driver for COM1/COM2 (a 512-byte receive
+// ring filled by the receive handler, a receive time-out counted in clock ticks,
+// polled transmission) and, on top of it, the framed block exchange and the board
+// RAM test.
+#ifndef TRANSMIT_H
+#define TRANSMIT_H
+
+#include "libreria.h"
+
+#define SER_RX_TAM 512  // the ring; indices advance AND 0x1FF
+
+// Shared with the framed block exchange.
+extern octeto ser_rx_buf[SER_RX_TAM];
+extern volatile uint16_t ser_rinx;   // written by the receive handler only
+extern volatile uint16_t ser_routx;  // advanced by recibe_rs232c only
+extern contador com;                 // 0x3F8 COM1, 0x2F8 COM2
+extern volatile contador klick_cnt;  // receive time-out, in ticks; -1: run out
+
+void InitCom(contador com_nr, entero baudrate);
+void configura_rs232c(void);
+void termina_rs232c(void);
+void envia_rs232c(uint16_t obyte);
+contador recibe_rs232c(void);
+contador seriell_rx_status(void);
+void vacia_rs232c(void);
+
+// Framed blocks: type byte, data bytes, sum byte (8-bit sum of the data bytes).
+void senden(contador typ, const octeto* source, uint16_t len);
+contador lesen(contador typ, octeto* dest, uint16_t len);
+contador reset(void);
+contador hw_test(void);
+
+#endif
