@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "draw";
     if (std::strcmp(mode, "flood") == 0) {
         const long count = argc > 2 ? std::atol(argv[2]) : 1 << 20;
+        clrscr();  // the first PC call powers the PC on: stdout is the console from here
         for (long i = 0; i < count; ++i) std::printf("%c", static_cast<int>(i & 0xFF));
         return 0;
     }
