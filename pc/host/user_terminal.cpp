@@ -201,7 +201,7 @@ void start() {
         sigaction(kFatalSignals[i], &action, &terminal.previous_fatal[i]);
     }
 
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     sigemptyset(&ignore.sa_mask);
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &terminal.previous_pipe);
