@@ -71,6 +71,7 @@ struct Terminal {
     sigset_t previous_mask{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_fatal[kFatalCount] {};
+    struct sigaction previous_pipe {};
 };
 Terminal terminal;
 
