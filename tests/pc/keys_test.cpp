@@ -57,6 +57,7 @@ TEST(KeysTest, KeyTable) {
         {"Page Down", "\x1b[6~", {0, 0x51}},
         {"Shift-Page Down", "\x1b[6;2~", {0, 0x51}},
         {"F1 SS3", "\x1bOP", {0, 0x3B}},
+        {"keypad, application mode: Enter, 7, minus", "\x1bOM\x1bOw\x1bOm", {13, '7', '-'}},
         {"F4 SS3", "\x1bOS", {0, 0x3E}},
         {"F1 vt220", "\x1b[11~", {0, 0x3B}},
         {"F1 Linux console", "\x1b[[A", {0, 0x3B}},
