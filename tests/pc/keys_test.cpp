@@ -121,6 +121,24 @@ TEST(KeysTest, UTF8SplitBetweenReadsIsOneCharacter) {
     EXPECT_EQ(keys, (Keys{0xA4}));
 }
 
+TEST(KeysTest, AfterAnyGarbageTheNextKeyIsItself) {
+    pc::host::KeyDecoder decoder;
+    uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string garbage;
+        for (int i = 0; i < 12; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            garbage += static_cast<char>(seed >> 24);
+        }
+        Keys keys;
+        decoder.feed(garbage, keys);
+        decoder.escape_timeout(keys);
+        keys.clear();
+        decoder.feed("a", keys);
+        ASSERT_EQ(keys, (Keys{'a'})) << round;
+    }
+}
+
 TEST(KeysTest, EveryHighGlyphTypedComesBackAsItsCode) {
     for (int code = 0x80; code <= 0xFF; ++code) {
         const std::string utf8(pc::host::cp437::utf8(static_cast<uint8_t>(code)));
