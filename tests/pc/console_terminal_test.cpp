@@ -166,6 +166,20 @@ TEST_F(ConsoleTerminalTest, KeysReachTheProgramAsPcKeyCodes) {
               "164 160 165 19 3 17 8 13 9 27 113 ");
 }
 
+TEST_F(ConsoleTerminalTest, TheLineInputEchoesOnTheScreen) {
+    start("line");
+    ASSERT_TRUE(eventually([&] { return pane_shows("Nombre:"); })) << pane();
+    keys("-l 'a\xc3\xb1ox'");
+    keys("BSpace Up Enter");
+    ASSERT_TRUE(eventually([&] { return pane_shows("FIN"); })) << pane();
+    EXPECT_EQ(status(), 0);
+    const std::vector<std::string> history = lines(pane("-S -"));
+    ASSERT_GE(history.size(), 5u);
+    EXPECT_EQ(history[3], "Nombre: a\xc3\xb1o");
+    EXPECT_EQ(history[4], "[a\xc3\xb1o");
+    EXPECT_EQ(history[5], "]FIN");
+}
+
 TEST_F(ConsoleTerminalTest, ExitMinusOneLeavesTheScreenAndRestoresTheTerminal) {
     start("exit");
     ASSERT_TRUE(eventually([&] { return pane_shows("LISTO"); })) << pane();
