@@ -77,8 +77,11 @@ TEST_F(Indicaciones, TitleCentredRedOnBlack) {
         EXPECT_EQ(texto(0, k.columna, k.columna + k.largo - 1), linea) << k.largo;
         for (int c = 0; c < 80; c++) {
             EXPECT_EQ(papel(c, 0), 0) << c;
-            if (c >= k.columna && c < k.columna + k.largo) EXPECT_EQ(tinta(c, 0), 4) << c;
-            else EXPECT_EQ(celda(c, 0).character, ' ') << c;
+            if (c >= k.columna && c < k.columna + k.largo) {
+                EXPECT_EQ(tinta(c, 0), 4) << c;
+            } else {
+                EXPECT_EQ(celda(c, 0).character, ' ') << c;
+            }
         }
         intacta_fuera_de(0, 0);
     }

@@ -101,8 +101,7 @@ TEST_F(MenuHorizontal, LayoutTable) {
         for (size_t i = 0; i < k.comienzos.size(); i++) {
             const int c = k.comienzos[i];
             EXPECT_EQ(celda(c + 1, 5).character, 'A' + i) << "option " << i;
-            if (i + 1 == k.comienzos.size() || k.comienzos[i + 1] > c)
-                EXPECT_NE(celda(c, 5).character, 'A' + i) << "option " << i;
+            EXPECT_EQ(celda(c, 5).character, ' ') << "option " << i;
         }
         for (int c : k.blancas) EXPECT_EQ(celda(c, 5).character, ' ') << c;
     }

@@ -146,7 +146,9 @@ TEST_F(Dibujo, ClippedToTheScreen) {
     Men_EscribeNormal(7, 80, T(" X "), 1);
     for (int f = 0; f < 25; f++)
         for (int c = 0; c < 80; c++)
-            if (f != 3 && f != 4) EXPECT_EQ(celda(c, f).character, '.') << c << "," << f;
+            if (f != 3 && f != 4) {
+                EXPECT_EQ(celda(c, f).character, '.') << c << "," << f;
+            }
 }
 
 }  // namespace
