@@ -10,17 +10,18 @@
 
 namespace {
 
-const caracter* T(const char* s) { return reinterpret_cast<const caracter*>(s); }
+const caracter* T(const char* s) {
+    return reinterpret_cast<const caracter*>(s);
+}
 
 // The entries that differ from the code itself; every other code maps to itself.
 std::map<int, int> mayusculas() {
     std::map<int, int> m;
     for (int c = 'a'; c <= 'z'; c++) m[c] = c - 0x20;
-    const int acentos[][2] = {{0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E},
-                              {0x85, 0x41}, {0x86, 0x8F}, {0x87, 0x80}, {0x88, 0x45},
-                              {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49},
-                              {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F}, {0x94, 0x99},
-                              {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0xA0, 0x41},
+    const int acentos[][2] = {{0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41},
+                              {0x86, 0x8F}, {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45},
+                              {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F},
+                              {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0xA0, 0x41},
                               {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55}, {0xA4, 0xA5}};
     for (auto& a : acentos) m[a[0]] = a[1];
     return m;
@@ -58,15 +59,14 @@ TEST(CaseTables, FoldingIsStableForAllCodes) {
 }
 
 TEST(CaseTables, SpanishLettersAndAccentsLost) {
-    EXPECT_EQ(Car_Mayus(0xA0), 'A');  // á
-    EXPECT_EQ(Car_Mayus(0x85), 'A');  // à
-    EXPECT_EQ(Car_Mayus(0x83), 'A');  // â
-    EXPECT_EQ(Car_Minus('A'), 'a');   // not the accented letter back
+    EXPECT_EQ(Car_Mayus(0xA0), 'A');   // á
+    EXPECT_EQ(Car_Mayus(0x85), 'A');   // à
+    EXPECT_EQ(Car_Mayus(0x83), 'A');   // â
+    EXPECT_EQ(Car_Minus('A'), 'a');    // not the accented letter back
     EXPECT_EQ(Car_Mayus(0xA4), 0xA5);  // ñ -> Ñ
     EXPECT_EQ(Car_Minus(0xA5), 0xA4);  // Ñ -> ñ
     EXPECT_EQ(Car_Mayus(0x98), 0x98);  // ÿ has no capital
-    for (int c : {int('0'), int('9'), int('>'), int('.'), 0xB3, 0xC4, 0xC9, 0xDB})
-    {
+    for (int c : {int('0'), int('9'), int('>'), int('.'), 0xB3, 0xC4, 0xC9, 0xDB}) {
         EXPECT_EQ(Car_Mayus(c), c);
         EXPECT_EQ(Car_Minus(c), c);
     }
@@ -78,9 +78,15 @@ TEST(CadCarPertenece, Cases) {
         char c;
         int esperado;
     } casos[] = {
-        {">Salida", '>', 1},  {">Salida", 'a', 3},  {">Salida", 'x', 0},
-        {"", 'a', 0},         {"", '\0', 0},        {"abc", '\0', 0},
-        {"a>b>c", '>', 2},    {"COM>1", '1', 5},    {">Salida", 's', 0},  // case-sensitive
+        {">Salida", '>', 1},
+        {">Salida", 'a', 3},
+        {">Salida", 'x', 0},
+        {"", 'a', 0},
+        {"", '\0', 0},
+        {"abc", '\0', 0},
+        {"a>b>c", '>', 2},
+        {"COM>1", '1', 5},
+        {">Salida", 's', 0},                       // case-sensitive
         {"\xA4\xA4", static_cast<char>(0xA4), 1},  // bytes above 127 compare as themselves
     };
     for (auto& k : casos)

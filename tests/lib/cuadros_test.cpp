@@ -94,7 +94,7 @@ TEST_F(Cuadro, RowCountsAndWidths) {
         std::vector<std::string> filas;
     } casos[] = {
         {1, 1, 1, 2, {"\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"}},
-        {0, 1, 1, 2, {"\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"}},   // as NumF 1
+        {0, 1, 1, 2, {"\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"}},  // as NumF 1
         {-3, 1, 1, 2, {"\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"}},
         {1, 0, 1, 2, {"\xDA\xC4\xC4\xBF", "\xC0\xC4\xC4\xD9"}},
         {1, 1, 3, 0, {"\xDA\xC2\xC2\xBF", "\xB3\xB3\xB3\xB3", "\xC0\xC1\xC1\xD9"}},  // Ancho 0
@@ -120,7 +120,7 @@ TEST_F(Cuadro, CdrLinea) {
     for (int f = 3; f <= 5; f++) EXPECT_EQ(celda(10, f).character, 0xBA);
     EXPECT_EQ(celda(10, 2).character, '.');
     EXPECT_EQ(celda(10, 6).character, '.');
-    Cdr_Linea(0, 8, 5, 8, 3);  // C2 < C1: nothing
+    Cdr_Linea(0, 8, 5, 8, 3);   // C2 < C1: nothing
     Cdr_Linea(0, 9, 1, 12, 4);  // neither horizontal nor vertical: nothing
     for (int f = 8; f <= 12; f++) EXPECT_EQ(texto(f, 0, 6), ".......");
     Cdr_Linea(1, 14, 4, 14, 4);  // one cell: the vertical character last

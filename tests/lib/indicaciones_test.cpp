@@ -13,7 +13,9 @@ using prueba::papel;
 using prueba::texto;
 using prueba::tinta;
 
-const caracter* T(const char* s) { return reinterpret_cast<const caracter*>(s); }
+const caracter* T(const char* s) {
+    return reinterpret_cast<const caracter*>(s);
+}
 
 // Every cell outside rows [desde, hasta] still holds what llena() put there.
 void intacta_fuera_de(int desde, int hasta) {
@@ -64,8 +66,8 @@ TEST_F(Indicaciones, EmptyPromptLinesLeaveGreenRows) {
 TEST_F(Indicaciones, TitleCentredRedOnBlack) {
     const char* nombre = "PC Terminal ORBITA eFORTH";  // 25 + 7 + 4 + 12 + 2 = 50 columns
     struct Caso {
-        int largo;     // of the joined line
-        int columna;   // where it starts
+        int largo;    // of the joined line
+        int columna;  // where it starts
     } casos[] = {{80, 0}, {79, 0}, {78, 1}, {60, 10}, {61, 9}};
     for (auto& k : casos) {
         prueba::llena('.', 0x1E);

@@ -26,8 +26,8 @@
 
 namespace {
 thread_local int bloques_antes_del_fallo = -1;  // -1: malloc never fails
-thread_local int pedidos = 0;                    // mallocs while counting
-thread_local int liberados = 0;                  // frees of non-null blocks while counting
+thread_local int pedidos = 0;                   // mallocs while counting
+thread_local int liberados = 0;                 // frees of non-null blocks while counting
 thread_local bool contando = false;
 }  // namespace
 
@@ -46,8 +46,12 @@ void* malloc(size_t n) {
     }
     return __libc_malloc(n);
 }
-void* calloc(size_t n, size_t m) { return __libc_calloc(n, m); }
-void* realloc(void* p, size_t n) { return __libc_realloc(p, n); }
+void* calloc(size_t n, size_t m) {
+    return __libc_calloc(n, m);
+}
+void* realloc(void* p, size_t n) {
+    return __libc_realloc(p, n);
+}
 void free(void* p) {
     if (contando && p != nullptr) liberados++;
     __libc_free(p);
@@ -61,10 +65,12 @@ using prueba::celda;
 using prueba::Opciones;
 using prueba::texto;
 
-const caracter* T(const char* s) { return reinterpret_cast<const caracter*>(s); }
+const caracter* T(const char* s) {
+    return reinterpret_cast<const caracter*>(s);
+}
 
 class SinMemoria : public prueba::Pantalla {
-protected:
+  protected:
     void SetUp() override {
         if (!MEMORIA_PROPIA) GTEST_SKIP() << "the address sanitizer owns malloc";
         prueba::Pantalla::SetUp();
@@ -114,17 +120,21 @@ TEST_F(SinMemoria, TitleRowIsOnlyBlanked) {
 // the texts it had, and returns 0 as after ESC.
 TEST_F(SinMemoria, MenusChooseNothing) {
     Opciones puertos{"COM>1", "COM>2"};
+    cadena* lista = puertos.lista();
     falla_tras(1);
-    EXPECT_EQ(Men_Horizontal(3, 40, 56, puertos.lista(), 1), 0);
+    contador eleccion = Men_Horizontal(3, 40, 56, lista, 1);
     normal();
+    EXPECT_EQ(eleccion, 0);
     EXPECT_EQ(pedidos, 1);
     EXPECT_EQ(liberados, 1);
 
     Opciones acciones{">Salida a MS-DOS", "Ejecuta ORBITA eFORTH en R>AM", ">Terminal"};
+    lista = acciones.lista();
     for (int bloques = 0; bloques < 3; bloques++) {
         falla_tras(bloques);
-        EXPECT_EQ(Men_Vertical(6, 1, 10, 31, acciones.lista(), 1), 0);
+        eleccion = Men_Vertical(6, 1, 10, 31, lista, 1);
         normal();
+        EXPECT_EQ(eleccion, 0);
         EXPECT_EQ(pedidos, bloques);
         EXPECT_EQ(liberados, bloques);
     }

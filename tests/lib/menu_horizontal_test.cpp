@@ -17,7 +17,9 @@ using prueba::pulsa;
 using prueba::texto;
 using prueba::tinta;
 
-int atributo(int columna, int fila) { return celda(columna, fila).attribute & 0x7F; }
+int atributo(int columna, int fila) {
+    return celda(columna, fila).attribute & 0x7F;
+}
 
 using MenuHorizontal = prueba::Pantalla;
 
@@ -26,7 +28,7 @@ TEST_F(MenuHorizontal, PortMenuAsTheProgramCallsIt) {
     pulsa({0x0D});
     EXPECT_EQ(Men_Horizontal(3, 40, 56, puertos.lista(), 1), 1);
 
-    EXPECT_EQ(texto(3, 40, 56), " COM1      COM2 ");
+    EXPECT_EQ(texto(3, 40, 56), " COM1       COM2 ");
     for (int c = 40; c <= 45; c++) EXPECT_EQ(atributo(c, 3), c == 44 ? 0x7A : 0x70) << c;
     for (int c = 46; c <= 50; c++) EXPECT_EQ(papel(c, 3), 0) << c;
     for (int c = 51; c <= 56; c++) EXPECT_EQ(atributo(c, 3), c == 55 ? 0x0A : 0x07) << c;
@@ -87,8 +89,8 @@ TEST_F(MenuHorizontal, LayoutTable) {
         {{4, 4, 4, 4}, 0, 29, {1, 9, 17, 25}, {0, 29}},
         {{4, 4, 4, 4, 4}, 0, 26, {1, 6, 11, 16, 21}, {0, 25, 26}},
         {{5, 6, 7}, 0, 24, {0, 8, 17}, {24}},
+        {{4}, 0, 29, {13}, {0, 12, 17, 29}},                 // one option: centred
         {{4, 4, 4, 4, 4}, 10, 22, {9, 12, 15, 18, 21}, {}},  // too narrow: they overlap
-        {{4}, 0, 29, {13}, {0, 12, 17, 29}},                   // one option: centred
     };
     for (auto& k : casos) {
         prueba::llena('.', 0x07);
@@ -105,7 +107,7 @@ TEST_F(MenuHorizontal, LayoutTable) {
         }
         for (int c : k.blancas) EXPECT_EQ(celda(c, 5).character, ' ') << c;
     }
-    // the last too-narrow option ends at column 24, two past the span
+    // (the last case) the last too-narrow option ends at column 24, two past the span
     EXPECT_EQ(texto(5, 21, 25), " EE .");
 }
 

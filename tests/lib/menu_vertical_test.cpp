@@ -17,7 +17,9 @@ using prueba::papel;
 using prueba::pulsa;
 using prueba::texto;
 
-int atributo(int columna, int fila) { return celda(columna, fila).attribute & 0x7F; }
+int atributo(int columna, int fila) {
+    return celda(columna, fila).attribute & 0x7F;
+}
 
 Opciones acciones() {
     return Opciones{">Salida a MS-DOS", "Ejecuta ORBITA eFORTH en R>AM",
@@ -27,8 +29,8 @@ Opciones acciones() {
 // ">Salida" and n file names F00.BIN, F01.BIN, ...
 Opciones ficheros(int n) {
     std::vector<std::string> t{">Salida"};
-    for (int i = 0; i < n; i++) t.push_back("F" + std::string(i < 10 ? "0" : "") +
-                                            std::to_string(i) + ".BIN");
+    for (int i = 0; i < n; i++)
+        t.push_back("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".BIN");
     return Opciones(t);
 }
 
@@ -155,8 +157,7 @@ TEST_F(MenuVertical, ScrollingKeys) {
     for (auto& k : casos) {
         Opciones f = ficheros(11);
         for (unsigned t : k.teclas) pulsa({t});
-        EXPECT_EQ(Men_Vertical(6, 35, 10, 46, f.lista(), k.resaltado), k.esperado)
-            << k.resaltado;
+        EXPECT_EQ(Men_Vertical(6, 35, 10, 46, f.lista(), k.resaltado), k.esperado) << k.resaltado;
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(MenuVertical, WindowsOfOneAndTwoRows) {
         contador resaltado;
         std::vector<int> esperado;  // -1 up arrows, -2 down arrows, else option highlighted
     } casos[] = {
-        {1, 3, 1, {-2}}, {1, 3, 2, {-1}}, {1, 3, 3, {-1}},
+        {1, 3, 1, {-2}},    {1, 3, 2, {-1}},     {1, 3, 3, {-1}},
         {2, 5, 1, {0, -2}}, {2, 5, 3, {-1, -2}}, {2, 5, 5, {-1, 4}},
     };
     for (auto& k : casos) {
@@ -238,12 +239,21 @@ TEST_F(MenuVertical, OddWindowsAndLists) {
     EXPECT_EQ(Men_Vertical(6, 1, 5, 31, a.lista(), 1), 0);   // no row
     pulsa({0x0D});
     EXPECT_EQ(Men_Vertical(6, 1, 10, 31, a.lista(), 9), 5);  // taken as the last
-    // a window running off the bottom-right of the screen
-    prueba::llena('.', 0x07);
+    // windows running off the right and the bottom of the screen: nothing wraps round
     Opciones f = ficheros(11);
+    prueba::llena('.', 0x07);
     pulsa({0x0D});
-    EXPECT_EQ(Men_Vertical(22, 75, 26, 86, f.lista(), 12), 12);
-    EXPECT_EQ(texto(0, 0, 79), std::string(80, '.'));  // nothing wrapped round
+    EXPECT_EQ(Men_Vertical(10, 75, 14, 86, f.lista(), 12), 12);
+    EXPECT_TRUE(flechas(10, 75, 5, 24));
+    EXPECT_EQ(texto(12, 75, 79), " F08.");
+    for (int fila = 0; fila < 22; fila++)
+        EXPECT_EQ(texto(fila, 0, 74), std::string(75, '.')) << fila;
+    prueba::llena('.', 0x07);
+    pulsa({0x0D});
+    EXPECT_EQ(Men_Vertical(20, 0, 27, 11, f.lista(), 1), 1);
+    EXPECT_EQ(texto(20, 0, 11), nombre(0));
+    EXPECT_EQ(texto(24, 0, 11), nombre(4));
+    for (int fila = 0; fila < 20; fila++) EXPECT_EQ(texto(fila, 0, 79), std::string(80, '.'));
 }
 
 }  // namespace

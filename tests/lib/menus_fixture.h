@@ -24,8 +24,12 @@ void pulsa(std::initializer_list<unsigned> teclas);
 inline const pc::video::Cell& celda(int columna, int fila) {
     return pc::video::text_screen().at(columna, fila);
 }
-inline int tinta(int columna, int fila) { return celda(columna, fila).attribute & 0x0F; }
-inline int papel(int columna, int fila) { return (celda(columna, fila).attribute >> 4) & 0x07; }
+inline int tinta(int columna, int fila) {
+    return celda(columna, fila).attribute & 0x0F;
+}
+inline int papel(int columna, int fila) {
+    return (celda(columna, fila).attribute >> 4) & 0x07;
+}
 
 // The characters of row fila, columns c1 to c2 included.
 inline std::string texto(int fila, int c1, int c2) {
@@ -42,7 +46,7 @@ inline void llena(uint8_t caracter_, uint8_t atributo) {
 
 // An option list that owns its texts: lista() is the null-ended array the menus take.
 class Opciones {
-public:
+  public:
     Opciones(std::initializer_list<std::string> textos) : textos_(textos) {}
     explicit Opciones(std::vector<std::string> textos) : textos_(std::move(textos)) {}
     cadena* lista() {
@@ -52,13 +56,13 @@ public:
         return punteros_.data();
     }
 
-private:
+  private:
     std::vector<std::string> textos_;
     std::vector<cadena> punteros_;
 };
 
 class Pantalla : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 };

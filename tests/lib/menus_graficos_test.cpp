@@ -40,8 +40,8 @@ int pixel(int x, int y) {
             const int visto = pixel(columna * 8 + b, fila_celda * 16 + i);
             if (visto != esperado)
                 return ::testing::AssertionFailure()
-                       << "cell " << fila_celda << "," << columna << " line " << i << " pixel "
-                       << b << ": " << visto << " instead of " << esperado;
+                       << "cell " << fila_celda << "," << columna << " line " << i << " pixel " << b
+                       << ": " << visto << " instead of " << esperado;
         }
     }
     return ::testing::AssertionSuccess();
@@ -53,7 +53,7 @@ TEST_F(Graficos, PortMenuAndBoxLandThreeCellRowsLower) {
     Pan_Define(2);
     ASSERT_NE(Pan_Mod_, 0);
     Cdr_Dibuja(0, 0, 1, 5, 1, 31, 5, 0);
-    EXPECT_TRUE(celda_grafica(8, 0, 0xDA, 7, 0, false));   // screen row 5
+    EXPECT_TRUE(celda_grafica(8, 0, 0xDA, 7, 0, false));  // screen row 5
     EXPECT_TRUE(celda_grafica(8, 32, 0xBF, 7, 0, false));
     EXPECT_TRUE(celda_grafica(11, 0, 0xB3, 7, 0, false));
     EXPECT_TRUE(celda_grafica(14, 1, 0xC4, 7, 0, false));  // screen row 11

@@ -17,7 +17,9 @@ using prueba::papel;
 using prueba::texto;
 using prueba::tinta;
 
-const caracter* T(const char* s) { return reinterpret_cast<const caracter*>(s); }
+const caracter* T(const char* s) {
+    return reinterpret_cast<const caracter*>(s);
+}
 
 TEST(MenTotalOpcion, CountsUpToTheNullPointer) {
     Opciones vacia({});
@@ -37,15 +39,20 @@ TEST(OptionPreparation, DisplayTextShortcutPositionAndKeys) {
         {"COM>1", " COM1 ", '1', 4, {'1', '1'}},
         {">Salida", " Salida ", 'S', 1, {'s', 'S'}},
         {"EFORTH.BIN", " EFORTH.BIN ", 0, 0, {27, 27}},
-        {"abc>", " abc ", 0, 4, {27, 27}},  // a marker at the end: no key, but a position
+        {"abc>", " abc ", 0, 4, {27, 27}},       // a marker at the end: no key, but a position
         {"a>b>c", " abc ", 'c', 2, {'c', 'C'}},  // the last marker decides the key
         {"", "  ", 0, 0, {27, 27}},
         {">a", " a ", 'a', 1, {'a', 'A'}},
         {">A", " A ", 'A', 1, {'a', 'A'}},
-        {"Espa>\xA4" "a", " Espa\xA4" "a ", 0xA4, 5, {0xA4, 0xA5}},  // ñ and Ñ
-        {">\xA0rbol", " \xA0rbol ", 0xA0, 1, {0xA0, 'A'}},           // á and plain A
-        {"Ejecuta ORBITA eFORTH en R>AM", " Ejecuta ORBITA eFORTH en RAM ", 'A', 27,
-         {'a', 'A'}},
+        {"Espa>\xA4"
+         "a",
+         " Espa\xA4"
+         "a ",
+         0xA4,
+         5,
+         {0xA4, 0xA5}},                                     // ñ and Ñ
+        {">\xA0rbol", " \xA0rbol ", 0xA0, 1, {0xA0, 'A'}},  // á and plain A
+        {"Ejecuta ORBITA eFORTH en R>AM", " Ejecuta ORBITA eFORTH en RAM ", 'A', 27, {'a', 'A'}},
     };
     for (auto& k : casos) {
         cadena nombre = nullptr;
@@ -78,10 +85,10 @@ TEST(ShortcutMatching, FoldsBothSidesAndTheUpperOptionWins) {
         tecla tecla_;
         contador opcion;
     } casos[] = {
-        {'a', 0}, {'A', 0},      // either case chooses the first of 'a' and 'A'
-        {0xA4, 2}, {0xA5, 2},    // ñ and Ñ
+        {'a', 0},    {'A', 0},   // either case chooses the first of 'a' and 'A'
+        {0xA4, 2},   {0xA5, 2},  // ñ and Ñ
         {0xA0, 0},               // á folds to A: the first option folding to A wins
-        {'b', -1}, {27, -1},     // an option without a shortcut never matches
+        {'b', -1},   {27, -1},   // an option without a shortcut never matches
         {0x141, -1},             // an extended key is not folded: not 'A'
     };
     for (auto& k : casos)
@@ -94,7 +101,9 @@ TEST(ShortcutMatching, FoldsBothSidesAndTheUpperOptionWins) {
 using Dibujo = prueba::Pantalla;
 
 // Attribute of a cell: paper * 16 + ink.
-int atributo(int columna, int fila) { return celda(columna, fila).attribute & 0x7F; }
+int atributo(int columna, int fila) {
+    return celda(columna, fila).attribute & 0x7F;
+}
 
 TEST_F(Dibujo, NormalAndHighlightedLooks) {
     Men_EscribeNormal(4, 10, T(" Salida "), 1);
@@ -137,10 +146,10 @@ TEST_F(Dibujo, ClippedToTheScreen) {
     prueba::llena('.', 0x1E);
     Men_EscribeNormal(3, -2, T(" COM1 "), 4);  // two columns off the left edge
     EXPECT_EQ(texto(3, 0, 4), "OM1 .");
-    EXPECT_EQ(atributo(2, 3), 0x0A);  // the '1' at column -2 + 4
+    EXPECT_EQ(atributo(2, 3), 0x0A);              // the '1' at column -2 + 4
     Men_EscribeResaltado(4, 76, T(" COM2 "), 4);  // runs past column 79
     EXPECT_EQ(texto(4, 76, 79), " COM");
-    EXPECT_EQ(texto(5, 0, 1), "..");  // nothing wrapped onto the next row
+    EXPECT_EQ(texto(5, 0, 1), "..");           // nothing wrapped onto the next row
     Men_EscribeResaltado(25, 0, T(" X "), 1);  // a row below the screen
     Men_EscribeNormal(-1, 0, T(" X "), 1);
     Men_EscribeNormal(7, 80, T(" X "), 1);

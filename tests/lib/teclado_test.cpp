@@ -28,11 +28,11 @@ TEST_F(Teclado, OrdinaryAndExtendedKeys) {
         unsigned pulsada;
         tecla esperada;
     } casos[] = {
-        {'a', 0x61}, {'A', 0x41}, {0x0D, 0x0D}, {0x1B, 0x1B},
-        {0xA4, 0xA4},                // ñ, a code above 127, stays positive
-        {0x148, 0x148},              // Up: 0 then 0x48
-        {0x151, 0x151},              // Page Down: 0 then 0x51
-        {0x100, 0x100},              // an extended key whose second code is 0: not 0
+        {'a', 0x61},    {'A', 0x41},  {0x0D, 0x0D},
+        {0x1B, 0x1B},   {0xA4, 0xA4},  // ñ, a code above 127, stays positive
+        {0x148, 0x148},                // Up: 0 then 0x48
+        {0x151, 0x151},                // Page Down: 0 then 0x51
+        {0x100, 0x100},                // an extended key whose second code is 0: not 0
     };
     for (auto& k : casos) {
         pulsa({k.pulsada});
