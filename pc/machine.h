@@ -33,6 +33,7 @@ struct Config {
     std::string com1_device = "/dev/ttyS0";
     std::string com2_device = "/dev/ttyS1";
     bool stdio_on_console = true;  // printf/puts/fgets(stdin) go through the console
+    bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
 
     static Config from_environment();
 };
