@@ -32,7 +32,7 @@ TEST_F(Teclado, OrdinaryAndExtendedKeys) {
         {0x1B, 0x1B},   {0xA4, 0xA4},  // ñ, a code above 127, stays positive
         {0x148, 0x148},                // Up: 0 then 0x48
         {0x151, 0x151},                // Page Down: 0 then 0x51
-        {0x100, 0x100},                // an extended key whose second code is 0: not 0
+        {0x103, 0x103},  // Control-Space: 0 then 3 (no key of this keyboard sends 0 then 0)
     };
     for (auto& k : casos) {
         pulsa({k.pulsada});
