@@ -43,6 +43,9 @@ static void Men_EscribeTexto(contador Fil, contador Col, const caracter* Texto) 
     if (Inicio >= COLUMNAS) return;
     entero Cuantos = Largo - Salto;
     if (Cuantos > COLUMNAS - Inicio) Cuantos = COLUMNAS - Inicio;
+    // the console scrolls the whole screen up once its last cell is written
+    if (Pan_Mod_ == 0 && Fil == FILAS - 1 && Inicio + Cuantos == COLUMNAS) Cuantos--;
+    if (Cuantos <= 0) return;
 
     caracter Trozo[COLUMNAS + 1];
     const caracter* Visible = Texto;
@@ -84,7 +87,8 @@ void Men_EscribeResaltado(contador Fil, contador Col, const caracter* Texto, con
 // display, underlined on the graphics display.
 void Men_EscribeCarResaltado(contador Fil, contador Col, caracter Car) {
     Pan_Resalta(1);
-    if (Fil >= 0 && Fil < FILAS && Col >= 0 && Col < COLUMNAS) {
+    if (Fil >= 0 && Fil < FILAS && Col >= 0 && Col < COLUMNAS &&
+        !(Pan_Mod_ == 0 && Fil == FILAS - 1 && Col == COLUMNAS - 1)) {
         Men_Mueve(Fil, Col);
         if (Pan_Mod_ != 0)
             Pan_CarGraf(Car);

@@ -27,6 +27,8 @@ static void Men_IndicaFlechas(contador Fil, contador Col, contador Ancho, caract
     if (Fil < 0 || Fil > 24) return;
     for (contador k = 0; k < Ancho; k++) {
         if (Col + k < 0 || Col + k > 79) continue;
+        // the console scrolls the whole screen up once its last cell is written
+        if (Pan_Mod_ == 0 && Fil == 24 && Col + k == 79) continue;
         if (Pan_Mod_ != 0) {
             Pan_Fil_ = Fil + 3;
             Pan_Col_ = Col + k;

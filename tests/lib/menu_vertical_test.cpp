@@ -254,6 +254,13 @@ TEST_F(MenuVertical, OddWindowsAndLists) {
     EXPECT_EQ(texto(20, 0, 11), nombre(0));
     EXPECT_EQ(texto(24, 0, 11), nombre(4));
     for (int fila = 0; fila < 20; fila++) EXPECT_EQ(texto(fila, 0, 79), std::string(80, '.'));
+    // arrows along the bottom row up to the last column: the screen does not scroll
+    prueba::llena('.', 0x07);
+    pulsa({0x0D});
+    EXPECT_EQ(Men_Vertical(20, 68, 24, 79, f.lista(), 1), 1);
+    EXPECT_TRUE(flechas(24, 68, 11, 25));
+    EXPECT_EQ(celda(79, 24).character, ' ');  // blanked with the window, no arrow
+    EXPECT_EQ(texto(0, 0, 79), std::string(80, '.'));
 }
 
 }  // namespace

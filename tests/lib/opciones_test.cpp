@@ -149,13 +149,17 @@ TEST_F(Dibujo, ClippedToTheScreen) {
     EXPECT_EQ(atributo(2, 3), 0x0A);              // the '1' at column -2 + 4
     Men_EscribeResaltado(4, 76, T(" COM2 "), 4);  // runs past column 79
     EXPECT_EQ(texto(4, 76, 79), " COM");
-    EXPECT_EQ(texto(5, 0, 1), "..");           // nothing wrapped onto the next row
+    EXPECT_EQ(texto(5, 0, 1), "..");  // nothing wrapped onto the next row
+    // the screen's last cell is not written: the console would scroll the screen up
+    Men_EscribeNormal(24, 76, T(" AB "), 3);
+    EXPECT_EQ(texto(24, 75, 79), ". AB.");
+    EXPECT_EQ(texto(0, 0, 79), std::string(80, '.'));
     Men_EscribeResaltado(25, 0, T(" X "), 1);  // a row below the screen
     Men_EscribeNormal(-1, 0, T(" X "), 1);
     Men_EscribeNormal(7, 80, T(" X "), 1);
     for (int f = 0; f < 25; f++)
         for (int c = 0; c < 80; c++)
-            if (f != 3 && f != 4) {
+            if (f != 3 && f != 4 && f != 24) {
                 EXPECT_EQ(celda(c, f).character, '.') << c << "," << f;
             }
 }
