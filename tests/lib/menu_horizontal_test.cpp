@@ -160,3 +160,37 @@ TEST_F(MenuHorizontal, EmptyListAndResaltadoOutOfRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen as the menu leaves it while it waits for each key.
+TEST_F(MenuHorizontal, WhileWaitingForKeys) {
+    Opciones puertos{"COM>1", "COM>2"};
+    const std::string linea1 = "Elige una opci\xA2n con IZQUIERDA y DERECHA";
+    const std::string linea2 = "Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir";
+    std::vector<std::string> filas22, filas23;
+    std::vector<int> resaltada;  // column of the highlighted option at each wait
+    bool cursor_visible = true;
+    bool verde = true;
+    prueba::al_esperar([&](int n) {
+        filas22.push_back(texto(22, 0, 79));
+        filas23.push_back(texto(23, 0, 79));
+        resaltada.push_back(papel(40, 3) == 7 ? 40 : papel(51, 3) == 7 ? 51 : -1);
+        cursor_visible = cursor_visible && pc::video::text_screen().cursor_visible();
+        for (int c = 0; c < 80; c++) verde = verde && papel(c, 22) == 2 && papel(c, 23) == 2;
+        verde = verde && tinta(0, 22) == 0 && tinta(0, 23) == 0;
+        const unsigned teclas[] = {TEC_IZQUIERDA, TEC_IZQUIERDA, 0x0D};
+        pulsa({teclas[n < 2 ? n : 2]});
+    });
+    EXPECT_EQ(Men_Horizontal(3, 40, 56, puertos.lista(), 1), 1);
+    ASSERT_EQ(filas22.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(filas22[i], linea1 + std::string(80 - linea1.size(), ' '));
+        EXPECT_EQ(filas23[i], linea2 + std::string(80 - linea2.size(), ' '));
+    }
+    EXPECT_EQ(resaltada, (std::vector<int>{40, 51, 40}));  // Left from the first: the last
+    EXPECT_FALSE(cursor_visible);
+    EXPECT_TRUE(verde);
+}
+
+}  // namespace

@@ -264,3 +264,57 @@ TEST_F(MenuVertical, OddWindowsAndLists) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fila_de_ayuda(const std::string& texto_) {
+    return texto_ + std::string(80 - texto_.size(), ' ');
+}
+
+const std::string kAcepta = "Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir";
+
+// The fixed variant draws once and then only the two options a move concerns: a
+// refused key redraws nothing.
+TEST_F(MenuVertical, FixedVariantWhileWaiting) {
+    Opciones a = acciones();
+    std::vector<std::string> ayuda;
+    std::vector<char> garabato;  // what stands where the test scribbled at the first wait
+    prueba::al_esperar([&](int n) {
+        ayuda.push_back(texto(22, 0, 79));
+        ayuda.push_back(texto(23, 0, 79));
+        if (n == 0) {
+            pc::video::text_screen().at(20, 9) = {'#', 0x07};  // inside option 4's row
+            pulsa({TEC_AVPAG});                                // refused
+        } else {
+            garabato.push_back(static_cast<char>(celda(20, 9).character));
+            pulsa({n == 1 ? unsigned{TEC_ABAJO} : 0x0Du});
+        }
+    });
+    EXPECT_EQ(Men_Vertical(6, 1, 10, 31, a.lista(), 2), 3);
+    EXPECT_EQ(ayuda[0], fila_de_ayuda("Elige una opci\xA2n con ARRIBA y ABAJO"));
+    EXPECT_EQ(ayuda[1], fila_de_ayuda(kAcepta));
+    EXPECT_EQ(garabato, (std::vector<char>{'#', '#'}));  // option 4 was never redrawn
+}
+
+// The scrolling variant redraws the whole window before every key, also after a move
+// that changed nothing.
+TEST_F(MenuVertical, ScrollingVariantRedrawsBeforeEveryKey) {
+    Opciones f = ficheros(11);
+    std::vector<std::string> ayuda;
+    std::vector<std::string> fila7;
+    prueba::al_esperar([&](int n) {
+        ayuda.push_back(texto(22, 0, 79));
+        ayuda.push_back(texto(23, 0, 79));
+        fila7.push_back(texto(7, 35, 46));
+        pc::video::text_screen().at(40, 7) = {'#', 0x07};
+        const unsigned teclas[] = {TEC_ARRIBA, TEC_ABAJO, 0x0D};
+        pulsa({teclas[n < 2 ? n : 2]});
+    });
+    EXPECT_EQ(Men_Vertical(6, 35, 10, 46, f.lista(), 1), 2);
+    EXPECT_EQ(ayuda[0], fila_de_ayuda("Elige una opci\xA2n con ARRIBA, ABAJO o por p\xA0ginas"));
+    EXPECT_EQ(ayuda[1], fila_de_ayuda(kAcepta));
+    // Up on the first option moved nothing, yet the scribble is gone
+    EXPECT_EQ(fila7, (std::vector<std::string>{nombre(1), nombre(1), nombre(1)}));
+}
+
+}  // namespace

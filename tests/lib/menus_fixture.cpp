@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "pc/cpu.h"
 #include "pc/host/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
@@ -23,6 +24,7 @@ void Pantalla::SetUp() {
 }
 
 void Pantalla::TearDown() {
+    pc::cpu::set_idle({});
     Son_Encendido = FALSO;
     Pan_Mod_ = 0;
     pc::power_off();
@@ -61,6 +63,17 @@ void pulsa(std::initializer_list<unsigned> teclas) {
             pc::keyboard::type_keys(std::string(1, static_cast<char>(t)));
         }
     }
+}
+
+void al_esperar(std::function<void(int)> en_espera) {
+    pc::cpu::set_idle([en_espera, n = 0]() mutable {
+        if (n == 1000) {  // a program that never stops waiting: let it leave
+            ADD_FAILURE() << "still waiting for a key after 1000 waits";
+            pulsa({0x1B});
+            return;
+        }
+        en_espera(n++);
+    });
 }
 
 }  // namespace prueba

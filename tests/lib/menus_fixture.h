@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ namespace prueba {
 // key (the console delivers 0, then the code less 0x100). Typed before the call that
 // reads them.
 void pulsa(std::initializer_list<unsigned> teclas);
+
+// Runs en_espera(n) on the program's thread each time the program is about to sleep
+// waiting for a key, n counting the waits from 0: it may look at the screen as the
+// program left it then, and must type the key that lets the program go on. Ends with
+// the test (not for calls that wait with delay(), which sleeps too).
+void al_esperar(std::function<void(int)> en_espera);
 
 inline const pc::video::Cell& celda(int columna, int fila) {
     return pc::video::text_screen().at(columna, fila);
