@@ -3,8 +3,8 @@
 //
 // The heap is failed on purpose by replacing malloc in this test binary: each of the
 // four glibc entry points passes on to glibc's own, and malloc fails once a count set
-// by the test runs out. Only the test's own thread counts. Under the address sanitizer
-// the sanitizer owns malloc, and these tests are skipped.
+// by the test runs out. Only the test's own thread counts. Under the address, thread
+// or memory sanitizer the sanitizer owns malloc, and these tests are skipped.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,10 +13,11 @@
 #include "libreria.h"
 #include "menus_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MEMORIA_PROPIA 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
 #define MEMORIA_PROPIA 0
 #endif
 #endif
@@ -72,7 +73,7 @@ const caracter* T(const char* s) {
 class SinMemoria : public prueba::Pantalla {
   protected:
     void SetUp() override {
-        if (!MEMORIA_PROPIA) GTEST_SKIP() << "the address sanitizer owns malloc";
+        if (!MEMORIA_PROPIA) GTEST_SKIP() << "the sanitizer owns malloc";
         prueba::Pantalla::SetUp();
         prueba::llena('.', 0x07);
     }
