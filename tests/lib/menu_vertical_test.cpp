@@ -318,3 +318,17 @@ TEST_F(MenuVertical, ScrollingVariantRedrawsBeforeEveryKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuVertical, OptionsAfterThe256thAreIgnored) {
+    std::vector<std::string> t;
+    for (int i = 0; i < 299; i++) t.push_back("F" + std::to_string(i) + ".BIN");
+    t.push_back("Ultima >Z");  // the 300th: its letter is not taken
+    Opciones f(t);
+    pulsa({'z', TEC_AVPAG, 0x0D});
+    EXPECT_EQ(Men_Vertical(6, 35, 10, 46, f.lista(), 253), 256);  // 252 + 5, cut to 255
+    EXPECT_EQ(texto(10, 35, 46), " F255.BIN   ");                 // the last shown, at the bottom
+}
+
+}  // namespace
