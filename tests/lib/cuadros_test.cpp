@@ -98,6 +98,11 @@ TEST_F(Cuadro, RowCountsAndWidths) {
         {-3, 1, 1, 2, {"\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"}},
         {1, 0, 1, 2, {"\xDA\xC4\xC4\xBF", "\xC0\xC4\xC4\xD9"}},
         {1, 1, 3, 0, {"\xDA\xC2\xC2\xBF", "\xB3\xB3\xB3\xB3", "\xC0\xC1\xC1\xD9"}},  // Ancho 0
+        // no cell across is taken as one, a negative width or height as 0: the row then
+        // fits its buffer, which it would otherwise overrun
+        {1, 1, 0, 2, {"\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"}},
+        {1, 1, 2, -3, {"\xDA\xC2\xBF", "\xB3\xB3\xB3", "\xC0\xC1\xD9"}},
+        {1, -2, 1, 2, {"\xDA\xC4\xC4\xBF", "\xC0\xC4\xC4\xD9"}},
     };
     for (auto& k : casos) {
         prueba::llena('.', 0x07);
