@@ -227,3 +227,32 @@ TEST(Executable, PrintsThePathServesAndEndsOnSigterm) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a line held to 9600 a warm start stops a long upload: what had not gone out by the
+// time the 87 arrived is never sent, and the 87 comes next.
+TEST(Line, WarmStartCutsOffWhatWasStillToBeSent) {
+    board::Options o;
+    o.bytes_per_second = board::bytes_per_second_9600;
+    Bench b(o);
+    ASSERT_EQ(b.wire.ask(execute(0x0100), 1 + rom_banner.size()).size(), 1 + rom_banner.size());
+    const std::string command = "32768 20000 UPLOAD\r";  // about 21 s of data
+    b.wire.write(command);
+    ASSERT_EQ(b.wire.read(command.size() - 1 + 4),
+              cat(bytes("32768 20000 UPLOAD"), {0x1B, 0x01, 0x4E, 0x20}));
+    b.wire.write(Bytes{0x87});
+    std::size_t data = 0;
+    for (;;) {
+        const Bytes one = b.wire.read(1);
+        ASSERT_EQ(one.size(), 1u);
+        if (one[0] == 0x87) break;
+        EXPECT_EQ(one[0], 0x00);  // the RAM's zeros
+        ++data;
+    }
+    EXPECT_LT(data, 20000u);
+    EXPECT_EQ(b.wire.ask({0xFF}, 1), Bytes{0xFF});
+    EXPECT_EQ(b.board->mode(), board::Mode::monitor);
+}
+
+}  // namespace
