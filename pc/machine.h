@@ -8,8 +8,8 @@
 // calls power_off(); it restores the user's terminal.
 //
 // Each family of devices installs itself through its install/remove pair, called
-// here in a fixed order (cpu and bus first, then the interrupt controller, clock,
-// video, console and keyboard, serial ports).
+// here in a fixed order (cpu and bus first, then the interrupt controller, video,
+// console and keyboard, clock, serial ports), and removed in the reverse order.
 #ifndef PC_MACHINE_H
 #define PC_MACHINE_H
 
