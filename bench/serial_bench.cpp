@@ -46,8 +46,8 @@ void measure_wait(const char* name, double seconds, Wait wait) {
     }
     const double wall = seconds_since(start);
     const double cpu = cpu_seconds() - cpu_before;
-    std::printf("%-34s %6.1f s wall  %7.4f s CPU  %6.3f %% of one core  (%ld rounds)\n", name,
-                wall, cpu, 100.0 * cpu / wall, rounds);
+    std::printf("%-34s %6.1f s wall  %7.4f s CPU  %6.3f %% of one core  (%ld rounds)\n", name, wall,
+                cpu, 100.0 * cpu / wall, rounds);
 }
 
 }  // namespace
