@@ -34,12 +34,12 @@ typedef float real;
 #define TEC_AVPAG 0x151
 
 // Screen state (PANDEFIN).
-extern contador Pan_Mod_;  // 0 text display, otherwise graphics (mode 12h)
-extern contador Pan_Fil_;  // graphics: cell row 0-29 of the next character
-extern contador Pan_Col_;  // graphics: cell column 0-79 of the next character
-extern contador Pan_Tin_;  // graphics: ink 0-15
-extern contador Pan_Pap_;  // graphics: paper 0-15
-extern octeto Pan_Resal_;  // graphics: underline while nonzero
+extern contador Pan_Mod_;     // 0 text display, otherwise graphics (mode 12h)
+extern contador Pan_Fil_;     // graphics: cell row 0-29 of the next character
+extern contador Pan_Col_;     // graphics: cell column 0-79 of the next character
+extern contador Pan_Tin_;     // graphics: ink 0-15
+extern contador Pan_Pap_;     // graphics: paper 0-15
+extern octeto Pan_Resal_;     // graphics: underline while nonzero
 extern uint32_t Pan_TabCar_;  // graphics: far address of the 8 x 16 character table
 
 void Pan_Define(contador Tipo);

@@ -22,6 +22,7 @@
 #ifndef PC_CPU_H
 #define PC_CPU_H
 
+#include <chrono>
 #include <functional>
 
 namespace pc::cpu {
@@ -37,6 +38,8 @@ Handler vector(int number);
 void set_vector(int number, Handler handler);
 void halt();
 void wait_until(const std::function<bool()>& ready);
+// The same, giving up at the deadline (delay() waits this way).
+void wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline);
 // Runs the handler of a vector at once, as an INT instruction would (the BIOS's
 // tick handler calls 1Ch this way).
 void call_vector(int number);

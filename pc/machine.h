@@ -40,7 +40,9 @@ struct Config {
 void power_on(const Config& config);
 void power_off();
 bool powered();
-void ensure_on();  // every facade call: powers on from the environment the first time
+void ensure_on();  // powers on from the environment the first time
+// The first step of every facade call: the machine on, then what waits delivered.
+void enter();
 const Config& config();
 
 // Ends the program for a failure of the PC itself (a serial device that cannot be

@@ -23,12 +23,12 @@ struct Cell {
 
 struct TextScreen {
     std::array<Cell, kColumns * kRows> cells{};
-    int cursor_column = 0;  // 0-79
-    int cursor_row = 0;     // 0-24
+    int cursor_column = 0;     // 0-79
+    int cursor_row = 0;        // 0-24
     uint8_t cursor_start = 6;  // scan lines; bit 5 of cursor_start hides the cursor
     uint8_t cursor_end = 7;
-    uint8_t mode = 3;          // the video mode in force: 3 text, 0x12 graphics
-    uint64_t changes = 0;      // bumped on every change, so the renderer knows
+    uint8_t mode = 3;      // the video mode in force: 3 text, 0x12 graphics
+    uint64_t changes = 0;  // bumped on every change, so the renderer knows
 
     Cell& at(int column, int row) { return cells[row * kColumns + column]; }
     const Cell& at(int column, int row) const { return cells[row * kColumns + column]; }

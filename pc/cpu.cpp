@@ -1,0 +1,159 @@
+// The processor: the vector table, the interrupt flag, delivery at PC operations,
+// and the waits (halt and the waits of the BIOS and DOS services).
+#include "pc/cpu.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace pc::cpu {
+namespace {
+
+void harmless() {}  // the PC's own handler for a vector nobody took: an IRET
+
+struct Processor {
+    std::array<Handler, 256> vectors{};
+    bool interrupt_flag = true;
+    bool servicing = false;  // service() runs: PC operations inside it do not recurse
+    bool delivered_since_halt = false;
+    unsigned long delivered = 0;
+    std::function<int()> acknowledge;
+    std::vector<std::function<void()>> polls;
+    std::function<void()> idle;
+};
+
+Processor cpu;
+
+// The one thing host threads touch: a flag, and the sleep that waits for it.
+std::atomic<bool> wanted{false};
+std::mutex sleep_mutex;
+std::condition_variable sleep_cv;
+
+void run(int number) {
+    const bool flag = cpu.interrupt_flag;
+    cpu.interrupt_flag = false;
+    ++cpu.delivered;
+    cpu.delivered_since_halt = true;
+    cpu.vectors[static_cast<size_t>(number) & 0xFF]();
+    cpu.interrupt_flag = flag;
+}
+
+void deliver() {
+    while (cpu.interrupt_flag && cpu.acknowledge) {
+        const int number = cpu.acknowledge();
+        if (number < 0) break;
+        run(number);
+    }
+}
+
+void sleep_until_wanted() {
+    if (cpu.idle) cpu.idle();
+    std::unique_lock lock(sleep_mutex);
+    sleep_cv.wait(lock, [] { return wanted.load(std::memory_order_acquire); });
+}
+
+void sleep_until_wanted(std::chrono::steady_clock::time_point deadline) {
+    if (cpu.idle) cpu.idle();
+    std::unique_lock lock(sleep_mutex);
+    sleep_cv.wait_until(lock, deadline, [] { return wanted.load(std::memory_order_acquire); });
+}
+
+}  // namespace
+
+void reset() {
+    cpu = Processor{};
+    cpu.vectors.fill(&harmless);
+    wanted.store(false);
+}
+
+void service() {
+    if (cpu.servicing) return;
+    cpu.servicing = true;
+    if (wanted.exchange(false, std::memory_order_acq_rel)) {
+        for (auto& poll : cpu.polls) poll();
+    }
+    deliver();
+    cpu.servicing = false;
+}
+
+void disable() {
+    cpu.interrupt_flag = false;
+}
+
+void enable() {
+    cpu.interrupt_flag = true;
+    service();
+}
+
+bool interrupts_enabled() {
+    return cpu.interrupt_flag;
+}
+
+Handler vector(int number) {
+    return cpu.vectors[static_cast<size_t>(number) & 0xFF];
+}
+
+void set_vector(int number, Handler handler) {
+    cpu.vectors[static_cast<size_t>(number) & 0xFF] = handler ? handler : &harmless;
+}
+
+void call_vector(int number) {
+    cpu.vectors[static_cast<size_t>(number) & 0xFF]();
+}
+
+void halt() {
+    service();
+    // With the flag off nothing can be delivered: any wake ends the wait, where the
+    // PC would have stopped for good.
+    while (!cpu.delivered_since_halt) {
+        sleep_until_wanted();
+        service();
+        if (!cpu.interrupt_flag) break;
+    }
+    cpu.delivered_since_halt = false;
+}
+
+void wait_until(const std::function<bool()>& ready) {
+    service();
+    while (!ready()) {
+        sleep_until_wanted();
+        service();
+    }
+}
+
+void wait_until(const std::function<bool()>& ready,
+                std::chrono::steady_clock::time_point deadline) {
+    service();
+    while (!ready() && std::chrono::steady_clock::now() < deadline) {
+        sleep_until_wanted(deadline);
+        service();
+    }
+}
+
+void attention() {
+    {
+        std::lock_guard lock(sleep_mutex);
+        wanted.store(true, std::memory_order_release);
+    }
+    sleep_cv.notify_one();
+}
+
+void set_controller(std::function<int()> acknowledge) {
+    cpu.acknowledge = std::move(acknowledge);
+}
+
+void add_poll(std::function<void()> poll) {
+    cpu.polls.push_back(std::move(poll));
+}
+
+void set_idle(std::function<void()> idle) {
+    cpu.idle = std::move(idle);
+}
+
+unsigned long delivered() {
+    return cpu.delivered;
+}
+
+}  // namespace pc::cpu

@@ -1,0 +1,86 @@
+// Power on and off, in a fixed order; the exit path for failures of the PC itself.
+#include "pc/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/bus.h"
+#include "pc/cpu.h"
+#include "pc/devices.h"
+
+namespace pc {
+namespace {
+
+Config current;
+bool on = false;
+
+void power_off_at_exit() {
+    power_off();
+}
+
+}  // namespace
+
+Config Config::from_environment() {
+    Config config;
+    if (const char* device = std::getenv("ORBITA_COM1"); device && *device) {
+        config.com1_device = device;
+    }
+    if (const char* device = std::getenv("ORBITA_COM2"); device && *device) {
+        config.com2_device = device;
+    }
+    return config;
+}
+
+void power_on(const Config& config) {
+    if (on) power_off();
+    current = config;
+    cpu::reset();
+    bus::reset();
+    on = true;
+    install_interrupt_controller(current);
+    install_clock(current);
+    install_video(current);
+    install_console(current);
+    install_serial(current);
+}
+
+void power_off() {
+    if (!on) return;
+    on = false;
+    remove_serial();
+    remove_console();
+    remove_video();
+    remove_clock();
+    remove_interrupt_controller();
+    bus::reset();
+    cpu::reset();
+}
+
+bool powered() {
+    return on;
+}
+
+void ensure_on() {
+    if (on) return;
+    static const bool registered = (std::atexit(power_off_at_exit), true);
+    (void)registered;
+    power_on(Config::from_environment());
+}
+
+const Config& config() {
+    return current;
+}
+
+void enter() {
+    if (!on) ensure_on();
+    cpu::service();
+}
+
+void fatal(const std::string& message, int status) {
+    power_off();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(status);
+}
+
+}  // namespace pc
