@@ -1,0 +1,117 @@
+// dos.h: the directory search and the critical-error hook.
+//
+// The search matches as DOS did, without regard to case: '*' takes any run of
+// characters, '?' any one; "*.*" also finds names without an extension. Long names
+// are kept whole. Attribute 0 finds ordinary files only: no directories, and no
+// hidden files, which here are the names that begin with a dot. Entries come in
+// the order the directory gives them.
+#include <pc/dos.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pc/host/directory.h"
+#include "pc/machine.h"
+
+namespace {
+
+bool same_letter(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
+}
+
+bool matches(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') {
+        for (const char* rest = name;; ++rest) {
+            if (matches(pattern + 1, rest)) return true;
+            if (*rest == '\0') return false;
+        }
+    }
+    if (*name == '\0') {
+        // "NAME.*" finds NAME too, as DOS's "*.*" finds names without an extension.
+        return std::strcmp(pattern, ".*") == 0;
+    }
+    if (*pattern == '?' || same_letter(*pattern, *name)) return matches(pattern + 1, name + 1);
+    return false;
+}
+
+std::string directory_of(const char* pathname) {
+    const char* slash = std::strrchr(pathname, '/');
+    if (!slash) return ".";
+    if (slash == pathname) return "/";
+    return std::string(pathname, slash);
+}
+
+const char* pattern_of(const char* pathname) {
+    const char* slash = std::strrchr(pathname, '/');
+    return slash ? slash + 1 : pathname;
+}
+
+bool wanted(const pc::host::DirectoryEntry& entry, int attrib) {
+    if (entry.name.empty()) return false;
+    if (entry.name[0] == '.' && !(attrib & FA_HIDDEN)) return false;
+    if (entry.directory) return (attrib & FA_DIREC) != 0;
+    return entry.regular;
+}
+
+int end_search(ffblk* block) {
+    pc::host::close_directory(block->ff_reserved);
+    block->ff_reserved = nullptr;
+    errno = ENOENT;
+    return -1;
+}
+
+int (*critical_error_handler)(int, int, int, int) = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+int findfirst(const char* pathname, struct ffblk* block, int attrib) {
+    pc::enter();
+    std::memset(block, 0, sizeof *block);
+    std::snprintf(block->ff_pattern, sizeof block->ff_pattern, "%s", pathname);
+    block->ff_attrib_wanted = attrib;
+    block->ff_reserved = pc::host::open_directory(directory_of(pathname));
+    if (!block->ff_reserved) {
+        errno = ENOENT;
+        return -1;
+    }
+    return findnext(block);
+}
+
+int findnext(struct ffblk* block) {
+    pc::enter();
+    if (!block->ff_reserved) {
+        errno = ENOENT;
+        return -1;
+    }
+    const std::string directory = directory_of(block->ff_pattern);
+    const char* pattern = pattern_of(block->ff_pattern);
+    while (auto entry = pc::host::next_entry(block->ff_reserved, directory)) {
+        if (!wanted(*entry, block->ff_attrib_wanted) || !matches(pattern, entry->name.c_str())) {
+            continue;
+        }
+        if (entry->name.size() >= sizeof block->ff_name) continue;  // no room: not offered
+        std::memcpy(block->ff_name, entry->name.c_str(), entry->name.size() + 1);
+        block->ff_attrib = static_cast<unsigned char>((entry->directory ? FA_DIREC : FA_ARCH) |
+                                                      (entry->read_only ? FA_RDONLY : 0));
+        block->ff_fsize = static_cast<uint32_t>(entry->size);
+        return 0;
+    }
+    return end_search(block);
+}
+
+// No device here asks abort, retry or fail: a failing file operation simply fails
+// with its error. The hook is kept for the program that installs it.
+void harderr(int (*handler)(int errval, int ax, int bp, int si)) {
+    critical_error_handler = handler;
+}
+
+void hardretn(int) {}
+
+}  // extern "C"

@@ -1,0 +1,41 @@
+// Directory reading with POSIX calls.
+#include "pc/host/directory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace pc::host {
+
+void* open_directory(const std::string& path) {
+    return opendir(path.c_str());
+}
+
+std::optional<DirectoryEntry> next_entry(void* directory, const std::string& path) {
+    auto* dir = static_cast<DIR*>(directory);
+    while (const dirent* found = readdir(dir)) {
+        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) {
+            continue;
+        }
+        DirectoryEntry entry;
+        entry.name = found->d_name;
+        const std::string full = path + "/" + entry.name;
+        struct stat info {};
+        if (stat(full.c_str(), &info) == 0) {
+            entry.directory = S_ISDIR(info.st_mode);
+            entry.regular = S_ISREG(info.st_mode);
+            entry.size = static_cast<uint64_t>(info.st_size);
+            entry.read_only = access(full.c_str(), W_OK) != 0;
+        }
+        return entry;
+    }
+    return std::nullopt;
+}
+
+void close_directory(void* directory) {
+    if (directory) closedir(static_cast<DIR*>(directory));
+}
+
+}  // namespace pc::host

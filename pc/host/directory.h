@@ -1,0 +1,28 @@
+// The host's directories, for the DOS directory search: one open directory read
+// entry by entry in the order the file system gives, and what kind each entry is.
+#ifndef PC_HOST_DIRECTORY_H
+#define PC_HOST_DIRECTORY_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pc::host {
+
+struct DirectoryEntry {
+    std::string name;
+    bool directory = false;
+    bool regular = false;    // an ordinary file (a link to one counts as one)
+    bool read_only = false;  // the user may not write it
+    uint64_t size = 0;
+};
+
+// nullptr when the directory cannot be opened.
+void* open_directory(const std::string& path);
+// The next entry, or nothing at the end ("." and ".." are skipped).
+std::optional<DirectoryEntry> next_entry(void* directory, const std::string& path);
+void close_directory(void* directory);
+
+}  // namespace pc::host
+
+#endif

@@ -1,0 +1,34 @@
+// MENUF: the application menu. Offers the *.bin files of the current folder and
+// runs the chosen one as eForth is run: reset, load at 0x8000, start at 0x8100.
+#include <pc/conio.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "orbita.h"
+#include "pantalla_principal.h"
+
+void abrir_fichero(void) {
+    cadena menuposible[MAX_FICHERO + 1];
+    contador opcion;
+    contador total = 1;
+    lista nombres;
+
+    menuposible[0] = (cadena) ">Salida";
+    for (nombres = Fch_ListaNombre("*.bin"); nombres != NULL && total < MAX_FICHERO;
+         nombres = nombres->Siguiente) {
+        menuposible[total++] = nombres->Contenido;
+    }
+    menuposible[total] = NULL;
+
+    Cdr_Dibuja(0, 0, 1, 5, 1, 12, 5, 34);
+    opcion = Men_Vertical(6, 35, 10, 46, menuposible, 1);
+
+    Pri_Papel(0);
+    Pri_Tinta(7);
+    Pri_Mueve(13, 0);
+    Pan_CursorVisible(1);
+
+    if (opcion == 0 || opcion == 1) return;
+    snprintf(fich, sizeof fich, "%s", (const char*)menuposible[opcion - 1]);
+    ejecuta_eforth();
+}

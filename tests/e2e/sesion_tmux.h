@@ -1,0 +1,71 @@
+// End to end: the built orbita in a real terminal (a tmux pane of 80 x 25) against
+// the built orbita-board on a pty. Each session has a tmux server of its own, so
+// tests can run side by side.
+#ifndef SESION_TMUX_H
+#define SESION_TMUX_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+std::string run(const std::string& command);  // its standard output
+std::string quote(const std::string& text);   // for the shell
+
+// orbita-board as a child process on a pty of its own.
+class Placa {
+  public:
+    explicit Placa(const std::vector<std::string>& options = {});
+    ~Placa();
+    Placa(const Placa&) = delete;
+    Placa& operator=(const Placa&) = delete;
+    const std::string& device() const { return device_; }
+    void stop();
+
+  private:
+    pid_t pid_ = -1;
+    std::string device_;
+};
+
+class Sesion {
+  public:
+    // Runs command in folder inside a new tmux server, in a pane of columns x rows.
+    Sesion(const std::string& command, const std::filesystem::path& folder, int columns = 80,
+           int rows = 25);
+    ~Sesion();
+    Sesion(const Sesion&) = delete;
+    Sesion& operator=(const Sesion&) = delete;
+
+    void keys(const std::string& tmux_keys);  // as tmux send-keys takes them (Enter, Up, ...)
+    void literal(const std::string& text);    // typed as it stands
+    std::string screen();                     // the pane's text, one line per row
+    std::string screen_with_colours();        // with the terminal's escape sequences
+    std::string row(int number);              // one row, from 0
+    // Waits until the pane shows text (or predicate holds); false after the limit,
+    // a safety net against a hang, not a measure of speed.
+    bool wait_for(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    bool wait_until(const std::function<bool(const std::string&)>& predicate,
+                    std::chrono::seconds limit = std::chrono::seconds(20));
+    bool ended();         // the command has finished
+    int exit_status();    // after ended(): its status
+    pid_t command_pid();  // the program's process in the pane
+    void resize(int columns, int rows);
+
+  private:
+    std::string tmux(const std::string& arguments);
+    std::string socket_;
+    std::filesystem::path status_file_;
+};
+
+std::filesystem::path binary(const std::string& name);        // build/orbita, build/orbita-board
+std::filesystem::path fresh_folder(const std::string& name);  // empty, under the build tree
+
+}  // namespace e2e
+
+#endif
