@@ -1,9 +1,37 @@
 // The bench's seam to the PC's test hooks.
 #include "adaptador.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "pc/keyboard.h"
+
 namespace adaptador {
 
 void tic() {}
-void teclear(const std::vector<int>&) {}
+
+void teclear(const std::vector<int>& keys) {
+    std::string terminal;
+    for (int key : keys) {
+        switch (key) {
+            case 0x148:
+                terminal += "\x1b[A";
+                break;
+            case 0x150:
+                terminal += "\x1b[B";
+                break;
+            case 0x14D:
+                terminal += "\x1b[C";
+                break;
+            case 0x14B:
+                terminal += "\x1b[D";
+                break;
+            default:
+                if (key > 0xFF) throw std::invalid_argument("no terminal sequence for this key");
+                terminal.push_back(static_cast<char>(key));
+        }
+    }
+    pc::keyboard::type_keys(terminal);
+}
 
 }  // namespace adaptador

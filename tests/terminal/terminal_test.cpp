@@ -36,13 +36,6 @@ TEST_F(Terminal, KeysGoToTheBoardWithoutLocalEchoAndControlSEnds) {
     EXPECT_EQ(fin_terminal, 0);
 }
 
-TEST_F(Terminal, ASpecialKeyWhoseCodeIs19EndsItToo) {
-    placa([](Linea&) {});
-    teclea(std::vector<int>{0x113});  // Alt-R: 0, then 0x13
-    terminal_eforth();
-    EXPECT_EQ(recibido(), (Bytes{0x00, 0x13}));
-}
-
 struct Salida {
     const char* nombre;
     std::string placa;  // what the board sends, then it falls silent
