@@ -17,8 +17,8 @@
 #include "pc/cpu.h"
 #include "pc/machine.h"
 #include "pc/video/text_screen.h"
-#include "transmit.h"
 #include "adaptador.h"
+#include "transmit.h"
 
 namespace banco {
 namespace {
@@ -142,6 +142,7 @@ void Banco::TearDown() {
 }
 
 void Banco::apaga() {
+    if (simulada_) simulada_->stop();
     if (hilo_.joinable()) {
         parar_ = true;
         hilo_.join();
@@ -171,14 +172,23 @@ void Banco::abre_com1() {
 bool Banco::tranquilo() {
     recibidos_ += static_cast<uint16_t>(ser_rinx - ultimo_rinx_) & 0x1FF;
     ultimo_rinx_ = ser_rinx;
+    if (simulada_) {
+        // The board's own count of what it took and sent. What it has taken out to
+        // write but not yet written is not seen: a tick may come early then, which
+        // only shortens a wait.
+        return simulada_->inspect([this](const board::Machine& machine) {
+            return machine.received_count() == enviados_ && !machine.has_output() &&
+                   machine.sent_count() == recibidos_;
+        });
+    }
     if (atendidos_.load(std::memory_order_acquire) != enviados_) return false;
     return escritos_.load(std::memory_order_acquire) == recibidos_;
 }
 
 void Banco::al_reposo() {
     if (!tranquilo()) return;
-    if (!teclas_.empty()) {
-        adaptador::teclear(teclas_.front());
+    if (!teclas_.empty() && (!teclas_.front().cuando || teclas_.front().cuando())) {
+        adaptador::teclear(teclas_.front().keys);
         teclas_.erase(teclas_.begin());
         return;
     }
@@ -219,14 +229,19 @@ Bytes Banco::recibido() {
     return registro_;
 }
 
-void Banco::teclea(const std::string& keys) {
+void Banco::teclea(const std::string& keys, std::function<bool()> cuando) {
     std::vector<int> codes;
     for (char c : keys) codes.push_back(static_cast<uint8_t>(c));
-    teclea(codes);
+    teclea(codes, std::move(cuando));
 }
 
-void Banco::teclea(const std::vector<int>& keys) {
-    teclas_.push_back(keys);
+void Banco::teclea(const std::vector<int>& keys, std::function<bool()> cuando) {
+    teclas_.push_back({keys, std::move(cuando)});
+}
+
+board::Board& Banco::placa_simulada(const board::Options& options) {
+    simulada_ = board::Board::start_on_fd(::dup(master_), options);
+    return *simulada_;
 }
 
 std::string Banco::pantalla() {

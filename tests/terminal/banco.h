@@ -16,10 +16,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "board.h"
 
 namespace banco {
 
@@ -74,9 +77,12 @@ class Banco : public ::testing::Test {
     Bytes recibido();
     // Waits until the line is quiet: what the board wrote is in the receive ring.
     void sosiega();
-    // Keys typed at the next quiet moment (key codes as getch gives them).
-    void teclea(const std::string& keys);
-    void teclea(const std::vector<int>& keys);
+    // orbita-board on the line in place of a script.
+    board::Board& placa_simulada(const board::Options& options = {});
+    // Keys typed at the next quiet moment (PC key codes: 0x100 + scan code for an
+    // extended key), once `cuando` holds (it runs on the program's thread).
+    void teclea(const std::string& keys, std::function<bool()> cuando = {});
+    void teclea(const std::vector<int>& keys, std::function<bool()> cuando = {});
     unsigned long tics() const { return tics_; }
     std::filesystem::path carpeta() const { return carpeta_; }
     void escribe_fichero(const std::string& name, const std::string& content);
@@ -105,7 +111,12 @@ class Banco : public ::testing::Test {
     size_t recibidos_ = 0;
     uint16_t ultimo_rinx_ = 0;
     unsigned long tics_ = 0;
-    std::vector<std::vector<int>> teclas_;
+    struct Tecleo {
+        std::vector<int> keys;
+        std::function<bool()> cuando;
+    };
+    std::vector<Tecleo> teclas_;
+    std::unique_ptr<board::Board> simulada_;
     // Published by the board's thread: the bytes it has read and answered, while it
     // waits for more; kOcupada while it works.
     std::atomic<size_t> atendidos_{0};
