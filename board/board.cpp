@@ -201,8 +201,16 @@ void Board::run() {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             while (!in.empty() && in.front().due <= now) {
-                machine_.feed(in.front().byte, in.front().due);
+                const auto arrived = in.front().due;
+                machine_.feed(in.front().byte, arrived);
                 in.pop_front();
+                if (const auto t = machine_.take_warm_start()) {
+                    // What a real line would not have carried by then is not sent.
+                    std::erase_if(out, [t](const Timed& x) { return x.due > *t; });
+                    out_pacer.free_from(*t);
+                }
+                for (const auto b : machine_.take_output())
+                    out.push_back({b, out_pacer.slot(arrived)});
             }
             machine_.tick(now);
             if (machine_.faults().noise_period_ms != noise_period_ms) {

@@ -8,7 +8,7 @@
 //   EXPECT_EQ(b->memory(0x8000, 2), bytes);
 //
 // Every public member is thread-safe. Conditions passed to wait_until run under the
-// board's lock with its Machine (board/machine.h): they must not call back into the
+// board's lock with its Machine (board_machine.h): they must not call back into the
 // Board. The limits of the waits are safety nets against a hung test, not timing
 // assertions; a wait that runs out returns false.
 //
@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
-#include "line.h"
-#include "machine.h"
-#include "options.h"
+#include "board_line.h"
+#include "board_machine.h"
+#include "board_options.h"
 
 namespace board {
 

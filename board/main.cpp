@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board.h"
-#include "options.h"
+#include "board_options.h"
 
 int main(int argc, char** argv) {
     const auto parsed = board::parse_options(std::vector<std::string>(argv + 1, argv + argc));

@@ -54,6 +54,10 @@ class Pacer {
     Clock::duration byte_time() const { return byte_time_; }
     // The slot of a byte that is ready at `now`.
     Clock::time_point slot(Clock::time_point now);
+    // The line is free again from t on (what was scheduled after t was dropped).
+    void free_from(Clock::time_point t) {
+        if (next_free_ > t) next_free_ = t;
+    }
 
   private:
     Clock::duration byte_time_{0};

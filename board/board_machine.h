@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "forth.h"
-#include "memory.h"
-#include "monitor.h"
-#include "options.h"
+#include "board_forth.h"
+#include "board_memory.h"
+#include "board_monitor.h"
+#include "board_options.h"
 
 namespace board {
 
@@ -50,6 +50,10 @@ class Machine {
     // Bytes the board sends outside any protocol (tests, noise).
     void send_raw(const std::vector<std::uint8_t>& bytes);
     void noise_byte();
+
+    // The arrival time of a warm start fed since the last call: what the board had
+    // still to send by then is not sent (the running program was stopped).
+    std::optional<Clock::time_point> take_warm_start();
 
     void set_faults(const Faults& faults);
     const Faults& faults() const { return faults_; }
@@ -87,6 +91,7 @@ class Machine {
     std::uint16_t start_address_ = 0;
     unsigned starts_ = 0;
     std::optional<Clock::time_point> command_deadline_;
+    std::optional<Clock::time_point> warm_start_;
     std::deque<std::uint8_t> output_;
     std::vector<LogEntry> log_;
     std::size_t received_count_ = 0;

@@ -1,6 +1,6 @@
 // Command line of orbita-board: "--flag value" or "--flag=value"; numbers in decimal or
 // with 0x for hexadecimal.
-#include "options.h"
+#include "board_options.h"
 
 #include <cerrno>
 #include <cstdlib>

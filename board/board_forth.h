@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "memory.h"
-#include "options.h"
+#include "board_memory.h"
+#include "board_options.h"
 
 namespace board {
 

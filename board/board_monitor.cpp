@@ -1,4 +1,4 @@
-#include "monitor.h"
+#include "board_monitor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "line.h"
+#include "board_line.h"
 
 #include <fcntl.h>
 #include <termios.h>

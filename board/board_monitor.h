@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "memory.h"
-#include "options.h"
+#include "board_memory.h"
+#include "board_options.h"
 
 namespace board {
 

@@ -1,4 +1,4 @@
-#include "machine.h"
+#include "board_machine.h"
 
 #include <cstdio>
 
@@ -72,6 +72,8 @@ void Machine::feed(std::uint8_t byte, Clock::time_point now) {
             mode_ = Mode::monitor;
             monitor_.abort();
             monitor_.forget_load();
+            output_.clear();
+            warm_start_ = now;
             emit(faults_.wrong_answer_cmd == byte ? faults_.wrong_answer_byte : byte);
             return;
         }
@@ -81,6 +83,10 @@ void Machine::feed(std::uint8_t byte, Clock::time_point now) {
     }
 
     auto result = monitor_.feed(byte);
+    if (result.warm_start) {
+        output_.clear();
+        warm_start_ = now;
+    }
     for (const auto b : result.answer) emit(b);
     if (result.start) start(*result.start);
     if (monitor_.busy() && options_.command_timeout_ms > 0)
@@ -94,6 +100,12 @@ void Machine::tick(Clock::time_point now) {
         monitor_.abort();
         command_deadline_.reset();
     }
+}
+
+std::optional<Clock::time_point> Machine::take_warm_start() {
+    auto t = warm_start_;
+    warm_start_.reset();
+    return t;
 }
 
 std::optional<Clock::time_point> Machine::deadline() const {

@@ -1,4 +1,4 @@
-#include "forth.h"
+#include "board_forth.h"
 
 #include <algorithm>
 #include <cctype>
