@@ -6,6 +6,8 @@
 //   signals are blocked before our threads start, so they inherit the mask; threads
 //   other families started earlier did not, so a handler forwards what lands there
 //   to the watcher with pthread_kill (async-signal-safe).
+// - SIGPIPE is ignored while the console runs: output to a pipe that closed
+//   fails with EPIPE and drawing stops, instead of a death with the keyboard raw.
 // - Settings are put back with TCSANOW: a terminal held by flow control must not
 //   keep the program from ending.
 #include "pc/host/user_terminal.h"
@@ -199,6 +201,11 @@ void start() {
         sigaction(kFatalSignals[i], &action, &terminal.previous_fatal[i]);
     }
 
+    struct sigaction ignore{};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &terminal.previous_pipe);
+
     const sigset_t watched = watched_signals();
     pthread_sigmask(SIG_BLOCK, &watched, &terminal.previous_mask);
     terminal.watcher = std::thread(watch_signals);
@@ -249,6 +256,7 @@ void stop() {
         fd = -1;
     }
     pthread_sigmask(SIG_SETMASK, &terminal.previous_mask, nullptr);
+    sigaction(SIGPIPE, &terminal.previous_pipe, nullptr);
     for (size_t i = 0; i < kFatalCount; ++i) {
         sigaction(kFatalSignals[i], &terminal.previous_fatal[i], nullptr);
     }
