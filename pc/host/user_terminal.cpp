@@ -71,6 +71,7 @@ struct Terminal {
     sigset_t previous_mask{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_fatal[kFatalCount] {};
+    struct sigaction previous_pipe {};
 };
 Terminal terminal;
 
@@ -201,7 +202,7 @@ void start() {
         sigaction(kFatalSignals[i], &action, &terminal.previous_fatal[i]);
     }
 
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     sigemptyset(&ignore.sa_mask);
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &terminal.previous_pipe);
