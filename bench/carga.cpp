@@ -19,6 +19,7 @@
 #include "board.h"
 #include "orbita.h"
 #include "pc/bus.h"
+#include "pc/clock.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
 #include "transmit.h"
@@ -126,7 +127,9 @@ void BM_EcoPorByte(benchmark::State& state) {
         });
     };
     pc::cpu::set_idle([&] {
-        if (quieta()) pc::clock::tick();
+        if (!quieta()) return;
+        pc::clock::tick();
+        pc::cpu::attention();  // the wait that called us must see the tick
     });
 
     // The board's eForth stand-in starts at 0x8100.

@@ -4,11 +4,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "pc/clock.h"
+#include "pc/cpu.h"
 #include "pc/keyboard.h"
 
 namespace adaptador {
 
-void tic() {}
+void tic() {
+    pc::clock::tick();
+    // The tick was delivered here, inside the processor's wait: wake that wait so
+    // that it sees it.
+    pc::cpu::attention();
+}
 
 void teclear(const std::vector<int>& keys) {
     std::string terminal;

@@ -37,6 +37,53 @@ void crudo(int fd) {
     tcsetattr(fd, TCSANOW, &modo);
 }
 
+// While the PC is on, standard output is its console: gtest's printer writes to the
+// process's own standard output instead, so that its reports neither land on the
+// screen the tests read nor get lost.
+FILE* const salida_original = stdout;
+
+class Impresora : public ::testing::TestEventListener {
+  public:
+    explicit Impresora(::testing::TestEventListener* dentro) : dentro_(dentro) {}
+
+#define REENVIA(Evento, Tipo)             \
+    void Evento(const Tipo& x) override { \
+        FILE* const consola = stdout;     \
+        stdout = salida_original;         \
+        dentro_->Evento(x);               \
+        fflush(stdout);                   \
+        stdout = consola;                 \
+    }
+    REENVIA(OnTestProgramStart, ::testing::UnitTest)
+    REENVIA(OnEnvironmentsSetUpStart, ::testing::UnitTest)
+    REENVIA(OnEnvironmentsSetUpEnd, ::testing::UnitTest)
+    REENVIA(OnTestSuiteStart, ::testing::TestSuite)
+    REENVIA(OnTestStart, ::testing::TestInfo)
+    REENVIA(OnTestPartResult, ::testing::TestPartResult)
+    REENVIA(OnTestEnd, ::testing::TestInfo)
+    REENVIA(OnTestSuiteEnd, ::testing::TestSuite)
+    REENVIA(OnEnvironmentsTearDownStart, ::testing::UnitTest)
+    REENVIA(OnEnvironmentsTearDownEnd, ::testing::UnitTest)
+    REENVIA(OnTestProgramEnd, ::testing::UnitTest)
+#undef REENVIA
+    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override {
+        dentro_->OnTestIterationStart(u, i);
+    }
+    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override {
+        dentro_->OnTestIterationEnd(u, i);
+    }
+
+  private:
+    std::unique_ptr<::testing::TestEventListener> dentro_;
+};
+
+const bool impresora_puesta = [] {
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    if (auto* printer = listeners.Release(listeners.default_result_printer()))
+        listeners.Append(new Impresora(printer));
+    return true;
+}();
+
 }  // namespace
 
 Bytes bytes(const std::string& text) {
@@ -120,6 +167,7 @@ void Banco::SetUp() {
     config.com1_device = nombre_esclavo_;
     config.com2_device = nombre_esclavo_;
     pc::power_on(config);
+    pc::video::clear_for_mode(3);  // the screen model outlives a power cycle
 
     pc::bus::set_trace([this](const pc::bus::PortAccess& access) {
         if (access.write && access.port == 0x3FB) dlab_ = (access.value & 0x80) != 0;

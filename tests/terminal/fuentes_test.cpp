@@ -138,7 +138,8 @@ TEST_F(Fuentes, ANameTooLongIsReadWholeAndRefused) {
     envia_fichero();
     envia_fichero();  // the next request is read from where the long one ended
     EXPECT_EQ(banco::texto(recibido()), "\rb\r");
-    EXPECT_THAT(pantalla(), HasSubstr(largo.substr(0, 79) + "  no encontrado."));
+    // 79 bytes and the first blank fill the row.
+    EXPECT_THAT(pantalla(), HasSubstr(largo.substr(0, 79) + "\n no encontrado."));
     todo_cerrado();
 }
 
