@@ -8,6 +8,7 @@
 //     is quiet, so the pacing pauses cost no waiting and the figure is the host's work.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +64,48 @@ void enciende(const std::string& dispositivo, pc::ClockKind reloj) {
     InitCom(1, 9600);
 }
 
+// The load runs in a child process: a load the board does not confirm ends the
+// program (exit status 0), and the child reports how long it took either way.
+struct Resultado {
+    int confirmada = 0;
+    double segundos = 0;
+};
+int tubo_resultado = -1;
+std::chrono::steady_clock::time_point inicio_carga;
+
+void informa(int confirmada) {
+    const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio_carga;
+    const Resultado resultado{confirmada, tiempo.count()};
+    [[maybe_unused]] const auto n = ::write(tubo_resultado, &resultado, sizeof resultado);
+    _exit(0);  // no destructors: the board's and the PC's threads are still running
+}
+
+void informa_fallo() {
+    informa(0);
+}
+
+Resultado carga_en_hijo(const board::Options& options) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::close(tubo[0]);
+        tubo_resultado = tubo[1];
+        auto placa = board::Board::start(options);
+        enciende(placa->path(), pc::ClockKind::real);
+        std::atexit(informa_fallo);
+        inicio_carga = std::chrono::steady_clock::now();
+        envia_binario("imagen.bin", 0x8000);
+        informa(1);
+    }
+    ::close(tubo[1]);
+    Resultado resultado;
+    if (::read(tubo[0], &resultado, sizeof resultado) != sizeof resultado) resultado = {};
+    ::close(tubo[0]);
+    ::waitpid(hijo, nullptr, 0);
+    return resultado;
+}
+
 void BM_Carga9600(benchmark::State& state) {
     Carpeta carpeta;
     std::string imagen(kImagen, '\0');
@@ -72,20 +115,17 @@ void BM_Carga9600(benchmark::State& state) {
     options.bytes_per_second = board::bytes_per_second_9600;
     const double cota_s = (5.0 + kImagen + 1.0) * 10.0 / 9600.0;
     double total_s = 0;
+    bool confirmadas = true;
     for (auto _ : state) {
-        auto placa = board::Board::start(options);
-        enciende(placa->path(), pc::ClockKind::real);
-        const auto inicio = std::chrono::steady_clock::now();
-        envia_binario("imagen.bin", 0x8000);
-        const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio;
-        state.SetIterationTime(tiempo.count());
-        total_s += tiempo.count();
-        termina_rs232c();
-        pc::power_off();
-        placa->stop();
+        const Resultado resultado = carga_en_hijo(options);
+        state.SetIterationTime(resultado.segundos);
+        total_s += resultado.segundos;
+        confirmadas = confirmadas && resultado.confirmada;
     }
     state.counters["cota_s"] = cota_s;
     state.counters["relacion"] = total_s / static_cast<double>(state.iterations()) / cota_s;
+    state.counters["confirmada"] = confirmadas ? 1 : 0;
+    if (!confirmadas) state.SetLabel("the board did not confirm the load in time");
 }
 BENCHMARK(BM_Carga9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
