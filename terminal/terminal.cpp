@@ -46,8 +46,9 @@ static void atiende_octeto(octeto c) {
 static int lee_fuente(FILE* f) {
     int c;
 
-    do c = getc(f);
-    while (c == CR);
+    do {
+        c = getc(f);
+    } while (c == CR);
     if (c == CONTROL_Z) return EOF;
     return c;
 }
@@ -144,8 +145,9 @@ void recibe_imagen(void) {
     if (strchr(cad1, '\n') == NULL) {
         // A longer line keeps its first 127 characters; the rest is dropped here so
         // that it does not reach the next reader.
-        do c = getc(stdin);
-        while (c != '\n' && c != EOF);
+        do {
+            c = getc(stdin);
+        } while (c != '\n' && c != EOF);
     }
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");

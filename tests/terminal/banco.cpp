@@ -14,10 +14,11 @@
 
 #include "orbita.h"
 #include "pc/bus.h"
+#include "pc/clock.h"
 #include "pc/cpu.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video/text_screen.h"
-#include "adaptador.h"
 #include "transmit.h"
 
 namespace banco {
@@ -83,6 +84,39 @@ const bool impresora_puesta = [] {
         listeners.Append(new Impresora(printer));
     return true;
 }();
+
+// One tick of the manual clock, given while the processor waits.
+void tic() {
+    pc::clock::tick();
+    // The tick was delivered here, inside the processor's wait: wake that wait so
+    // that it sees it.
+    pc::cpu::attention();
+}
+
+// Keys as PC key codes, typed as a terminal sends them.
+void teclear(const std::vector<int>& keys) {
+    std::string terminal;
+    for (int key : keys) {
+        switch (key) {
+            case 0x148:
+                terminal += "\x1b[A";
+                break;
+            case 0x150:
+                terminal += "\x1b[B";
+                break;
+            case 0x14D:
+                terminal += "\x1b[C";
+                break;
+            case 0x14B:
+                terminal += "\x1b[D";
+                break;
+            default:
+                if (key > 0xFF) throw std::invalid_argument("no terminal sequence for this key");
+                terminal.push_back(static_cast<char>(key));
+        }
+    }
+    pc::keyboard::type_keys(terminal);
+}
 
 }  // namespace
 
@@ -236,12 +270,12 @@ bool Banco::tranquilo() {
 void Banco::al_reposo() {
     if (!tranquilo()) return;
     if (!teclas_.empty() && (!teclas_.front().cuando || teclas_.front().cuando())) {
-        adaptador::teclear(teclas_.front().keys);
+        teclear(teclas_.front().keys);
         teclas_.erase(teclas_.begin());
         return;
     }
     if (++tics_ > kTicsMaximos) throw std::runtime_error("the operation never ended");
-    adaptador::tic();
+    tic();
 }
 
 void Banco::placa(Guion guion) {
