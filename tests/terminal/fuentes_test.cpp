@@ -183,6 +183,17 @@ TEST_F(Fuentes, ThirteenFilesNestAndTheFourteenthIsRefused) {
     todo_cerrado();
 }
 
+TEST_F(Fuentes, AnImageUploadDuringATransferIsSavedAndTheTransferGoesOn) {
+    escribe_fichero("a.f", "uno\nIMAGEN\ndos\n");
+    // Length 2, the bytes 1B 02 (data, not a request), their sum.
+    placa(Forth{pide("a.f"), {{"IMAGEN", std::string("\x1b\x01\x00\x02\x1b\x02\x1d", 7)}}, {}});
+    teclea("img.bin\r");
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rIMAGEN\rdos\r");
+    EXPECT_EQ(lee_fichero("img.bin"), "\x1b\x02");
+    todo_cerrado();
+}
+
 TEST_F(Fuentes, AnEndRequestInANestedFileStopsEveryTransferAndTheTerminal) {
     escribe_fichero("a.f", "uno\nINCLUDE b.f\nnunca\n");
     escribe_fichero("b.f", "bb\nADIOS\nmas\n");
