@@ -31,6 +31,9 @@ struct Parada {};
 // more than any of them needs.
 constexpr unsigned long kTicsMaximos = 18 * 3600 * 24;
 
+// With orbita-board on the line: at most one tick in this much real time.
+constexpr auto kEntreTicsSimulada = std::chrono::milliseconds(5);
+
 void crudo(int fd) {
     termios modo{};
     if (tcgetattr(fd, &modo) != 0) return;
@@ -224,11 +227,10 @@ void Banco::TearDown() {
 }
 
 void Banco::apaga() {
+    parar_ = true;
+    if (despertador_.joinable()) despertador_.join();
     if (simulada_) simulada_->stop();
-    if (hilo_.joinable()) {
-        parar_ = true;
-        hilo_.join();
-    }
+    if (hilo_.joinable()) hilo_.join();
     if (pc::powered()) {
         termina_rs232c();
         pc::power_off();
@@ -255,9 +257,7 @@ bool Banco::tranquilo() {
     recibidos_ += static_cast<uint16_t>(ser_rinx - ultimo_rinx_) & 0x1FF;
     ultimo_rinx_ = ser_rinx;
     if (simulada_) {
-        // The board's own count of what it took and sent. What it has taken out to
-        // write but not yet written is not seen: a tick may come early then, which
-        // only shortens a wait.
+        // The board's own count of what it took and sent.
         return simulada_->inspect([this](const board::Machine& machine) {
             return machine.received_count() == enviados_ && !machine.has_output() &&
                    machine.sent_count() == recibidos_;
@@ -273,6 +273,14 @@ void Banco::al_reposo() {
         teclear(teclas_.front().keys);
         teclas_.erase(teclas_.begin());
         return;
+    }
+    if (simulada_) {
+        // What orbita-board has taken out to write but not yet written is not seen,
+        // so the line can look quiet for a moment while it is not. Its ticks are
+        // spaced in real time, so that such a moment cannot pass for a time-out.
+        const auto ahora = std::chrono::steady_clock::now();
+        if (ahora - ultimo_tic_ < kEntreTicsSimulada) return;
+        ultimo_tic_ = ahora;
     }
     if (++tics_ > kTicsMaximos) throw std::runtime_error("the operation never ended");
     tic();
@@ -323,6 +331,12 @@ void Banco::teclea(const std::vector<int>& keys, std::function<bool()> cuando) {
 
 board::Board& Banco::placa_simulada(const board::Options& options) {
     simulada_ = board::Board::start_on_fd(::dup(master_), options);
+    despertador_ = std::thread([this] {
+        while (!parar_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            pc::cpu::attention();
+        }
+    });
     return *simulada_;
 }
 

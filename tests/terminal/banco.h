@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -117,6 +118,10 @@ class Banco : public ::testing::Test {
     };
     std::vector<Tecleo> teclas_;
     std::unique_ptr<board::Board> simulada_;
+    // orbita-board tells no one when it has noted what it sent: the processor is
+    // woken now and then to look again.
+    std::thread despertador_;
+    std::chrono::steady_clock::time_point ultimo_tic_{};
     // Published by the board's thread: the bytes it has read and answered, while it
     // waits for more; kOcupada while it works.
     std::atomic<size_t> atendidos_{0};
