@@ -11,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "board.h"
 #include "orbita.h"
@@ -166,6 +168,15 @@ void BM_EcoPorByte(benchmark::State& state) {
                    m.sent_count() == cuentas.recibidos;
         });
     };
+    // The board says nothing when it has noted what it sent: wake the processor now
+    // and then to look again.
+    std::atomic<bool> parar{false};
+    std::thread despertador([&parar] {
+        while (!parar.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            pc::cpu::attention();
+        }
+    });
     pc::cpu::set_idle([&] {
         if (!quieta()) return;
         pc::clock::tick();
@@ -191,6 +202,8 @@ void BM_EcoPorByte(benchmark::State& state) {
     state.counters["s_por_byte"] = benchmark::Counter(
         static_cast<double>(bytes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    parar = true;
+    despertador.join();
     termina_rs232c();
     pc::power_off();
     placa->stop();
