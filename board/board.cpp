@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <system_error>
@@ -170,145 +171,180 @@ void Board::send(const std::vector<std::uint8_t>& bytes) {
 // The board's one loop: bytes read get their arrival slot on the receive pacer and are
 // fed to the machine when it comes; what the machine makes gets a slot on the send
 // pacer and is written when that comes. Between events the thread sleeps in ppoll.
-void Board::run() {
-    Pacer in_pacer(options_.bytes_per_second);
-    Pacer out_pacer(options_.bytes_per_second);
-    std::deque<Timed> in;
-    std::deque<Timed> out;
-    std::optional<Clock::time_point> next_noise;
-    unsigned noise_period_ms = 0;
-    bool blocked = false;  // the line takes no more bytes until POLLOUT
-    // A hang-up seen: the line is left alone until this time, then looked at again.
-    std::optional<Clock::time_point> hung_until;
-    bool far_end_seen = false;
-    bool recheck = false;  // the last look at the line found it hung up
-    std::vector<std::uint8_t> chunk;
+class Board::Loop {
+  public:
+    explicit Loop(Board& board)
+        : b_(board),
+          in_pacer_(board.options_.bytes_per_second),
+          out_pacer_(board.options_.bytes_per_second) {}
 
-    // A hang-up, an end of file or EIO: no one has the far end open.
-    auto end_of_line = [&](Clock::time_point now) {
-        if (recheck && options_.exit_on_close && !hold_) return false;
-        const bool detect = options_.exit_on_close && !hold_;
-        hung_until =
-            now + (detect ? std::chrono::milliseconds(options_.close_grace_ms)
-                          : std::chrono::duration_cast<std::chrono::milliseconds>(hangup_backoff));
-        return true;
-    };
-
-    for (;;) {
-        auto now = Clock::now();
-        std::optional<Clock::time_point> machine_deadline;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) break;
-            while (!in.empty() && in.front().due <= now) {
-                const auto arrived = in.front().due;
-                machine_.feed(in.front().byte, arrived);
-                in.pop_front();
-                if (const auto t = machine_.take_warm_start()) {
-                    // What a real line would not have carried by then is not sent.
-                    std::erase_if(out, [t](const Timed& x) { return x.due > *t; });
-                    out_pacer.free_from(*t);
-                }
-                for (const auto b : machine_.take_output())
-                    out.push_back({b, out_pacer.slot(arrived)});
-            }
-            machine_.tick(now);
-            if (machine_.faults().noise_period_ms != noise_period_ms) {
-                noise_period_ms = machine_.faults().noise_period_ms;
-                next_noise.reset();
-                if (noise_period_ms > 0)
-                    next_noise = now + std::chrono::milliseconds(noise_period_ms);
-            }
-            if (next_noise && now >= *next_noise) {
-                machine_.noise_byte();
-                next_noise = now + std::chrono::milliseconds(noise_period_ms);
-            }
-            for (const auto b : machine_.take_output()) out.push_back({b, out_pacer.slot(now)});
-            machine_deadline = machine_.deadline();
-        }
-        changed_.notify_all();
-
-        // Write what is due, as one chunk.
-        if (!blocked && !hung_until) {
-            chunk.clear();
-            for (const auto& t : out) {
-                if (t.due > now) break;
-                chunk.push_back(t.byte);
-            }
-            if (!chunk.empty()) {
-                const ssize_t n =
-                    socket_ ? ::send(line_.get(), chunk.data(), chunk.size(), MSG_NOSIGNAL)
-                            : ::write(line_.get(), chunk.data(), chunk.size());
-                if (n > 0) {
-                    const auto written = static_cast<std::size_t>(n);
-                    if (options_.trace) trace(Direction::sent, chunk.data(), written);
-                    {
-                        std::lock_guard lock(mutex_);
-                        for (std::size_t i = 0; i < written; ++i) machine_.note_sent(chunk[i], now);
-                    }
-                    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written));
-                    changed_.notify_all();
-                    if (written < chunk.size()) blocked = true;
-                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                    blocked = true;
-                } else if (n < 0 && errno != EINTR) {
-                    if (!end_of_line(now)) break;  // EIO: no one has the slave open
-                }
-            }
-        }
-
-        // The next thing to do on time.
-        std::optional<Clock::time_point> next = machine_deadline;
-        auto sooner = [&next](Clock::time_point t) {
-            if (!next || t < *next) next = t;
-        };
-        if (!in.empty()) sooner(in.front().due);
-        if (!out.empty() && !blocked) sooner(out.front().due);
-        if (next_noise) sooner(*next_noise);
-        if (hung_until) sooner(*hung_until);
-
-        pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {line_.get(), POLLIN, 0}};
-        if (blocked) fds[1].events |= POLLOUT;
-        const nfds_t nfds = hung_until ? 1 : 2;
-        timespec ts{};
-        if (next) ts = to_timespec(*next - Clock::now());
-        if (ppoll(fds, nfds, next ? &ts : nullptr, nullptr) < 0 && errno != EINTR) break;
-        now = Clock::now();
-
-        if (fds[0].revents & POLLIN) {
-            std::uint64_t count;
-            [[maybe_unused]] const auto n = ::read(wake_.get(), &count, sizeof count);
-        }
-
-        if (hung_until && now >= *hung_until) {
-            // Look at the line again: a hang-up seen now is a close that lasted.
-            hung_until.reset();
-            recheck = true;
-            continue;
-        }
-        if (nfds < 2) continue;
-
-        if (fds[1].revents & POLLOUT) blocked = false;
-        if (fds[1].revents & POLLIN) {
-            std::uint8_t buffer[4096];
-            const ssize_t n = ::read(line_.get(), buffer, sizeof buffer);
-            if (n > 0) {
-                if (options_.trace) trace(Direction::received, buffer, static_cast<std::size_t>(n));
-                for (ssize_t i = 0; i < n; ++i) in.push_back({buffer[i], in_pacer.slot(now)});
-                if (!far_end_seen) {
-                    far_end_seen = true;
-                    // From now on a hang-up on the master means the far end closed.
-                    if (options_.exit_on_close) hold_.reset();
-                }
-                recheck = false;
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                if (!end_of_line(now)) break;
-            }
-        } else if (fds[1].revents & (POLLHUP | POLLERR)) {
-            if (!end_of_line(now)) break;
+    void run() {
+        for (;;) {
+            if (!step_machine(Clock::now())) break;
+            b_.changed_.notify_all();
+            if (!write_due(Clock::now())) break;
+            if (!wait_and_read()) break;
         }
     }
 
+  private:
+    static constexpr Clock::time_point never = Clock::time_point::max();
+
+    // Feeds the bytes that have arrived, runs the time-outs and the noise, and schedules
+    // what the machine made. False once the board is to stop.
+    bool step_machine(Clock::time_point now) {
+        std::lock_guard lock(b_.mutex_);
+        if (b_.stopping_) return false;
+        Machine& m = b_.machine_;
+        while (!in_.empty() && in_.front().due <= now) {
+            const auto arrived = in_.front().due;
+            m.feed(in_.front().byte, arrived);
+            in_.pop_front();
+            if (const auto t = m.take_warm_start()) {
+                // What a real line would not have carried by then is not sent.
+                std::erase_if(out_, [t](const Timed& x) { return x.due > *t; });
+                out_pacer_.free_from(*t);
+            }
+            schedule(m.take_output(), arrived);
+        }
+        m.tick(now);
+        if (m.faults().noise_period_ms != noise_period_ms_) {
+            noise_period_ms_ = m.faults().noise_period_ms;
+            next_noise_ = noise_period_ms_ > 0 ? now + noise_period() : never;
+        }
+        if (now >= next_noise_) {
+            m.noise_byte();
+            next_noise_ = now + noise_period();
+        }
+        schedule(m.take_output(), now);
+        machine_deadline_ = m.deadline().value_or(never);
+        return true;
+    }
+
+    void schedule(const std::vector<std::uint8_t>& bytes, Clock::time_point ready) {
+        for (const auto b : bytes) out_.push_back({b, out_pacer_.slot(ready)});
+    }
+
+    std::chrono::milliseconds noise_period() const {
+        return std::chrono::milliseconds(noise_period_ms_);
+    }
+
+    // Writes what is due, as one chunk. False if the board is to end.
+    bool write_due(Clock::time_point now) {
+        if (blocked_ || hung_until_ != never) return true;
+        chunk_.clear();
+        for (const auto& t : out_) {
+            if (t.due > now) break;
+            chunk_.push_back(t.byte);
+        }
+        if (chunk_.empty()) return true;
+        const int fd = b_.line_.get();
+        const ssize_t n = b_.socket_ ? ::send(fd, chunk_.data(), chunk_.size(), MSG_NOSIGNAL)
+                                     : ::write(fd, chunk_.data(), chunk_.size());
+        if (n > 0) {
+            const auto written = static_cast<std::size_t>(n);
+            if (b_.options_.trace) trace(Direction::sent, chunk_.data(), written);
+            {
+                std::lock_guard lock(b_.mutex_);
+                for (std::size_t i = 0; i < written; ++i) b_.machine_.note_sent(chunk_[i], now);
+            }
+            out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(written));
+            b_.changed_.notify_all();
+            if (written < chunk_.size()) blocked_ = true;
+            return true;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            blocked_ = true;
+            return true;
+        }
+        if (n < 0 && errno == EINTR) return true;
+        return end_of_line(now);  // EIO: no one has the slave open
+    }
+
+    // A hang-up, an end of file or EIO: no one has the far end open. False when that
+    // ends the board.
+    bool end_of_line(Clock::time_point now) {
+        const bool detect = b_.options_.exit_on_close && !b_.hold_;
+        if (detect && recheck_) return false;
+        hung_until_ =
+            now + (detect ? std::chrono::milliseconds(b_.options_.close_grace_ms)
+                          : std::chrono::duration_cast<std::chrono::milliseconds>(hangup_backoff));
+        return true;
+    }
+
+    Clock::time_point next_event() const {
+        Clock::time_point next = machine_deadline_;
+        if (!in_.empty()) next = std::min(next, in_.front().due);
+        if (!out_.empty() && !blocked_) next = std::min(next, out_.front().due);
+        next = std::min(next, next_noise_);
+        return std::min(next, hung_until_);
+    }
+
+    // Sleeps until the next event, an API call or the line; reads what came.
+    bool wait_and_read() {
+        const Clock::time_point next = next_event();
+        pollfd fds[2] = {{b_.wake_.get(), POLLIN, 0}, {b_.line_.get(), POLLIN, 0}};
+        if (blocked_) fds[1].events |= POLLOUT;
+        // A hung-up line polls as ready for ever: it is left alone until hung_until_.
+        const nfds_t nfds = hung_until_ != never ? 1 : 2;
+        timespec ts{};
+        if (next != never) ts = to_timespec(next - Clock::now());
+        if (ppoll(fds, nfds, next != never ? &ts : nullptr, nullptr) < 0 && errno != EINTR)
+            return false;
+        const auto now = Clock::now();
+
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t count;
+            [[maybe_unused]] const auto n = ::read(b_.wake_.get(), &count, sizeof count);
+        }
+        if (hung_until_ != never) {
+            if (now >= hung_until_) {
+                // Look at the line again: a hang-up seen now is a close that lasted.
+                hung_until_ = never;
+                recheck_ = true;
+            }
+            return true;
+        }
+        if (fds[1].revents & POLLOUT) blocked_ = false;
+        if (fds[1].revents & POLLIN) return read_line(now);
+        if (fds[1].revents & (POLLHUP | POLLERR)) return end_of_line(now);
+        return true;
+    }
+
+    bool read_line(Clock::time_point now) {
+        std::uint8_t buffer[4096];
+        const ssize_t n = ::read(b_.line_.get(), buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        if (n <= 0) return end_of_line(now);
+        if (b_.options_.trace) trace(Direction::received, buffer, static_cast<std::size_t>(n));
+        for (ssize_t i = 0; i < n; ++i) in_.push_back({buffer[i], in_pacer_.slot(now)});
+        recheck_ = false;
+        if (!far_end_seen_) {
+            far_end_seen_ = true;
+            // From now on a hang-up on the master means the far end closed.
+            if (b_.options_.exit_on_close) b_.hold_.reset();
+        }
+        return true;
+    }
+
+    Board& b_;
+    Pacer in_pacer_;
+    Pacer out_pacer_;
+    std::deque<Timed> in_;
+    std::deque<Timed> out_;
+    std::vector<std::uint8_t> chunk_;
+    unsigned noise_period_ms_ = 0;
+    Clock::time_point next_noise_ = never;
+    Clock::time_point machine_deadline_ = never;
+    bool blocked_ = false;  // the line takes no more bytes until POLLOUT
+    // After a hang-up the line is left alone until this time, then looked at again.
+    Clock::time_point hung_until_ = never;
+    bool recheck_ = false;  // the last look at the line found it hung up
+    bool far_end_seen_ = false;
+};
+
+void Board::run() {
+    Loop(*this).run();
     {
         std::lock_guard lock(mutex_);
         finished_ = true;

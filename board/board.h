@@ -84,6 +84,7 @@ class Board {
     void send(const std::vector<std::uint8_t>& bytes);
 
   private:
+    class Loop;
     Board(Fd line, Fd hold, std::string path, const Options& options);
     void run();
     void wake() const;

@@ -48,7 +48,9 @@ Monitor (all numbers high byte first, S = 8-bit sum of the bytes after the comma
   82 AH AL LH LL S        -> 82 data sum   (00 if S is wrong)
   RAM is 8000-FFFF; writes below 8000 (ROM) are ignored but still answered 83.
 
-eForth stand-in words (16-bit cells, case-insensitive):
+eForth stand-in: runs after 86 whatever was loaded (no eforth.bin needed) and greets
+with "eForth stand-in at $8100, program of N bytes" (the length of the last write
+since the last warm start, if any) and " ok". Words (16-bit cells, case-insensitive):
   + - * / MOD . U. .S DUP DROP SWAP OVER EMIT CR SPACE C@ C! HEX DECIMAL WORDS
   : ; ." ( \
   INCLUDE name       asks the PC for a source file:  ESC 2 len name

@@ -8,7 +8,8 @@
 // the next PC operation a poll raises the keyboard's interrupt line (1), and the
 // keys are already in the buffer that kbhit and getch read.
 //
-//   type_keys(bytes)        any thread: the bytes as a terminal would send them; a
+//   type_keys(bytes)        any thread, once the machine is on (power-on empties the
+//                           buffer): the bytes as a terminal would send them; a
 //                           trailing Esc is a lone Esc (the script is all there is)
 //   from_terminal(bytes)    reader thread: the same, a trailing Esc may still begin a
 //                           sequence (escape_pending(), escape_timeout())

@@ -90,6 +90,28 @@ int letter_scan_code(uint8_t final) {
     }
 }
 
+// The keypad's symbols in application mode (SS3 j, k, l, m, n, o, X).
+int keypad_symbol(uint8_t final) {
+    switch (final) {
+        case 'j':
+            return '*';
+        case 'k':
+            return '+';
+        case 'l':
+            return ',';
+        case 'm':
+            return '-';
+        case 'n':
+            return '.';
+        case 'o':
+            return '/';
+        case 'X':
+            return '=';
+        default:
+            return -1;
+    }
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<uint8_t>& out) {
@@ -208,6 +230,10 @@ void KeyDecoder::byte(uint8_t b, std::vector<uint8_t>& out) {
             state_ = State::ground;
             if (b == 'M') {
                 out.push_back(13);  // keypad Enter
+            } else if (b >= 'p' && b <= 'y') {
+                out.push_back(static_cast<uint8_t>('0' + (b - 'p')));  // keypad digits
+            } else if (const int c = keypad_symbol(b); c >= 0) {
+                out.push_back(static_cast<uint8_t>(c));
             } else if (const int code = letter_scan_code(b); code >= 0) {
                 extended(static_cast<uint8_t>(code), out);
             }

@@ -126,7 +126,6 @@ TEST(Faults, NoiseNowAndThenWhileIdle) {
     // Nothing is sent to the board; it sends random bytes all the same.
     EXPECT_EQ(b.wire.read(8).size(), 8u);
     EXPECT_TRUE(b.board->received().empty());
-    b.board->set_faults({});
 }
 
 TEST(Faults, CorruptBankChangesOneByteOfTheReadWithAMatchingSum) {

@@ -53,6 +53,7 @@ TEST(Line, HeldTo9600TheBoardStillAnswersByteForByte) {
     Bench b(o);
     EXPECT_EQ(b.wire.ask(write_memory(0x8000, pattern(64)), 1), Bytes{0x83});
     EXPECT_EQ(b.wire.ask(read_memory(0x8000, 64), 66), block(pattern(64)));
+    ASSERT_TRUE(b.board->wait_sent(67));  // the last byte may be read before it is logged
     const auto log = b.board->log();
     // What it sent went out no faster than the rate: the 66 bytes of the block span
     // at least 65 byte times (a property of the schedule, not a timing measurement).
@@ -206,6 +207,16 @@ TEST(Executable, PrintsThePathServesAndEndsOnSigterm) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    // A failed assertion must not leave the board running.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{pid};
     ::close(out[1]);
     FILE* f = fdopen(out[0], "r");
     char line[256] = {};
@@ -221,6 +232,7 @@ TEST(Executable, PrintsThePathServesAndEndsOnSigterm) {
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    reaper.pid = 0;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::fclose(f);

@@ -22,8 +22,10 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes bytes(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
+// Byte by byte: GCC 12 at -O2 sees a false array bound in vector::insert here.
 inline Bytes cat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
+    a.reserve(a.size() + b.size());
+    for (const auto x : b) a.push_back(x);
     return a;
 }
 
@@ -103,13 +105,11 @@ inline std::uint8_t sum8(const Bytes& b) {
     return s;
 }
 inline Bytes write_memory(std::uint16_t a, const Bytes& data) {
-    Bytes body{static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a),
-               static_cast<std::uint8_t>(data.size() >> 8), static_cast<std::uint8_t>(data.size())};
-    body.insert(body.end(), data.begin(), data.end());
-    Bytes frame{0x83};
-    frame.insert(frame.end(), body.begin(), body.end());
-    frame.push_back(sum8(body));
-    return frame;
+    const Bytes body =
+        cat({static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a),
+             static_cast<std::uint8_t>(data.size() >> 8), static_cast<std::uint8_t>(data.size())},
+            data);
+    return cat(cat({0x83}, body), {sum8(body)});
 }
 inline Bytes read_memory(std::uint16_t a, std::uint16_t n) {
     const Bytes body{static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a),

@@ -166,6 +166,21 @@ TEST(ConsoleStdioTest, LineInputTakesAtMost127AndRingsForMore) {
     EXPECT_EQ(seen.rows[1], padded(std::string(46, 'x') + "y"));
 }
 
+TEST(ConsoleStdioTest, BackspaceErasesBackOverTheWrapOfTheEcho) {
+    const Seen seen = run([](Seen& seen) {
+        gotoxy(78, 1);
+        pc::keyboard::type_keys(
+            "abc\x7f\x7f"
+            "d\r");
+        char buffer[128] = {};
+        if (std::fgets(buffer, sizeof buffer, stdin)) seen.got = buffer;
+    });
+    EXPECT_EQ(seen.got, "ad\n");
+    EXPECT_EQ(seen.rows[0], padded(std::string(77, ' ') + "ad"));
+    EXPECT_EQ(seen.rows[1], padded(""));  // the 'c' that wrapped is gone
+    EXPECT_EQ(seen.cursor, "0,1");
+}
+
 TEST(ConsoleStdioTest, ALineLongerThanTheCallersBufferIsReadInPieces) {
     const Seen seen = run([](Seen& seen) {
         pc::keyboard::type_keys("abcd\rz\r");

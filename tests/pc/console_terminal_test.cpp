@@ -102,6 +102,11 @@ class ConsoleTerminalTest : public ::testing::Test {
     bool pane_shows(const std::string& text) const {
         return pane().find(text) != std::string::npos;
     }
+    std::string cursor() const {
+        std::string at = run(tmux("display -p -t probe '#{cursor_x},#{cursor_y}'"));
+        if (!at.empty() && at.back() == '\n') at.pop_back();
+        return at;
+    }
     void keys(const std::string& names) const { run(tmux("send-keys -t probe " + names)); }
 
     // The probe's exit status once it ended; -1 if it did not.
@@ -133,8 +138,7 @@ TEST_F(ConsoleTerminalTest, BoxLinesAccentsAndColoursShowAsOnThePc) {
     EXPECT_EQ(coloured[0].rfind("\x1b[93m\x1b[44m╔═══╗", 0), 0u) << coloured[0];
     EXPECT_EQ(coloured[1].rfind("\x1b[31m\x1b[47m║\x1b[37m\x1b[40mConfiguración", 0), 0u)
         << coloured[1];
-    const std::string cursor = run(tmux("display -p -t probe '#{cursor_x},#{cursor_y}'"));
-    EXPECT_EQ(cursor, "0,3\n");  // after "LISTO\n"
+    EXPECT_TRUE(eventually([&] { return cursor() == "0,3"; })) << cursor();  // after "LISTO\n"
 
     keys("q");
     EXPECT_EQ(status(), 0);
@@ -162,6 +166,20 @@ TEST_F(ConsoleTerminalTest, KeysReachTheProgramAsPcKeyCodes) {
               "164 160 165 19 3 17 8 13 9 27 113 ");
 }
 
+TEST_F(ConsoleTerminalTest, TheLineInputEchoesOnTheScreen) {
+    start("line");
+    ASSERT_TRUE(eventually([&] { return pane_shows("Nombre:"); })) << pane();
+    keys("-l 'a\xc3\xb1ox'");
+    keys("BSpace Up Enter");
+    ASSERT_TRUE(eventually([&] { return pane_shows("FIN"); })) << pane();
+    EXPECT_EQ(status(), 0);
+    const std::vector<std::string> history = lines(pane("-S -"));
+    ASSERT_GE(history.size(), 5u);
+    EXPECT_EQ(history[3], "Nombre: a\xc3\xb1o");
+    EXPECT_EQ(history[4], "[a\xc3\xb1o");
+    EXPECT_EQ(history[5], "]FIN");
+}
+
 TEST_F(ConsoleTerminalTest, ExitMinusOneLeavesTheScreenAndRestoresTheTerminal) {
     start("exit");
     ASSERT_TRUE(eventually([&] { return pane_shows("LISTO"); })) << pane();
@@ -173,7 +191,7 @@ TEST_F(ConsoleTerminalTest, ExitMinusOneLeavesTheScreenAndRestoresTheTerminal) {
     ASSERT_GE(history.size(), 25u);
     EXPECT_EQ(history[0], "╔═══╗");
     EXPECT_EQ(history[2], "LISTO");
-    EXPECT_EQ(run(tmux("display -p -t probe '#{cursor_x},#{cursor_y}'")), "0,24\n");
+    EXPECT_TRUE(eventually([&] { return cursor() == "0,24"; })) << cursor();
 }
 
 TEST_F(ConsoleTerminalTest, EveryEndingSignalRestoresTheTerminal) {

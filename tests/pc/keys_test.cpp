@@ -57,6 +57,7 @@ TEST(KeysTest, KeyTable) {
         {"Page Down", "\x1b[6~", {0, 0x51}},
         {"Shift-Page Down", "\x1b[6;2~", {0, 0x51}},
         {"F1 SS3", "\x1bOP", {0, 0x3B}},
+        {"keypad, application mode: Enter, 7, minus", "\x1bOM\x1bOw\x1bOm", {13, '7', '-'}},
         {"F4 SS3", "\x1bOS", {0, 0x3E}},
         {"F1 vt220", "\x1b[11~", {0, 0x3B}},
         {"F1 Linux console", "\x1b[[A", {0, 0x3B}},
@@ -118,6 +119,24 @@ TEST(KeysTest, UTF8SplitBetweenReadsIsOneCharacter) {
     EXPECT_FALSE(decoder.escape_pending());  // no wait: the next byte finishes it
     decoder.feed("\xb1", keys);
     EXPECT_EQ(keys, (Keys{0xA4}));
+}
+
+TEST(KeysTest, AfterAnyGarbageTheNextKeyIsItself) {
+    pc::host::KeyDecoder decoder;
+    uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string garbage;
+        for (int i = 0; i < 12; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            garbage += static_cast<char>(seed >> 24);
+        }
+        Keys keys;
+        decoder.feed(garbage, keys);
+        decoder.escape_timeout(keys);
+        keys.clear();
+        decoder.feed("a", keys);
+        ASSERT_EQ(keys, (Keys{'a'})) << round;
+    }
 }
 
 TEST(KeysTest, EveryHighGlyphTypedComesBackAsItsCode) {

@@ -5,6 +5,7 @@
 //   console_probe exit       ends with exit(-1) after 'q'
 //   console_probe wait PID   writes its process id to the file PID, then reads keys
 //                            until a signal ends it
+//   console_probe line       reads one line with fgets(stdin), shows it in brackets
 //   console_probe flood N    prints N bytes with printf("%c") (all 256 codes), then ends
 #include <pc/conio.h>
 
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
     cputs("Configuraci\xA2n: a\xA4o \xA5 \x18\x19");
     gotoxy(1, 3);
     std::printf("LISTO\n");
+    if (std::strcmp(mode, "line") == 0) {
+        std::printf("Nombre: ");
+        char name[128] = {};
+        if (std::fgets(name, sizeof name, stdin)) std::printf("[%s]", name);
+        std::printf("FIN");
+        return 0;
+    }
     for (;;) {
         const int key = getch();
         std::printf("%d ", key);
