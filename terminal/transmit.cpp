@@ -3,11 +3,11 @@
 // waiting at most 10 to 11 clock ticks (0.55 to 0.60 s) for one, counted down by
 // the tick handler `timer`. Bytes are sent by polling the line status.
 //
-// One change from the way the driver first worked: a full ring no longer loses
-// what it holds. When 511 bytes are unread, `transfer` leaves the byte in the
-// UART and notes that it kept one (`ser_retenido`); `recibe_rs232c`, once it has
-// made room, takes that byte into the ring with interrupts disabled, by the same
-// steps as `transfer`. Nothing else changes.
+// A full ring does not lose what it holds: when 511 bytes are unread, `transfer`
+// leaves the byte in the UART and notes that it kept one (`ser_retenido`);
+// `recibe_rs232c`, once it has made room, takes that byte into the ring with
+// interrupts disabled, by the same steps as `transfer`. That is the one change to
+// the receive path; nothing else in the driver changes with it.
 #include <stdio.h>
 #include <stdlib.h>
 

@@ -44,13 +44,21 @@ void Pic8259::set_line(int line, bool high) {
         irr_ |= bit;
     } else if (!high && was_high) {
         levels_ &= static_cast<uint8_t>(~bit);
-        irr_ &= static_cast<uint8_t>(~bit);  // withdrawn before acknowledge
+        if (irr_ & bit) {  // withdrawn before acknowledge
+            if (!(imr_ & bit) && (line & 7) < highest(isr_)) spurious_ = true;
+            irr_ &= static_cast<uint8_t>(~bit);
+        }
     }
 }
 
 int Pic8259::acknowledge() {
     const int line = highest(irr_ & static_cast<uint8_t>(~imr_));
-    if (line >= highest(isr_)) return -1;  // nothing, or blocked by a level in service
+    if (line >= highest(isr_)) {  // nothing, or blocked by a level in service
+        if (!spurious_) return -1;
+        spurious_ = false;
+        return vector_base_ + 7;
+    }
+    spurious_ = false;
     const uint8_t bit = static_cast<uint8_t>(1u << line);
     irr_ &= static_cast<uint8_t>(~bit);
     isr_ |= bit;
@@ -93,6 +101,7 @@ void Pic8259::command(uint8_t value) {
         isr_ = 0;
         levels_ = 0;
         read_isr_ = false;
+        spurious_ = false;
         single_ = (value & icw1_sngl) != 0;
         icw4_needed_ = (value & icw1_ic4) != 0;
         init_ = Init::icw2;

@@ -2,13 +2,14 @@
 //
 // Principles of operation: eight request lines IR0-IR7, edge triggered as the PC's
 // BIOS programs it (ICW1 0x13: edge, single, ICW4 needed; ICW2 0x08: IR0 -> vector 8).
-// A rising edge on a line sets its request bit; a line that falls before the
-// processor acknowledges withdraws its request (the chip would then answer with
-// IR7 as a spurious request, which the PC ignores, so it is not modelled). The
-// processor's acknowledge takes the highest-priority request (IR0 highest, fixed
-// priority) that is unmasked and not blocked by a line of equal or higher
-// priority in service, sets its in-service bit and gives the vector. An end of
-// interrupt command clears an in-service bit.
+// A rising edge on a line sets its request bit, masked or not. The request must
+// stay high until the processor acknowledges it: a line that falls before then
+// withdraws its request, and if that request was already interrupting the
+// processor, the acknowledge finds nothing and answers with IR7 (vector 0Fh) as a
+// spurious interrupt, setting no in-service bit. The acknowledge takes the
+// highest-priority request (IR0 highest, fixed priority) that is unmasked and not
+// blocked by a line of equal or higher priority in service, sets its in-service
+// bit and gives the vector. An end of interrupt command clears an in-service bit.
 //
 //   set_line(n, level)   the wire from a chip; program thread only
 //   acknowledge()        the vector to run now, or -1 (the CPU's controller hook)
@@ -54,6 +55,7 @@ class Pic8259 final : public bus::PortDevice {
     uint8_t levels_ = 0;       // the lines as they are now (for the edges)
     uint8_t vector_base_ = bios_vector_base;
     bool read_isr_ = false;    // OCW3: port 0x20 reads ISR, else IRR
+    bool spurious_ = false;    // a withdrawn request had interrupted the processor
     bool single_ = true;       // ICW1 SNGL: no ICW3
     bool icw4_needed_ = true;  // ICW1 IC4
     Init init_ = Init::none;
