@@ -7,6 +7,10 @@
 // nothing on the line thus lasts exactly its ticks, and a board that answers at
 // once is never taken for a silent one. Keys queued with teclea() are typed at the
 // first quiet moment, before time goes on.
+//
+// With orbita-board on the line (placa_simulada) the board's own counts tell when it
+// is quiet; as they miss the bytes it is about to write, its ticks are also spaced
+// a few milliseconds apart in real time, which no time-out of the tests depends on.
 #ifndef TESTS_TERMINAL_BANCO_H
 #define TESTS_TERMINAL_BANCO_H
 
