@@ -12,28 +12,42 @@
 namespace pc::video {
 namespace {
 
+const Font* loaded_font = nullptr;
+
+// The font is read from its file the first time something looks at it: a program
+// on the text display never needs it.
+const Font& the_font() {
+    if (!loaded_font) loaded_font = &load_font(kFontFile);
+    return *loaded_font;
+}
+
 // The video BIOS ROM: the option ROM signature, its length in 512-byte blocks, and
 // the 8 x 16 font. Writes are ignored.
 class VideoRom final : public bus::MemoryDevice {
   public:
-    explicit VideoRom(const Font& font) {
+    VideoRom() {
         bytes_[0] = 0x55;
         bytes_[1] = 0xAA;
         bytes_[2] = static_cast<uint8_t>(kRomBytes / 512);
-        std::copy(font.begin(), font.end(), bytes_.begin() + kFont8x16Offset);
     }
     uint8_t read_memory(uint32_t linear) override {
-        return bytes_[(linear - kRomLinear) % kRomBytes];
+        const uint32_t offset = (linear - kRomLinear) % kRomBytes;
+        if (!font_in_ && offset >= kFont8x16Offset) {
+            const Font& font = the_font();
+            std::copy(font.begin(), font.end(), bytes_.begin() + kFont8x16Offset);
+            font_in_ = true;
+        }
+        return bytes_[offset];
     }
     void write_memory(uint32_t, uint8_t) override {}
 
   private:
     std::array<uint8_t, kRomBytes> bytes_{};
+    bool font_in_ = false;
 };
 
 std::unique_ptr<chips::Vga> adapter;
 std::unique_ptr<VideoRom> rom;
-const Font* loaded_font = nullptr;
 
 }  // namespace
 
@@ -42,7 +56,7 @@ chips::Vga& vga() {
 }
 
 const Font& font() {
-    return *loaded_font;
+    return the_font();
 }
 
 void int10(REGS& regs, SREGS& sregs) {
@@ -76,9 +90,8 @@ namespace pc {
 
 void install_video(const Config&) {
     using namespace video;
-    loaded_font = &load_font(kFontFile);
     adapter = std::make_unique<chips::Vga>();
-    rom = std::make_unique<VideoRom>(*loaded_font);
+    rom = std::make_unique<VideoRom>();
     bus::claim_ports(chips::Vga::kSequencerIndex, chips::Vga::kSequencerData, adapter.get());
     bus::claim_ports(chips::Vga::kGraphicsIndex, chips::Vga::kGraphicsData, adapter.get());
     bus::claim_memory(chips::Vga::kWindowLinear,
