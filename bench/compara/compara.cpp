@@ -1,0 +1,290 @@
+// bench_compara: orbita against picocom and tio, side by side. Each program runs in a
+// tmux pane of 80 x 25 on a pty whose master this harness plays as the board, and
+// the same figures are taken of each; the table has a column per program.
+//
+//   bench_compara [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]
+//
+// Without an executable orbita its column says "not measured".
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "medidas.h"
+#include "proceso.h"
+#include "pty.h"
+#include "tmux.h"
+
+namespace compara {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+struct Program {
+    std::string name;
+    std::function<std::string(const std::string& device)> command;
+    std::string first_screen;  // text that shows the program's first screen is up
+    // From the first screen to the terminal that shows the board's bytes; false when
+    // the program never got there.
+    std::function<bool(Tmux&, const std::string& session)> to_terminal;
+    std::string not_measured;  // why, when the program cannot be run
+};
+
+struct Options {
+    std::string orbita;
+    std::string only;
+    int tries = 50;
+    int idle_seconds = 10;
+    int starts = 5;
+};
+
+using Column = std::map<std::string, std::string>;  // row -> figure
+
+const std::vector<std::string> rows = {
+    "start to first screen, ms (median)",
+    "idle CPU in terminal, ms per 10 s",
+    "CPU s per MB, text CR LF",
+    "  wall s per MB, text CR LF",
+    "CPU s per MB, bytes 0x20-0xFF",
+    "  wall s per MB, bytes 0x20-0xFF",
+    "key to line, ms median / p90",
+    "line to screen, ms median / p90",
+    "  floor: capture-pane, ms med / p90",
+    "  floor: send-keys, ms med / p90",
+    "peak resident (VmHWM), KiB",
+};
+
+std::string format(const char* pattern, double a, double b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+std::string figure(const Spread& s) {
+    std::string text = format("%.2f / %.2f", s.median_ms, s.p90_ms);
+    if (s.lost) text += " (" + std::to_string(s.lost) + " lost)";
+    return text;
+}
+
+bool executable(const std::string& path) {
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+bool on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        const auto to = std::min(dirs.find(':', from), dirs.size());
+        if (executable(dirs.substr(from, to - from) + "/" + name)) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+std::vector<Program> programs(const Options& options, const fs::path& folder) {
+    std::vector<Program> list;
+    list.push_back(
+        {"picocom",
+         [](const std::string& device) { return "exec picocom -b 9600 --noreset " + device; },
+         "Terminal ready", nullptr, on_path("picocom") ? "" : "picocom not installed"});
+    list.push_back({"tio", [](const std::string& device) { return "exec tio -b 9600 " + device; },
+                    "Connected", nullptr, on_path("tio") ? "" : "tio not installed"});
+    const std::string orbita = options.orbita;
+    const std::string cwd = (folder / "orbita-cwd").string();
+    list.push_back(
+        {"orbita",
+         [orbita, cwd](const std::string& device) {
+             return "cd " + cwd + " && ORBITA_COM1=" + device + " exec " + orbita;
+         },
+         "PC Terminal ORBITA eFORTH",
+         [](Tmux& tmux, const std::string& session) {
+             // COM1 is highlighted on the port menu; ">Terminal" is the action's letter.
+             tmux.send_key(session, "Enter");
+             if (!wait_for_text(tmux, session, "Salida a MS-DOS", milliseconds(10000), 2)) {
+                 return false;
+             }
+             tmux.send_literal(session, "t");
+             return wait_for_text(tmux, session, "Pulse CONTROL S", milliseconds(10000), 2)
+                 .has_value();
+         },
+         executable(orbita) ? "" : "not measured: no executable build/orbita"});
+    fs::create_directories(cwd);
+    return list;
+}
+
+void stop(Tmux& tmux, const std::string& session, pid_t pid) {
+    tmux.kill(session);  // the pane's program gets its hang-up
+    const auto deadline = Clock::now() + milliseconds(3000);
+    while (pid > 0 && alive(pid) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (pid > 0 && alive(pid)) kill(pid, SIGKILL);  // the program we started, by its id
+}
+
+Column measure(const Program& program, const Options& options, Tmux& tmux) {
+    Column column;
+    std::fprintf(stderr, "== %s\n", program.name.c_str());
+    if (!program.not_measured.empty()) {
+        for (const auto& row : rows) column[row] = "not measured";
+        std::fprintf(stderr, "   %s\n", program.not_measured.c_str());
+        return column;
+    }
+    const std::string session = "run_" + program.name;
+
+    // Start: a fresh pty and pane each time; the last one stays for the other rows.
+    std::vector<double> starts;
+    std::optional<Pty> pty;
+    pid_t pid = -1;
+    for (int attempt = 0; attempt < options.starts; ++attempt) {
+        if (attempt > 0) stop(tmux, session, pid);
+        pty.emplace();
+        const auto spawned = Clock::now();
+        tmux.spawn(session, program.command(pty->slave_path()));
+        const auto shown = wait_for_text(tmux, session, program.first_screen, milliseconds(10000));
+        pid = tmux.pane_pid(session);
+        if (!shown) {
+            std::fprintf(stderr, "   no first screen; the pane shows:\n%s\n",
+                         tmux.capture(session).c_str());
+            stop(tmux, session, pid);
+            for (const auto& row : rows) column[row] = "failed";
+            return column;
+        }
+        starts.push_back(std::chrono::duration<double, std::milli>(*shown - spawned).count());
+    }
+    column[rows[0]] = format("%.1f", spread(starts, 0).median_ms);
+    std::fprintf(stderr, "   start %s ms\n", column[rows[0]].c_str());
+
+    if (program.to_terminal && !program.to_terminal(tmux, session)) {
+        std::fprintf(stderr, "   no terminal; the pane shows:\n%s\n",
+                     tmux.capture(session).c_str());
+        stop(tmux, session, pid);
+        for (std::size_t k = 1; k < rows.size(); ++k) column[rows[k]] = "failed";
+        return column;
+    }
+    std::this_thread::sleep_for(milliseconds(500));  // let the start-up work settle
+    const Running running{tmux, session, *pty, pid};
+
+    const double idle = idle_cpu_seconds(running, std::chrono::seconds(options.idle_seconds));
+    column[rows[1]] = format("%.0f", idle * 1000 * 10 / options.idle_seconds);
+    std::fprintf(stderr, "   idle %s\n", column[rows[1]].c_str());
+
+    column[rows[6]] = figure(key_to_line(running, options.tries));
+    std::fprintf(stderr, "   key %s\n", column[rows[6]].c_str());
+    column[rows[7]] = figure(line_to_screen(running, options.tries));
+    std::fprintf(stderr, "   line %s\n", column[rows[7]].c_str());
+    column[rows[8]] = figure(capture_floor(running, options.tries));
+    column[rows[9]] = figure(send_keys_floor(running, options.tries));
+
+    for (const auto payload : {Payload::text_crlf, Payload::bytes_20_ff}) {
+        const std::size_t row = payload == Payload::text_crlf ? 2 : 4;
+        const Throughput t = throughput(running, payload);
+        if (t.shown && t.megabytes > 0) {
+            column[rows[row]] = format("%.3f (%.0f MB)", t.cpu_seconds / t.megabytes, t.megabytes);
+            column[rows[row + 1]] = format("%.3f", t.wall_seconds / t.megabytes);
+        } else {
+            column[rows[row]] = format("marker unseen, %.1f MB", t.megabytes);
+            column[rows[row + 1]] = "-";
+        }
+        std::fprintf(stderr, "   %s %s / %s\n", rows[row].c_str(), column[rows[row]].c_str(),
+                     column[rows[row + 1]].c_str());
+    }
+
+    const long peak = peak_resident_kib(pid);
+    column[rows[10]] = peak < 0 ? "gone" : std::to_string(peak);
+    if (tmux.pane_dead(session)) {
+        std::fprintf(stderr, "   the program ended during the run\n");
+    }
+    stop(tmux, session, pid);
+    return column;
+}
+
+void print_table(const std::vector<std::string>& names, std::map<std::string, Column>& columns) {
+    std::size_t label = 0;
+    for (const auto& row : rows) label = std::max(label, row.size());
+    std::vector<std::size_t> widths;
+    for (const auto& name : names) {
+        std::size_t width = name.size();
+        for (const auto& row : rows) width = std::max(width, columns[name][row].size());
+        widths.push_back(width);
+    }
+    std::printf("%-*s", static_cast<int>(label), "");
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        std::printf(" | %-*s", static_cast<int>(widths[k]), names[k].c_str());
+    }
+    std::printf("\n");
+    for (const auto& row : rows) {
+        std::printf("%-*s", static_cast<int>(label), row.c_str());
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            std::printf(" | %-*s", static_cast<int>(widths[k]), columns[names[k]][row].c_str());
+        }
+        std::printf("\n");
+    }
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k];
+        const bool has_value = k + 1 < argc;
+        if (word == "--orbita" && has_value) {
+            options.orbita = argv[++k];
+        } else if (word == "--only" && has_value) {
+            options.only = argv[++k];
+        } else if (word == "--tries" && has_value) {
+            options.tries = std::max(1, std::atoi(argv[++k]));
+        } else if (word == "--idle-seconds" && has_value) {
+            options.idle_seconds = std::max(1, std::atoi(argv[++k]));
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (!options.orbita.empty()) options.orbita = fs::absolute(options.orbita).string();
+
+    char pattern[] = "/tmp/compara.XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) throw std::runtime_error("no temporary folder");
+    const fs::path folder = made;
+    std::vector<std::string> names;
+    std::map<std::string, Column> columns;
+    {
+        Tmux tmux(folder.string());
+        for (const auto& program : programs(options, folder)) {
+            if (!options.only.empty() && program.name != options.only) continue;
+            names.push_back(program.name);
+            columns[program.name] = measure(program, options, tmux);
+        }
+    }
+    fs::remove_all(folder);
+    std::printf("\n");
+    print_table(names, columns);
+    return 0;
+}
+
+}  // namespace
+}  // namespace compara
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    try {
+        return compara::run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_compara: %s\n", error.what());
+        return 1;
+    }
+}
