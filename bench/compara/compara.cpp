@@ -2,7 +2,7 @@
 // tmux pane of 80 x 25 on a pty whose master this harness plays as the board, and
 // the same figures are taken of each; the table has a column per program.
 //
-//   bench_compara [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]
+//   bench_compara [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N] [--show-screens]
 //
 // Without an executable orbita its column says "not measured".
 #include <signal.h>
@@ -45,6 +45,7 @@ struct Program {
 struct Options {
     std::string orbita;
     std::string only;
+    bool show_screens = false;  // the pane after each throughput run, on standard error
     int tries = 50;
     int idle_seconds = 10;
     int starts = 5;
@@ -165,6 +166,11 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
         starts.push_back(std::chrono::duration<double, std::milli>(*shown - spawned).count());
     }
     column[rows[0]] = format("%.1f", spread(starts, 0).median_ms);
+    const auto size =
+        tmux.command("display-message -p -t " + session + " '#{pane_width}x#{pane_height}'");
+    if (!size.ok || size.lines.empty() || size.lines.front() != "80x25") {
+        std::fprintf(stderr, "   warning: the pane is not 80 x 25\n");
+    }
     std::fprintf(stderr, "   start %s ms\n", column[rows[0]].c_str());
 
     if (program.to_terminal && !program.to_terminal(tmux, session)) {
@@ -191,6 +197,7 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
     for (const auto payload : {Payload::text_crlf, Payload::bytes_20_ff}) {
         const std::size_t row = payload == Payload::text_crlf ? 2 : 4;
         const Throughput t = throughput(running, payload);
+        if (options.show_screens) std::fprintf(stderr, "%s", tmux.capture(session).c_str());
         if (t.shown && t.megabytes > 0) {
             column[rows[row]] = format("%.3f (%.0f MB)", t.cpu_seconds / t.megabytes, t.megabytes);
             column[rows[row + 1]] = format("%.3f", t.wall_seconds / t.megabytes);
@@ -243,13 +250,16 @@ int run(int argc, char** argv) {
             options.orbita = argv[++k];
         } else if (word == "--only" && has_value) {
             options.only = argv[++k];
+        } else if (word == "--show-screens") {
+            options.show_screens = true;
         } else if (word == "--tries" && has_value) {
             options.tries = std::max(1, std::atoi(argv[++k]));
         } else if (word == "--idle-seconds" && has_value) {
             options.idle_seconds = std::max(1, std::atoi(argv[++k]));
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]\n",
+                         "usage: %s [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]\n"
+                         "       [--show-screens]\n",
                          argv[0]);
             return 2;
         }
