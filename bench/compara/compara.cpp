@@ -53,18 +53,23 @@ struct Options {
 
 using Column = std::map<std::string, std::string>;  // row -> figure
 
+const std::string row_start = "start to first screen, ms (median)";
+const std::string row_idle = "idle CPU in terminal, ms per 10 s";
+const std::string row_idle_fine = "  the same from schedstat, ms";
+const std::string row_wakeups = "  idle wake-ups per s";
+const std::string row_text_cpu = "CPU s per MB, text CR LF";
+const std::string row_text_wall = "  wall s per MB, text CR LF";
+const std::string row_bytes_cpu = "CPU s per MB, bytes 0x20-0xFF";
+const std::string row_bytes_wall = "  wall s per MB, bytes 0x20-0xFF";
+const std::string row_key = "key to line, ms median / p90";
+const std::string row_line = "line to screen, ms median / p90";
+const std::string row_capture = "  floor: capture-pane, ms med / p90";
+const std::string row_send_keys = "  floor: send-keys, ms med / p90";
+const std::string row_peak = "peak resident (VmHWM), KiB";
 const std::vector<std::string> rows = {
-    "start to first screen, ms (median)",
-    "idle CPU in terminal, ms per 10 s",
-    "CPU s per MB, text CR LF",
-    "  wall s per MB, text CR LF",
-    "CPU s per MB, bytes 0x20-0xFF",
-    "  wall s per MB, bytes 0x20-0xFF",
-    "key to line, ms median / p90",
-    "line to screen, ms median / p90",
-    "  floor: capture-pane, ms med / p90",
-    "  floor: send-keys, ms med / p90",
-    "peak resident (VmHWM), KiB",
+    row_start,     row_idle,      row_idle_fine,  row_wakeups, row_text_cpu,
+    row_text_wall, row_bytes_cpu, row_bytes_wall, row_key,     row_line,
+    row_capture,   row_send_keys, row_peak,
 };
 
 std::string format(const char* pattern, double a, double b = 0) {
@@ -165,52 +170,62 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
         }
         starts.push_back(std::chrono::duration<double, std::milli>(*shown - spawned).count());
     }
-    column[rows[0]] = format("%.1f", spread(starts, 0).median_ms);
+    column[row_start] = format("%.1f", spread(starts, 0).median_ms);
     const auto size =
         tmux.command("display-message -p -t " + session + " '#{pane_width}x#{pane_height}'");
     if (!size.ok || size.lines.empty() || size.lines.front() != "80x25") {
         std::fprintf(stderr, "   warning: the pane is not 80 x 25\n");
     }
-    std::fprintf(stderr, "   start %s ms\n", column[rows[0]].c_str());
+    std::fprintf(stderr, "   start %s ms\n", column[row_start].c_str());
 
     if (program.to_terminal && !program.to_terminal(tmux, session)) {
         std::fprintf(stderr, "   no terminal; the pane shows:\n%s\n",
                      tmux.capture(session).c_str());
         stop(tmux, session, pid);
-        for (std::size_t k = 1; k < rows.size(); ++k) column[rows[k]] = "failed";
+        for (const auto& row : rows) {
+            if (row != row_start) column[row] = "failed";
+        }
         return column;
     }
     std::this_thread::sleep_for(milliseconds(500));  // let the start-up work settle
     const Running running{tmux, session, *pty, pid};
 
-    const double idle = idle_cpu_seconds(running, std::chrono::seconds(options.idle_seconds));
-    column[rows[1]] = format("%.0f", idle * 1000 * 10 / options.idle_seconds);
-    std::fprintf(stderr, "   idle %s\n", column[rows[1]].c_str());
+    const Idle quiet = idle(running, std::chrono::seconds(options.idle_seconds));
+    const double per_10_s = 10.0 / options.idle_seconds;
+    column[row_idle] =
+        quiet.cpu_seconds < 0 ? "gone" : format("%.0f", quiet.cpu_seconds * 1000 * per_10_s);
+    column[row_idle_fine] = format("%.2f", quiet.scheduled_ms * per_10_s);
+    column[row_wakeups] = format("%.1f", quiet.runs / options.idle_seconds);
+    std::fprintf(stderr, "   idle %s (%s ms, %s wake-ups/s)\n", column[row_idle].c_str(),
+                 column[row_idle_fine].c_str(), column[row_wakeups].c_str());
 
-    column[rows[6]] = figure(key_to_line(running, options.tries));
-    std::fprintf(stderr, "   key %s\n", column[rows[6]].c_str());
-    column[rows[7]] = figure(line_to_screen(running, options.tries));
-    std::fprintf(stderr, "   line %s\n", column[rows[7]].c_str());
-    column[rows[8]] = figure(capture_floor(running, options.tries));
-    column[rows[9]] = figure(send_keys_floor(running, options.tries));
+    column[row_key] = figure(key_to_line(running, options.tries));
+    std::fprintf(stderr, "   key %s\n", column[row_key].c_str());
+    column[row_line] = figure(line_to_screen(running, options.tries));
+    std::fprintf(stderr, "   line %s\n", column[row_line].c_str());
+    column[row_capture] = figure(capture_floor(running, options.tries));
+    column[row_send_keys] = figure(send_keys_floor(running, options.tries));
 
     for (const auto payload : {Payload::text_crlf, Payload::bytes_20_ff}) {
-        const std::size_t row = payload == Payload::text_crlf ? 2 : 4;
+        const bool text = payload == Payload::text_crlf;
+        const std::string& cpu_row = text ? row_text_cpu : row_bytes_cpu;
+        const std::string& wall_row = text ? row_text_wall : row_bytes_wall;
         const Throughput t = throughput(running, payload);
         if (options.show_screens) std::fprintf(stderr, "%s", tmux.capture(session).c_str());
         if (t.shown && t.megabytes > 0) {
-            column[rows[row]] = format("%.3f (%.0f MB)", t.cpu_seconds / t.megabytes, t.megabytes);
-            column[rows[row + 1]] = format("%.3f", t.wall_seconds / t.megabytes);
+            column[cpu_row] = format(t.cut ? "%.3f (%.3g MB, cut)" : "%.3f (%.3g MB)",
+                                     t.cpu_seconds / t.megabytes, t.megabytes);
+            column[wall_row] = format("%.3f", t.wall_seconds / t.megabytes);
         } else {
-            column[rows[row]] = format("marker unseen, %.1f MB", t.megabytes);
-            column[rows[row + 1]] = "-";
+            column[cpu_row] = format("marker unseen, %.1f MB", t.megabytes);
+            column[wall_row] = "-";
         }
-        std::fprintf(stderr, "   %s %s / %s\n", rows[row].c_str(), column[rows[row]].c_str(),
-                     column[rows[row + 1]].c_str());
+        std::fprintf(stderr, "   %s %s / %s\n", cpu_row.c_str(), column[cpu_row].c_str(),
+                     column[wall_row].c_str());
     }
 
     const long peak = peak_resident_kib(pid);
-    column[rows[10]] = peak < 0 ? "gone" : std::to_string(peak);
+    column[row_peak] = peak < 0 ? "gone" : std::to_string(peak);
     if (tmux.pane_dead(session)) {
         std::fprintf(stderr, "   the program ended during the run\n");
     }

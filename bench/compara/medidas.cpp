@@ -24,6 +24,10 @@ void pause_between_tries(int attempt) {
     std::this_thread::sleep_for(milliseconds(15 + (attempt * 17) % 41));
 }
 
+// Tries after which a program that answered none is given up, so that a deaf one
+// costs seconds.
+constexpr int give_up = 5;
+
 std::string text_block(std::size_t bytes, std::size_t& line_number) {
     std::string block;
     block.reserve(bytes + 80);
@@ -76,11 +80,17 @@ std::optional<Clock::time_point> wait_for_text(Tmux& tmux, const std::string& se
     }
 }
 
-double idle_cpu_seconds(const Running& program, std::chrono::seconds span) {
+Idle idle(const Running& program, std::chrono::seconds span) {
+    Idle result;
     const double before = cpu_seconds(program.pid);
+    const Scheduled first = scheduled(program.pid);
     std::this_thread::sleep_for(span);
     const double after = cpu_seconds(program.pid);
-    return before < 0 || after < 0 ? -1 : after - before;
+    const Scheduled last = scheduled(program.pid);
+    if (before >= 0 && after >= 0) result.cpu_seconds = after - before;
+    result.scheduled_ms = (last.cpu_ns - first.cpu_ns) / 1e6;
+    result.runs = last.runs - first.runs;
+    return result;
 }
 
 Throughput throughput(const Running& program, Payload payload) {
@@ -88,8 +98,9 @@ Throughput throughput(const Running& program, Payload payload) {
     // At least 1 MB; more while the CPU used is too few kernel ticks to be a figure.
     constexpr double enough_cpu_seconds = 1.0;
     constexpr std::size_t most_megabytes = 16;
-    constexpr auto writing_limit = std::chrono::seconds(40);
-    constexpr auto showing_limit = milliseconds(60000);
+    // A program slower than the limit is measured on what it took by then.
+    constexpr auto writing_limit = std::chrono::seconds(30);
+    constexpr auto showing_limit = milliseconds(30000);
 
     Throughput result;
     program.pty.drain();
@@ -111,9 +122,10 @@ Throughput throughput(const Running& program, Payload payload) {
     char marker[40];
     std::snprintf(marker, sizeof marker, "EndOfRun%c%05zu",
                   payload == Payload::text_crlf ? 'T' : 'B', line_number + written % 99991);
+    result.cut = !complete;
     std::size_t put = 0;
-    if (complete && program.pty.write_all(std::string("\r\n") + marker + "\r\n",
-                                          Clock::now() + writing_limit, put)) {
+    if (program.pty.write_all(std::string("\r\n") + marker + "\r\n", Clock::now() + showing_limit,
+                              put)) {
         // Polled at 5 ms: captures in a tight loop would take the tmux server from the
         // program's output.
         const auto seen = wait_for_text(program.tmux, program.session, marker, showing_limit, 5);
@@ -141,6 +153,7 @@ Spread key_to_line(const Running& program, int tries) {
         } else {
             ++lost;
         }
+        if (lost >= give_up && samples.empty()) break;
     }
     return spread(samples, lost);
 }
@@ -161,6 +174,7 @@ Spread line_to_screen(const Running& program, int tries) {
         } else {
             ++lost;
         }
+        if (lost >= give_up && samples.empty()) break;
     }
     return spread(samples, lost);
 }

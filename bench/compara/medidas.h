@@ -38,10 +38,16 @@ std::optional<std::chrono::steady_clock::time_point> wait_for_text(Tmux& tmux,
                                                                    std::chrono::milliseconds limit,
                                                                    int poll_ms = 0);
 
-double idle_cpu_seconds(const Running& program, std::chrono::seconds span);
+struct Idle {
+    double cpu_seconds = -1;  // utime + stime
+    double scheduled_ms = 0;  // the same from the scheduler, finer
+    double runs = 0;          // times a thread got a CPU
+};
+Idle idle(const Running& program, std::chrono::seconds span);
 
 struct Throughput {
     bool shown = false;    // the last marker reached the screen
+    bool cut = false;      // the program took less than planned within the limit
     double megabytes = 0;  // written on the master
     double cpu_seconds = 0;
     double wall_seconds = 0;

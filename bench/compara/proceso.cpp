@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,27 @@ bool alive(pid_t pid) {
     if (!std::getline(file, line)) return false;
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+}  // namespace compara
+
+namespace compara {
+
+Scheduled scheduled(pid_t pid) {
+    Scheduled total;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream file(task.path() / "schedstat");
+        double cpu_ns = 0;
+        double waiting_ns = 0;
+        double runs = 0;
+        if (file >> cpu_ns >> waiting_ns >> runs) {
+            total.cpu_ns += cpu_ns;
+            total.runs += runs;
+        }
+    }
+    return total;
 }
 
 }  // namespace compara
