@@ -210,12 +210,25 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
         const bool text = payload == Payload::text_crlf;
         const std::string& cpu_row = text ? row_text_cpu : row_bytes_cpu;
         const std::string& wall_row = text ? row_text_wall : row_bytes_wall;
-        const Throughput t = throughput(running, payload);
-        if (options.show_screens) std::fprintf(stderr, "%s", tmux.capture(session).c_str());
+        // Up to three runs while they are quick, for the median: a machine shared with
+        // builds moves single runs by a third.
+        std::vector<double> cpu_per_mb;
+        std::vector<double> wall_per_mb;
+        Throughput t;
+        const auto first = Clock::now();
+        for (int run = 0; run < 3 && Clock::now() - first < std::chrono::seconds(8); ++run) {
+            t = throughput(running, payload);
+            if (options.show_screens) std::fprintf(stderr, "%s", tmux.capture(session).c_str());
+            if (!t.shown || t.megabytes <= 0) break;
+            cpu_per_mb.push_back(t.cpu_seconds / t.megabytes);
+            wall_per_mb.push_back(t.wall_seconds / t.megabytes);
+        }
         if (t.shown && t.megabytes > 0) {
+            const std::string runs = std::to_string(cpu_per_mb.size()) + " x ";
             column[cpu_row] = format(t.cut ? "%.3f (%.3g MB, cut)" : "%.3f (%.3g MB)",
-                                     t.cpu_seconds / t.megabytes, t.megabytes);
-            column[wall_row] = format("%.3f", t.wall_seconds / t.megabytes);
+                                     spread(cpu_per_mb, 0).median_ms, t.megabytes);
+            column[cpu_row].insert(column[cpu_row].find('(') + 1, runs);
+            column[wall_row] = format("%.3f", spread(wall_per_mb, 0).median_ms);
         } else {
             column[cpu_row] = format("marker unseen, %.1f MB", t.megabytes);
             column[wall_row] = "-";
