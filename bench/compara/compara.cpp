@@ -219,7 +219,11 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
         for (int run = 0; run < 3 && Clock::now() - first < std::chrono::seconds(8); ++run) {
             t = throughput(running, payload);
             if (options.show_screens) std::fprintf(stderr, "%s", tmux.capture(session).c_str());
-            if (!t.shown || t.megabytes <= 0) break;
+            if (!t.shown || t.megabytes <= 0) {
+                std::fprintf(stderr, "   the marker never showed; the pane:\n%s",
+                             tmux.capture(session).c_str());
+                break;
+            }
             cpu_per_mb.push_back(t.cpu_seconds / t.megabytes);
             wall_per_mb.push_back(t.wall_seconds / t.megabytes);
         }
