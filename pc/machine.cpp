@@ -37,10 +37,12 @@ void power_on(const Config& config) {
     cpu::reset();
     bus::reset();
     on = true;
+    // The console first among the families with host threads: it blocks the quit
+    // signals, and threads started after it inherit that mask.
     install_interrupt_controller(current);
-    install_clock(current);
     install_video(current);
     install_console(current);
+    install_clock(current);
     install_serial(current);
 }
 
@@ -48,9 +50,9 @@ void power_off() {
     if (!on) return;
     on = false;
     remove_serial();
+    remove_clock();
     remove_console();
     remove_video();
-    remove_clock();
     remove_interrupt_controller();
     bus::reset();
     cpu::reset();

@@ -8,8 +8,8 @@
 // calls power_off(); it restores the user's terminal.
 //
 // Each family of devices installs itself through its install/remove pair, called
-// here in a fixed order (cpu and bus first, then the interrupt controller, clock,
-// video, console and keyboard, serial ports).
+// here in a fixed order (cpu and bus first, then the interrupt controller, video,
+// console and keyboard, clock, serial ports), and removed in the reverse order.
 #ifndef PC_MACHINE_H
 #define PC_MACHINE_H
 
@@ -33,6 +33,7 @@ struct Config {
     std::string com1_device = "/dev/ttyS0";
     std::string com2_device = "/dev/ttyS1";
     bool stdio_on_console = true;  // printf/puts/fgets(stdin) go through the console
+    bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
 
     static Config from_environment();
 };

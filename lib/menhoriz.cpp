@@ -1,0 +1,102 @@
+// MENHORIZ: the options of a list side by side on one row.
+#include <stdlib.h>
+#include <string.h>
+
+#include "libreria.h"
+#include "menprep.h"
+
+#define MAX_OPCIONES 25
+
+// Fila, Col1-Col2: the menu's row and span (screen positions from 0, both columns
+// included). Returns the number from 1 of the chosen option, 0 after ESC. Left and Right
+// move the highlight round the options, ENTER accepts, a shortcut letter chooses and
+// accepts at once.
+contador Men_Horizontal(contador Fila, contador Col1, contador Col2, cadena* ListaOpcion,
+                        contador Resaltado) {
+    cadena Nombre[MAX_OPCIONES];
+    caracter Atajo[MAX_OPCIONES];
+    contador LugarAtajo[MAX_OPCIONES];
+    contador Lugar[MAX_OPCIONES];
+    tecla ListaTecla[2 * MAX_OPCIONES + 5];
+
+    contador Total = Men_TotalOpcion(ListaOpcion);
+    if (Total > MAX_OPCIONES) Total = MAX_OPCIONES;
+    if (Total < 1) return 0;  // nothing to choose from
+
+    for (contador i = 0; i < Total; i++) {
+        if (!Men_PreparaOpcion(ListaOpcion[i], &Nombre[i], &Atajo[i], &LugarAtajo[i],
+                               &ListaTecla[2 * i])) {
+            // no memory for a display text: the menu cannot be shown, nothing is chosen
+            for (contador j = 0; j < i; j++) free(Nombre[j]);
+            return 0;
+        }
+    }
+    contador n = 2 * Total;
+    ListaTecla[n++] = TEC_IZQUIERDA;
+    ListaTecla[n++] = TEC_DERECHA;
+    ListaTecla[n++] = TEC_ENTER;
+    ListaTecla[n++] = TEC_ESC;
+    ListaTecla[n] = 0;
+
+    // The spare columns go into equal gaps between neighbours; what the gaps leave over
+    // is split between the two ends, the odd column after the last option. A single
+    // option has no gap and is centred.
+    contador Necesario = 0;
+    for (contador i = 0; i < Total; i++) Necesario += (contador)strlen((const char*)Nombre[i]);
+    contador Restante = (Col2 - Col1 + 1) - Necesario;
+    contador Hueco = Total > 1 ? Restante / (Total - 1) : 0;
+    contador Sobra = Restante - (Total - 1) * Hueco;
+    contador Comienzo = Sobra / 2;
+    Lugar[0] = Col1 + Comienzo;
+    for (contador i = 1; i < Total; i++)
+        Lugar[i] = Lugar[i - 1] + (contador)strlen((const char*)Nombre[i - 1]) + Hueco;
+
+    Men_Borra(Fila, Col1, Fila, Col2);
+
+    if (Resaltado < 1) Resaltado = 1;
+    if (Resaltado > Total) Resaltado = Total;
+    contador Respuesta = Resaltado - 1;
+    for (contador i = 0; i < Total; i++) {
+        if (i == Respuesta)
+            Men_EscribeResaltado(Fila, Lugar[i], Nombre[i], LugarAtajo[i]);
+        else
+            Men_EscribeNormal(Fila, Lugar[i], Nombre[i], LugarAtajo[i]);
+    }
+    Usr_Indica((const caracter*)"Elige una opci\xA2n con IZQUIERDA y DERECHA",
+               (const caracter*)"Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir");
+    Pan_CursorVisible(0);
+
+    logico Decidido = FALSO;
+    while (!Decidido) {
+        tecla Tecla = Tec_Validada(ListaTecla);
+        if (Tecla == TEC_ENTER) {
+            Decidido = VERDADERO;
+        } else if (Tecla == TEC_ESC) {
+            Respuesta = -1;
+            Decidido = VERDADERO;
+        } else if (Tecla == TEC_IZQUIERDA || Tecla == TEC_DERECHA) {
+            Men_EscribeNormal(Fila, Lugar[Respuesta], Nombre[Respuesta], LugarAtajo[Respuesta]);
+            if (Tecla == TEC_IZQUIERDA) {
+                Respuesta = Respuesta - 1;
+                if (Respuesta == -1) Respuesta = Total - 1;
+            } else {
+                Respuesta = Respuesta + 1;
+                if (Respuesta == Total) Respuesta = 0;
+            }
+            Men_EscribeResaltado(Fila, Lugar[Respuesta], Nombre[Respuesta], LugarAtajo[Respuesta]);
+        } else {
+            contador Nuevo = Men_BuscaAtajo(Tecla, Atajo, Total);
+            if (Nuevo >= 0) {
+                Men_EscribeNormal(Fila, Lugar[Respuesta], Nombre[Respuesta], LugarAtajo[Respuesta]);
+                Respuesta = Nuevo;
+                Men_EscribeResaltado(Fila, Lugar[Respuesta], Nombre[Respuesta],
+                                     LugarAtajo[Respuesta]);
+                Decidido = VERDADERO;
+            }
+        }
+    }
+
+    for (contador i = 0; i < Total; i++) free(Nombre[i]);
+    Usr_BorraZona(0);
+    return Respuesta + 1;
+}

@@ -1,0 +1,24 @@
+// The option preparation and shortcut matching that the vertical and the horizontal
+// menu share, and the blanking of a menu's area. For the menus only.
+#ifndef MENPREP_H
+#define MENPREP_H
+
+#include "libreria.h"
+
+// Prepares one option text: *Nombre becomes its display text (allocated with Cad_Crea;
+// the caller frees it), *Atajo its shortcut letter (0: none), *LugarAtajo the index of
+// the shortcut within the display text (0: none), and Teclas[0], Teclas[1] its two
+// key-list entries (lower and upper case of the shortcut; ESC twice when it has none).
+// FALSO, and *Nombre null, when the display text cannot be allocated.
+logico Men_PreparaOpcion(const caracter* Opcion, cadena* Nombre, caracter* Atajo,
+                         contador* LugarAtajo, tecla* Teclas);
+
+// The first option, from 0, whose shortcut folds to the same letter as Tecla; -1 when
+// none does (a key taken from the menu's key list always finds one).
+contador Men_BuscaAtajo(tecla Tecla, const caracter* Atajo, contador Total);
+
+// Blanks screen rows F1-F2, columns C1-C2 in black on either display, cut to the
+// 80 x 25 screen; nothing when no part of it is on the screen.
+void Men_Borra(contador F1, contador C1, contador F2, contador C2);
+
+#endif

@@ -1,0 +1,76 @@
+// The console: the state conio keeps over the text screen (the window and the
+// current attribute), the BIOS teletype that standard output goes through, and the
+// line input that standard input reads. The cursor is the screen's own, so conio,
+// standard output and the video BIOS share it, as on the PC.
+//
+// Principles of operation: program thread only. Positions given to conio are from
+// 1, relative to the window; the screen model holds absolute positions from 0.
+// conio writes (put) wrap at the window's right edge and scroll the window at its
+// bottom; the teletype works on the whole screen. After every change a display,
+// when one is set, hears of it (the renderer flushes when due; the bell rings).
+//
+//   reset()                 window the whole screen, attribute 07h
+//   gotoxy ... set_cursor_type   the conio operations, as conio.h gives them
+//   put(c)                  one conio character, drawn as its glyph whatever it is
+//   teletype(c)             one byte by the BIOS teletype rules
+//   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
+//   read_key()              waits for a key byte (delivering interrupts meanwhile)
+//   read_line(max)          one echoed line of at most max characters, ended by '\n'
+#ifndef PC_CONSOLE_H
+#define PC_CONSOLE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pc::console {
+
+constexpr size_t kLineCharacters = 127;  // the file-name buffer holds 127 and the NUL
+
+struct Window {
+    int left = 0;  // absolute, from 0, inclusive
+    int top = 0;
+    int right = 79;
+    int bottom = 24;
+};
+
+void reset();
+Window window();
+uint8_t attribute();
+
+void gotoxy(int x, int y);
+int wherex();
+int wherey();
+void textcolor(int color);
+void textbackground(int color);
+void textattr(int attribute);
+void highvideo();
+void lowvideo();
+void put(uint8_t character);
+void clreol();
+void clrscr();
+void set_window(int left, int top, int right, int bottom);
+void set_cursor_type(int type);
+
+void teletype(uint8_t byte);
+void write_stdout(std::string_view bytes);
+
+bool key_waiting();
+uint8_t read_key();
+std::string read_line(size_t max_characters = kLineCharacters);
+
+// Where the screen is shown: output after every change, bell for BEL.
+struct Display {
+    std::function<void()> output;
+    std::function<void()> bell;
+};
+void set_display(Display display);
+// Lets the display hear that time passed with nothing drawn (kbhit's loops).
+void refresh();
+unsigned long bells();  // BELs rung since reset (headless tests read it)
+
+}  // namespace pc::console
+
+#endif

@@ -1,0 +1,32 @@
+// The console family's install/remove: the console state, the keyboard, the user's
+// terminal and its renderer, and standard input/output through the console.
+#include "pc/console.h"
+#include "pc/cpu.h"
+#include "pc/devices.h"
+#include "pc/host/console_stdio.h"
+#include "pc/host/user_terminal.h"
+#include "pc/keyboard.h"
+
+namespace pc {
+
+void install_console(const Config& config) {
+    console::reset();
+    keyboard::install();
+    if (config.console == ConsoleKind::user_terminal) {
+        host::user_terminal::start();
+        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::bell});
+        cpu::set_idle(host::user_terminal::flush);
+    } else {
+        console::set_display({});
+    }
+    if (config.stdio_on_console) host::console_stdio::install();
+}
+
+void remove_console() {
+    host::console_stdio::remove();
+    host::user_terminal::stop();
+    console::set_display({});
+    keyboard::remove();
+}
+
+}  // namespace pc

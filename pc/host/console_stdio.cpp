@@ -1,0 +1,78 @@
+// stdout and stdin as cookie streams over the console.
+#include "pc/host/console_stdio.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "pc/console.h"
+#include "pc/machine.h"
+
+namespace pc::host::console_stdio {
+namespace {
+
+struct Streams {
+    bool installed = false;
+    FILE* original_out = nullptr;
+    FILE* original_in = nullptr;
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+    std::string line;  // what is left of the line last typed
+};
+Streams streams;
+
+ssize_t write_out(void*, const char* bytes, size_t size) {
+    enter();
+    console::write_stdout({bytes, size});
+    return static_cast<ssize_t>(size);
+}
+
+ssize_t read_in(void*, char* bytes, size_t size) {
+    enter();
+    if (streams.line.empty()) streams.line = console::read_line();
+    const size_t n = std::min(size, streams.line.size());
+    streams.line.copy(bytes, n);
+    streams.line.erase(0, n);
+    return static_cast<ssize_t>(n);
+}
+
+}  // namespace
+
+void install() {
+    if (streams.installed) return;
+    cookie_io_functions_t out_functions{};
+    out_functions.write = write_out;
+    cookie_io_functions_t in_functions{};
+    in_functions.read = read_in;
+    FILE* out = fopencookie(nullptr, "w", out_functions);
+    FILE* in = fopencookie(nullptr, "r", in_functions);
+    if (!out || !in) {
+        if (out) std::fclose(out);
+        if (in) std::fclose(in);
+        return;
+    }
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    std::fflush(stdout);
+    streams.original_out = stdout;
+    streams.original_in = stdin;
+    streams.out = out;
+    streams.in = in;
+    streams.line.clear();
+    stdout = out;
+    stdin = in;
+    streams.installed = true;
+}
+
+void remove() {
+    if (!streams.installed) return;
+    stdout = streams.original_out;
+    stdin = streams.original_in;
+    std::fclose(streams.out);
+    std::fclose(streams.in);
+    streams = Streams{};
+}
+
+}  // namespace pc::host::console_stdio

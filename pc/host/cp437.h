@@ -1,0 +1,24 @@
+// Code page 437, the PC's character set, against Unicode: the glyph the PC showed
+// for every byte (codes 1-31 and 127 as its symbols, 0 as a blank) in UTF-8 for the
+// renderer, and back from a typed character for the keyboard. Pure tables; any
+// thread.
+#ifndef PC_HOST_CP437_H
+#define PC_HOST_CP437_H
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace pc::host::cp437 {
+
+// The glyph of a code as UTF-8 (one to three bytes).
+std::string_view utf8(uint8_t code);
+// The Unicode code point of a code's glyph.
+char32_t unicode(uint8_t code);
+// The code page 437 code of a typed character: ASCII 32-126 as itself, the
+// characters of codes 128-255 as their codes; anything else has none.
+std::optional<uint8_t> from_unicode(char32_t character);
+
+}  // namespace pc::host::cp437
+
+#endif

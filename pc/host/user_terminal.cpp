@@ -1,0 +1,282 @@
+// The user's terminal: termios, signals, the keyboard reader, the renderer's
+// output. Linux quirks gathered here:
+// - Raw mode is cfmakeraw (which also turns off IXON and ISIG: Control-S,
+//   Control-Q, Control-C and Control-Z reach the program as keys), VMIN 1, VTIME 0.
+// - A process-directed signal goes to any thread that does not block it. The quit
+//   signals are blocked before our threads start, so they inherit the mask; threads
+//   other families started earlier did not, so a handler forwards what lands there
+//   to the watcher with pthread_kill (async-signal-safe).
+// - SIGPIPE is ignored while the console runs: output to a pipe that closed
+//   fails with EPIPE and drawing stops, instead of a death with the keyboard raw.
+// - Settings are put back with TCSANOW: a terminal held by flow control must not
+//   keep the program from ending.
+#include "pc/host/user_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "pc/cpu.h"
+#include "pc/host/renderer.h"
+#include "pc/keyboard.h"
+#include "pc/video/text_screen.h"
+
+namespace pc::host::user_terminal {
+namespace {
+
+constexpr auto kFlushEvery = std::chrono::milliseconds(20);
+constexpr int kLoneEscapeWait_ms = 30;
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kQuitCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
+constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+// What the fatal path writes: colours and cursor back, a new line below the screen.
+constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[25;1H\r\n\x1b[?25h";
+
+// Read by signal handlers: set before the handlers go in, cleared after they leave.
+const int input_fd = STDIN_FILENO;
+const int output_fd = STDOUT_FILENO;
+termios saved_settings{};
+volatile sig_atomic_t settings_changed = 0;
+volatile sig_atomic_t active = 0;
+pthread_t watcher_handle{};
+volatile sig_atomic_t watcher_running = 0;
+
+// Between the host threads and the program's thread.
+std::atomic<int> quit_signal{0};
+std::atomic<bool> resized{false};
+std::atomic<bool> stopping{false};
+
+// The program's thread only.
+struct Terminal {
+    bool running = false;
+    bool output_failed = false;
+    Renderer renderer;
+    std::chrono::steady_clock::time_point last_flush{};
+    std::thread reader;
+    std::thread watcher;
+    int wake_pipe[2] = {-1, -1};
+    sigset_t previous_mask{};
+    struct sigaction previous_quit[kQuitCount] {};
+    struct sigaction previous_fatal[kFatalCount] {};
+    struct sigaction previous_pipe {};
+};
+Terminal terminal;
+
+void emergency_restore() {
+    if (!active) return;
+    if (settings_changed) tcsetattr(input_fd, TCSANOW, &saved_settings);
+    const ssize_t ignored = write(output_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    (void)ignored;
+}
+
+void fatal_handler(int signal_number) {
+    emergency_restore();
+    raise(signal_number);  // the disposition is the default again (SA_RESETHAND)
+}
+
+void forward_handler(int signal_number) {
+    if (watcher_running) pthread_kill(watcher_handle, signal_number);
+}
+
+sigset_t watched_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : kQuitSignals) sigaddset(&set, s);
+    sigaddset(&set, SIGWINCH);
+    return set;
+}
+
+void write_all(std::string_view bytes) {
+    while (!bytes.empty() && !terminal.output_failed) {
+        const ssize_t n = write(output_fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            terminal.output_failed = true;  // the terminal went away: draw no more
+        }
+    }
+}
+
+void query_size() {
+    winsize size{};
+    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 || ioctl(input_fd, TIOCGWINSZ, &size) == 0) {
+        if (size.ws_col > 0 && size.ws_row > 0) terminal.renderer.resize(size.ws_col, size.ws_row);
+    }
+}
+
+void watch_signals() {
+    const sigset_t set = watched_signals();
+    for (;;) {
+        int signal_number = 0;
+        if (sigwait(&set, &signal_number) != 0) continue;
+        if (stopping.load()) return;
+        if (signal_number == SIGWINCH) {
+            resized.store(true);
+            cpu::attention();
+            continue;
+        }
+        if (quit_signal.load() != 0) {  // asked before and the program did not end
+            emergency_restore();
+            _exit(128 + signal_number);
+        }
+        quit_signal.store(signal_number);
+        cpu::attention();
+    }
+}
+
+void read_keys() {
+    pollfd fds[2] = {{input_fd, POLLIN, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
+    for (;;) {
+        const int timeout_ms = keyboard::escape_pending() ? kLoneEscapeWait_ms : -1;
+        const int ready = poll(fds, 2, timeout_ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (ready == 0) {
+            keyboard::escape_timeout();
+            continue;
+        }
+        if (fds[1].revents != 0) return;
+        if (fds[0].revents != 0) {
+            char bytes[512];
+            const ssize_t n = read(input_fd, bytes, sizeof bytes);
+            if (n > 0) {
+                keyboard::from_terminal({bytes, static_cast<size_t>(n)});
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                fds[0].fd = -1;  // standard input ended: no more keys, wait for stop
+            }
+        }
+    }
+}
+
+void poll_signals() {
+    if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
+    if (resized.exchange(false)) {
+        query_size();
+        flush();
+    }
+}
+
+void stop_at_exit() {
+    stop();
+}
+
+}  // namespace
+
+void start() {
+    if (terminal.running) return;
+    terminal.output_failed = false;
+    terminal.renderer = Renderer{};
+    quit_signal.store(0);
+    resized.store(false);
+    stopping.store(false);
+
+    if (isatty(input_fd) && tcgetattr(input_fd, &saved_settings) == 0) {
+        termios raw = saved_settings;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(input_fd, TCSANOW, &raw) == 0) settings_changed = 1;
+    }
+    active = 1;
+
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = fatal_handler;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (size_t i = 0; i < kFatalCount; ++i) {
+        sigaction(kFatalSignals[i], &action, &terminal.previous_fatal[i]);
+    }
+
+    struct sigaction ignore {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &terminal.previous_pipe);
+
+    const sigset_t watched = watched_signals();
+    pthread_sigmask(SIG_BLOCK, &watched, &terminal.previous_mask);
+    terminal.watcher = std::thread(watch_signals);
+    watcher_handle = terminal.watcher.native_handle();
+    watcher_running = 1;
+    action.sa_handler = forward_handler;
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < kQuitCount; ++i) {
+        sigaction(kQuitSignals[i], &action, &terminal.previous_quit[i]);
+    }
+
+    if (pipe2(terminal.wake_pipe, O_CLOEXEC) == 0) terminal.reader = std::thread(read_keys);
+    cpu::add_poll(poll_signals);
+
+    static const bool registered = (std::atexit(stop_at_exit), true);
+    (void)registered;
+    terminal.running = true;
+    query_size();
+    flush();  // clears the terminal and draws the screen at its top-left
+}
+
+void stop() {
+    if (!terminal.running) return;
+    flush();
+    write_all(terminal.renderer.finish());
+    terminal.running = false;
+    if (settings_changed) {
+        tcsetattr(input_fd, TCSANOW, &saved_settings);
+        settings_changed = 0;
+    }
+    active = 0;
+
+    for (size_t i = 0; i < kQuitCount; ++i) {
+        sigaction(kQuitSignals[i], &terminal.previous_quit[i], nullptr);
+    }
+    stopping.store(true);
+    pthread_kill(watcher_handle, SIGWINCH);
+    terminal.watcher.join();
+    watcher_running = 0;
+    if (terminal.reader.joinable()) {
+        const char wake = 1;
+        const ssize_t ignored = write(terminal.wake_pipe[1], &wake, 1);
+        (void)ignored;
+        terminal.reader.join();
+    }
+    for (int& fd : terminal.wake_pipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    pthread_sigmask(SIG_SETMASK, &terminal.previous_mask, nullptr);
+    sigaction(SIGPIPE, &terminal.previous_pipe, nullptr);
+    for (size_t i = 0; i < kFatalCount; ++i) {
+        sigaction(kFatalSignals[i], &terminal.previous_fatal[i], nullptr);
+    }
+}
+
+void flush() {
+    if (!terminal.running) return;
+    terminal.last_flush = std::chrono::steady_clock::now();
+    const std::string bytes = terminal.renderer.frame(video::text_screen());
+    if (!bytes.empty()) write_all(bytes);
+}
+
+void flush_if_due() {
+    if (!terminal.running) return;
+    if (std::chrono::steady_clock::now() - terminal.last_flush >= kFlushEvery) flush();
+}
+
+void bell() {
+    terminal.renderer.bell();
+}
+
+}  // namespace pc::host::user_terminal

@@ -1,0 +1,31 @@
+// The user's terminal as the PC's console: raw mode, the renderer's output, the
+// keyboard reader thread, the signals that end the program or resize the screen.
+//
+// Principles of operation: start() (program thread) puts standard input in raw
+// mode when it is a terminal (software flow control and signal keys off: Control-S
+// and Control-C are keys for the program), clears the terminal, and starts two
+// threads: the keyboard reader (terminal bytes to the key decoder, a short wait
+// for a lone Esc, no busy wait) and the signal watcher (sigwait, with SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT and SIGWINCH blocked in the program's thread and in
+// both). A quit signal asks the processor's attention; at its next PC operation a
+// poll ends the program with exit(128 + signal), so the terminal is restored by
+// the exit path. SIGWINCH redraws. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT put
+// the terminal back with async-signal-safe calls only and are raised again.
+// stop() (program thread; also at exit) draws what is left, puts colours, cursor
+// and settings back, leaves the cursor below the 25 rows and joins the threads;
+// calling it twice is harmless. If standard input is not a terminal, the termios
+// work is skipped and keys are still read from it until its end.
+#ifndef PC_HOST_USER_TERMINAL_H
+#define PC_HOST_USER_TERMINAL_H
+
+namespace pc::host::user_terminal {
+
+void start();
+void stop();
+void flush();         // draw what changed, now
+void flush_if_due();  // the same when ~20 ms passed since the last flush
+void bell();
+
+}  // namespace pc::host::user_terminal
+
+#endif

@@ -1,0 +1,42 @@
+// The keyboard and the BIOS's key buffer.
+//
+// Principles of operation: what the user types reaches here as terminal bytes,
+// from the keyboard reader thread of the user's terminal or from a test's script
+// (type_keys); the key decoder turns them into PC key bytes (an extended key is
+// two: 0 and its scan code), which wait in a generous buffer, so no key is lost
+// while the program is busy. Each arrival asks for the processor's attention; at
+// the next PC operation a poll raises the keyboard's interrupt line (1), and the
+// keys are already in the buffer that kbhit and getch read.
+//
+//   type_keys(bytes)        any thread, once the machine is on (power-on empties the
+//                           buffer): the bytes as a terminal would send them; a
+//                           trailing Esc is a lone Esc (the script is all there is)
+//   from_terminal(bytes)    reader thread: the same, a trailing Esc may still begin a
+//                           sequence (escape_pending(), escape_timeout())
+//   key_waiting(), read_key()  program thread: the buffer, as getch sees it
+#ifndef PC_KEYBOARD_H
+#define PC_KEYBOARD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pc::keyboard {
+
+constexpr size_t kBufferBytes = 64 * 1024;  // beyond this, keys are dropped
+
+void type_keys(std::string_view terminal_bytes);
+void from_terminal(std::string_view terminal_bytes);
+bool escape_pending();
+void escape_timeout();
+
+bool key_waiting();
+uint8_t read_key();  // the next key byte; 0 when none waits (callers wait first)
+
+// The machine's side: empty buffer and decoder; the poll that raises line 1.
+void install();
+void remove();
+
+}  // namespace pc::keyboard
+
+#endif

@@ -1,0 +1,98 @@
+// Installing the video family; the dispatcher of interrupt 10h.
+#include "pc/video/video.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "pc/bus.h"
+#include "pc/devices.h"
+#include "pc/machine.h"
+#include "pc/video/text_screen.h"
+
+namespace pc::video {
+namespace {
+
+// The video BIOS ROM: the option ROM signature, its length in 512-byte blocks, and
+// the 8 x 16 font. Writes are ignored.
+class VideoRom final : public bus::MemoryDevice {
+  public:
+    explicit VideoRom(const Font& font) {
+        bytes_[0] = 0x55;
+        bytes_[1] = 0xAA;
+        bytes_[2] = static_cast<uint8_t>(kRomBytes / 512);
+        std::copy(font.begin(), font.end(), bytes_.begin() + kFont8x16Offset);
+    }
+    uint8_t read_memory(uint32_t linear) override {
+        return bytes_[(linear - kRomLinear) % kRomBytes];
+    }
+    void write_memory(uint32_t, uint8_t) override {}
+
+  private:
+    std::array<uint8_t, kRomBytes> bytes_{};
+};
+
+std::unique_ptr<chips::Vga> adapter;
+std::unique_ptr<VideoRom> rom;
+const Font* loaded_font = nullptr;
+
+}  // namespace
+
+chips::Vga& vga() {
+    return *adapter;
+}
+
+const Font& font() {
+    return *loaded_font;
+}
+
+void int10(REGS& regs, SREGS& sregs) {
+    switch (regs.h.ah) {
+        case 0x00:
+            set_mode(regs);
+            break;
+        case 0x01:
+            set_cursor_type(regs);
+            break;
+        case 0x06:
+            scroll_window_up(regs);
+            break;
+        case 0x0F:
+            get_mode(regs);
+            break;
+        case 0x11:
+            if (regs.h.al == 0x30) font_information(regs, sregs);
+            break;
+        case 0x1B:
+            state_query(regs, sregs);
+            break;
+        default:  // not on this adapter: registers unchanged
+            break;
+    }
+}
+
+}  // namespace pc::video
+
+namespace pc {
+
+void install_video(const Config&) {
+    using namespace video;
+    loaded_font = &load_font(kFontFile);
+    adapter = std::make_unique<chips::Vga>();
+    rom = std::make_unique<VideoRom>(*loaded_font);
+    bus::claim_ports(chips::Vga::kSequencerIndex, chips::Vga::kSequencerData, adapter.get());
+    bus::claim_ports(chips::Vga::kGraphicsIndex, chips::Vga::kGraphicsData, adapter.get());
+    bus::claim_memory(chips::Vga::kWindowLinear,
+                      chips::Vga::kWindowLinear + chips::Vga::kPlaneBytes - 1, adapter.get());
+    bus::claim_memory(kRomLinear, kRomLinear + kRomBytes - 1, rom.get());
+    clear_for_mode(3);  // the PC starts in 80 x 25 colour text
+}
+
+void remove_video() {
+    using namespace video;
+    if (!adapter) return;
+    if (const char* path = std::getenv("ORBITA_PNG"); path && *path) write_png(path);
+    adapter.reset();
+    rom.reset();
+}
+
+}  // namespace pc

@@ -1,0 +1,71 @@
+#include "linea.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace e2e {
+
+Linea::Linea() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        throw std::runtime_error("no pty");
+    }
+    slave_ = ptsname(master_);
+    keep_ = open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(keep_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(keep_, TCSANOW, &raw);
+}
+
+Linea::~Linea() {
+    if (keep_ >= 0) close(keep_);
+    if (master_ >= 0) close(master_);
+}
+
+std::vector<uint8_t> Linea::read(size_t n, std::chrono::milliseconds limit) {
+    std::vector<uint8_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (got.size() < n) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        uint8_t chunk[4096];
+        const ssize_t r = ::read(master_, chunk, std::min(sizeof chunk, n - got.size()));
+        if (r <= 0) break;
+        got.insert(got.end(), chunk, chunk + r);
+    }
+    return got;
+}
+
+std::vector<uint8_t> Linea::read_until_quiet(std::chrono::milliseconds quiet) {
+    std::vector<uint8_t> got;
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return got;
+        uint8_t chunk[4096];
+        const ssize_t r = ::read(master_, chunk, sizeof chunk);
+        if (r <= 0) return got;
+        got.insert(got.end(), chunk, chunk + r);
+    }
+}
+
+void Linea::write(const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) throw std::runtime_error("pty write");
+        done += static_cast<size_t>(w);
+    }
+}
+
+void Linea::write(const std::string& text) { write(std::vector<uint8_t>(text.begin(), text.end())); }
+
+}  // namespace e2e

@@ -1,0 +1,121 @@
+// String lists and the directory listing.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "libreria.h"
+#include "pc/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CarpetaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::Config config;
+        config.console = pc::ConsoleKind::headless;
+        config.clock = pc::ClockKind::manual;
+        config.stdio_on_console = false;
+        pc::power_on(config);
+        folder_ = fs::temp_directory_path() /
+                  ("orbita-listas-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+        pc::power_off();
+    }
+    static void file(const std::string& name) { std::ofstream(name) << "x"; }
+
+    // The names as the directory itself gives them, in its order.
+    static std::vector<std::string> directory_order() {
+        std::vector<std::string> names;
+        DIR* dir = opendir(".");
+        while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+        closedir(dir);
+        return names;
+    }
+
+    static std::vector<std::string> names(lista l) {
+        std::vector<std::string> out;
+        for (; l != nullptr; l = l->Siguiente) out.push_back((const char*)l->Contenido);
+        return out;
+    }
+
+    fs::path folder_;
+    fs::path previous_;
+};
+
+TEST(ListaTest, AppendsAtTheEndAndPointsAtTheStringItWasGiven) {
+    lista l = Lis_Crea();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Contenido, nullptr);
+    EXPECT_EQ(l->Siguiente, nullptr);
+    caracter a[] = "uno", b[] = "dos";
+    l->Contenido = a;
+    EXPECT_EQ(Lis_AgregaFin(l, b), l);
+    ASSERT_NE(l->Siguiente, nullptr);
+    EXPECT_EQ(l->Siguiente->Contenido, b);
+    EXPECT_EQ(l->Siguiente->Siguiente, nullptr);
+}
+
+TEST_F(CarpetaTest, NothingMatchingGivesTheNullList) {
+    file("leeme.txt");
+    EXPECT_EQ(Fch_ListaNombre("*.bin"), nullptr);
+}
+
+TEST_F(CarpetaTest, MatchesWithoutRegardToCaseInDirectoryOrderFilesOnly) {
+    file("EFORTH.BIN");
+    file("app.bin");
+    file("Mezcla.Bin");
+    file("otro.bina");
+    file(".oculto.bin");
+    fs::create_directory("carpeta.bin");
+
+    std::vector<std::string> expected;
+    for (const auto& name : directory_order()) {
+        if (name == "EFORTH.BIN" || name == "app.bin" || name == "Mezcla.Bin") {
+            expected.push_back(name);
+        }
+    }
+    lista l = Fch_ListaNombre("*.bin");
+    EXPECT_EQ(names(l), expected);
+    ASSERT_EQ(expected.size(), 3u);
+    // Each name is a string of its own.
+    EXPECT_NE(l->Contenido, l->Siguiente->Contenido);
+    EXPECT_EQ(InstaladoManejadorDeInterrupcion, 1);
+}
+
+TEST_F(CarpetaTest, LongNamesAreKeptWhole) {
+    file("una-aplicacion-de-nombre-largo.bin");
+    EXPECT_EQ(names(Fch_ListaNombre("*.bin")),
+              std::vector<std::string>{"una-aplicacion-de-nombre-largo.bin"});
+}
+
+TEST_F(CarpetaTest, QuestionMarkTakesOneCharacterAndStarDotStarTakesNamesWithoutExtension) {
+    file("a1.bin");
+    file("a12.bin");
+    file("sinpunto");
+    EXPECT_EQ(names(Fch_ListaNombre("a?.bin")), std::vector<std::string>{"a1.bin"});
+    auto all = names(Fch_ListaNombre("*.*"));
+    EXPECT_EQ(all.size(), 3u);
+}
+
+TEST(FchIniciaTest, InstallsTheHandlerOnce) {
+    Fch_Inicia();
+    Fch_Inicia();
+    EXPECT_EQ(InstaladoManejadorDeInterrupcion, 1);
+}
+
+}  // namespace
