@@ -66,6 +66,8 @@ void Linea::write(const std::vector<uint8_t>& bytes) {
     }
 }
 
-void Linea::write(const std::string& text) { write(std::vector<uint8_t>(text.begin(), text.end())); }
+void Linea::write(const std::string& text) {
+    write(std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 }  // namespace e2e

@@ -11,7 +11,7 @@
 namespace e2e {
 
 class Linea {
-public:
+  public:
     Linea();
     ~Linea();
     Linea(const Linea&) = delete;
@@ -25,7 +25,7 @@ public:
     void write(const std::vector<uint8_t>& bytes);
     void write(const std::string& text);
 
-private:
+  private:
     int master_ = -1;
     int keep_ = -1;  // our own slave descriptor: the master never sees a hang-up
     std::string slave_;

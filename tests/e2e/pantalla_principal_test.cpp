@@ -28,9 +28,10 @@ std::string rtrim(std::string s) {
 }
 
 class OrbitaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = e2e::fresh_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            e2e::fresh_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     std::unique_ptr<e2e::Sesion> start(const std::string& device) {
         auto session = std::make_unique<e2e::Sesion>(
@@ -47,7 +48,10 @@ protected:
         DIR* dir = opendir(folder_.c_str());
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".bin") names.push_back(name);
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".bin" &&
+                fs::is_regular_file(folder_ / name)) {
+                names.push_back(name);
+            }
         }
         closedir(dir);
         return names;
@@ -141,9 +145,9 @@ TEST_F(OrbitaTest, TheRamActionLoadsEforthOnTheSimulatedBoard) {
     e2e::Placa placa;
     auto s = start(placa.device());
     action(*s, "a");
+    // The terminal clears the screen; the board's greeting tells what it was given.
     ASSERT_TRUE(s->wait_for(kTerminal)) << s->screen();
-    EXPECT_NE(s->screen().find("La transmision del programa fue correcta."), std::string::npos);
-    EXPECT_NE(s->screen().find("El Microcontrolador ha sido reinicializado."), std::string::npos);
+    EXPECT_TRUE(s->wait_for("300 bytes")) << s->screen();
     s->keys("C-s");
     ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
     EXPECT_EQ(s->exit_status(), 0);
@@ -173,7 +177,9 @@ TEST_F(OrbitaTest, TheFileMenuOffersTheBinFilesAndLoadsTheChosenOne) {
     linea.write(std::vector<uint8_t>{0x00});
     EXPECT_EQ(linea.read(1), std::vector<uint8_t>{0x87});
     linea.write(std::vector<uint8_t>{0x87});
-    const std::string second = order[1] == "primero.bin" ? "AAAA" : order[1] == "segundo.bin" ? "BB" : "C";
+    const std::string second = order[1] == "primero.bin"   ? "AAAA"
+                               : order[1] == "segundo.bin" ? "BB"
+                                                           : "C";
     const auto command = linea.read(5 + second.size() + 1);
     ASSERT_GE(command.size(), 5u);
     EXPECT_EQ(command[0], 0x83);
@@ -188,7 +194,7 @@ TEST_F(OrbitaTest, TheFileMenuWithNoFilesHoldsSalidaAlone) {
     ASSERT_TRUE(s->wait_until([](const std::string& screen) {
         return screen.find("│ Salida     │") != std::string::npos;
     })) << s->screen();
-    EXPECT_EQ(rtrim(s->row(7)).substr(34), "│            │");
+    EXPECT_TRUE(rtrim(s->row(7)).ends_with("│ │            │")) << s->row(7);
     s->keys("Enter");
     ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
     EXPECT_EQ(s->exit_status(), 0);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class CarpetaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pc::Config config;
         config.console = pc::ConsoleKind::headless;

@@ -1,0 +1,270 @@
+// The 8250 UART, after the National Semiconductor INS8250A / NS16450 Asynchronous
+// Communications Element datasheet.
+//
+// Registers, by offset from the base (DLAB = bit 7 of LCR):
+//   0  read: RBR receive buffer (DLAB 0), DLL (DLAB 1)
+//      write: THR transmit holding (DLAB 0), DLL divisor latch low (DLAB 1)
+//   1  IER interrupt enable (DLAB 0), DLM divisor latch high (DLAB 1)
+//        bit0 received data available, bit1 THR empty, bit2 receiver line status,
+//        bit3 modem status; bits 7-4 read 0
+//   2  IIR interrupt identification (read only)
+//        bit0 0 = interrupt pending; bits 2-1: 11 line status, 10 received data,
+//        01 THR empty, 00 modem status; bits 7-3 read 0
+//   3  LCR line control
+//        bits 1-0 word length (5 + n), bit2 stop bits, bit3 parity enable,
+//        bit4 even parity, bit5 stick parity, bit6 set break, bit7 DLAB
+//   4  MCR modem control
+//        bit0 DTR, bit1 RTS, bit2 OUT1, bit3 OUT2, bit4 loopback; bits 7-5 read 0
+//   5  LSR line status
+//        bit0 DR data ready, bit1 OE overrun, bit2 PE parity, bit3 FE framing,
+//        bit4 BI break, bit5 THRE holding register empty, bit6 TEMT transmitter
+//        empty; bits 1-4 clear when LSR is read
+//   6  MSR modem status
+//        bit0 DCTS, bit1 DDSR, bit2 TERI, bit3 DDCD (deltas, clear when read),
+//        bit4 CTS, bit5 DSR, bit6 RI, bit7 DCD
+//   7  SCR scratch
+#include "pc/chips/uart8250.h"
+
+#include <utility>
+
+namespace pc::chips {
+namespace {
+
+enum Offset : uint16_t {
+    rbr_thr_dll = 0,
+    ier_dlm = 1,
+    iir = 2,
+    lcr = 3,
+    mcr = 4,
+    lsr = 5,
+    msr = 6,
+    scr = 7
+};
+
+constexpr uint8_t ier_rda = 0x01;
+constexpr uint8_t ier_thre = 0x02;
+constexpr uint8_t ier_rls = 0x04;
+constexpr uint8_t ier_ms = 0x08;
+constexpr uint8_t ier_bits = 0x0F;
+
+constexpr uint8_t iir_none = 0x01;
+constexpr uint8_t iir_rls = 0x06;
+constexpr uint8_t iir_rda = 0x04;
+constexpr uint8_t iir_thre = 0x02;
+constexpr uint8_t iir_ms = 0x00;
+
+constexpr uint8_t lcr_dlab = 0x80;
+
+constexpr uint8_t mcr_dtr = 0x01;
+constexpr uint8_t mcr_rts = 0x02;
+constexpr uint8_t mcr_out1 = 0x04;
+constexpr uint8_t mcr_out2 = 0x08;
+constexpr uint8_t mcr_loop = 0x10;
+constexpr uint8_t mcr_bits = 0x1F;
+
+constexpr uint8_t lsr_dr = 0x01;
+constexpr uint8_t lsr_oe = 0x02;
+constexpr uint8_t lsr_errors = 0x1E;  // OE, PE, FE, BI
+constexpr uint8_t lsr_thre = 0x20;
+constexpr uint8_t lsr_temt = 0x40;
+
+constexpr uint8_t msr_dcts = 0x01;
+constexpr uint8_t msr_ddsr = 0x02;
+constexpr uint8_t msr_teri = 0x04;
+constexpr uint8_t msr_ddcd = 0x08;
+constexpr uint8_t msr_deltas = 0x0F;
+constexpr uint8_t msr_cts = 0x10;
+constexpr uint8_t msr_dsr = 0x20;
+constexpr uint8_t msr_ri = 0x40;
+constexpr uint8_t msr_dcd = 0x80;
+
+// Outside loopback the far side holds CTS, DSR and DCD on and RI off, as a cable
+// that ties them to the other end's outputs would.
+constexpr uint8_t far_side_inputs = msr_cts | msr_dsr | msr_dcd;
+
+}  // namespace
+
+Uart8250::Uart8250(uint16_t base, InterruptLine irq, Connect connect)
+    : base_(base), irq_(std::move(irq)), connect_(std::move(connect)) {
+    msr_ = modem_inputs();
+}
+
+SerialLine* Uart8250::line() {
+    if (!line_ && connect_) line_ = connect_();
+    return line_;
+}
+
+uint8_t Uart8250::read_port(uint16_t port) {
+    line();
+    uint8_t value = 0;
+    switch (static_cast<uint16_t>(port - base_) & 7) {
+        case rbr_thr_dll:
+            value = (lcr_ & lcr_dlab) ? dll_ : read_rbr();
+            break;
+        case ier_dlm:
+            value = (lcr_ & lcr_dlab) ? dlm_ : ier_;
+            break;
+        case iir:
+            value = read_iir();
+            break;
+        case lcr:
+            value = lcr_;
+            break;
+        case mcr:
+            value = mcr_;
+            break;
+        case lsr:
+            value = lsr_;
+            lsr_ &= static_cast<uint8_t>(~lsr_errors);
+            break;
+        case msr:
+            value = msr_;
+            msr_ &= static_cast<uint8_t>(~msr_deltas);
+            break;
+        case scr:
+            value = scr_;
+            break;
+    }
+    update_irq();
+    return value;
+}
+
+void Uart8250::write_port(uint16_t port, uint8_t value) {
+    line();
+    switch (static_cast<uint16_t>(port - base_) & 7) {
+        case rbr_thr_dll:
+            if (lcr_ & lcr_dlab) {
+                dll_ = value;
+            } else {
+                write_thr(value);
+            }
+            break;
+        case ier_dlm:
+            if (lcr_ & lcr_dlab) {
+                dlm_ = value;
+            } else {
+                // Enabling the THRE interrupt while the holding register is empty
+                // raises it at once.
+                if ((value & ier_thre) && !(ier_ & ier_thre) && (lsr_ & lsr_thre)) {
+                    thre_pending_ = true;
+                }
+                ier_ = value & ier_bits;
+            }
+            break;
+        case lcr:
+            write_lcr(value);
+            break;
+        case mcr:
+            write_mcr(value);
+            break;
+        case scr:
+            scr_ = value;
+            break;
+        default:  // IIR and LSR are read only; MSR writes are ignored
+            break;
+    }
+    update_irq();
+}
+
+void Uart8250::poll() {
+    if (!line_) return;
+    if (!(lsr_ & lsr_dr)) load_next();
+    update_irq();
+}
+
+uint8_t Uart8250::read_rbr() {
+    const uint8_t value = rbr_;
+    if (lsr_ & lsr_dr) {
+        lsr_ &= static_cast<uint8_t>(~lsr_dr);
+        update_irq();  // the output falls with the buffer emptied ...
+        load_next();   // ... and rises again if the line had another byte
+    }
+    return value;
+}
+
+uint8_t Uart8250::read_iir() {
+    if ((ier_ & ier_rls) && (lsr_ & lsr_errors)) return iir_rls;
+    if ((ier_ & ier_rda) && (lsr_ & lsr_dr)) return iir_rda;
+    if ((ier_ & ier_thre) && thre_pending_) {
+        thre_pending_ = false;  // reading IIR with THRE as the source clears it
+        return iir_thre;
+    }
+    if ((ier_ & ier_ms) && (msr_ & msr_deltas)) return iir_ms;
+    return iir_none;
+}
+
+void Uart8250::write_thr(uint8_t value) {
+    if (mcr_ & mcr_loop) {
+        receive(value, 0);  // the transmitter is wired to the receiver
+    } else if (line_) {
+        line_->send(value);
+    }
+    // The line took the byte: THR and the shift register are empty again.
+    lsr_ |= lsr_thre | lsr_temt;
+    thre_pending_ = true;
+}
+
+void Uart8250::write_lcr(uint8_t value) {
+    lcr_ = value;
+    if (value & lcr_dlab || !line_) return;
+    const int format = divisor() << 8 | value;
+    if (format != told_format_) {
+        told_format_ = format;
+        line_->set_format(divisor(), value);
+    }
+}
+
+void Uart8250::write_mcr(uint8_t value) {
+    mcr_ = value & mcr_bits;
+    // Loopback forces the modem outputs to their inactive state.
+    const bool loop = (mcr_ & mcr_loop) != 0;
+    const bool dtr = !loop && (mcr_ & mcr_dtr);
+    const bool rts = !loop && (mcr_ & mcr_rts);
+    const int modem = int{dtr} | int{rts} << 1;
+    if (line_ && modem != told_modem_) {
+        told_modem_ = modem;
+        line_->set_modem_control(dtr, rts);
+    }
+    const uint8_t before = msr_;
+    const uint8_t now = modem_inputs();
+    uint8_t deltas = 0;
+    if ((before ^ now) & msr_cts) deltas |= msr_dcts;
+    if ((before ^ now) & msr_dsr) deltas |= msr_ddsr;
+    if ((before & msr_ri) && !(now & msr_ri)) deltas |= msr_teri;
+    if ((before ^ now) & msr_dcd) deltas |= msr_ddcd;
+    msr_ = static_cast<uint8_t>(now | (before & msr_deltas) | deltas);
+}
+
+uint8_t Uart8250::modem_inputs() const {
+    if (!(mcr_ & mcr_loop)) return far_side_inputs;
+    uint8_t inputs = 0;
+    if (mcr_ & mcr_rts) inputs |= msr_cts;
+    if (mcr_ & mcr_dtr) inputs |= msr_dsr;
+    if (mcr_ & mcr_out1) inputs |= msr_ri;
+    if (mcr_ & mcr_out2) inputs |= msr_dcd;
+    return inputs;
+}
+
+void Uart8250::receive(uint8_t data, uint8_t errors) {
+    if (lsr_ & lsr_dr) lsr_ |= lsr_oe;  // the unread byte is overwritten
+    rbr_ = data;
+    lsr_ |= lsr_dr | (errors & lsr_errors);
+}
+
+void Uart8250::load_next() {
+    if (!line_ || (mcr_ & mcr_loop)) return;  // in loopback the receiver hears only THR
+    if (auto received = line_->receive()) receive(received->data, received->errors);
+}
+
+void Uart8250::update_irq() {
+    const bool pending =
+        ((ier_ & ier_rls) && (lsr_ & lsr_errors)) || ((ier_ & ier_rda) && (lsr_ & lsr_dr)) ||
+        ((ier_ & ier_thre) && thre_pending_) || ((ier_ & ier_ms) && (msr_ & msr_deltas));
+    const bool level = pending && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
+    if (level != irq_level_) {
+        irq_level_ = level;
+        if (irq_) irq_(level);
+    }
+}
+
+}  // namespace pc::chips

@@ -1,0 +1,79 @@
+// An 8250 UART as the PC's serial ports carry it: eight registers from a base port
+// (0x3F8 COM1, 0x2F8 COM2), an interrupt output, and a serial line on the far side.
+//
+// Principles of operation: the registers behave as the datasheet gives them. The
+// receive buffer holds one byte; the UART takes the next byte from its line only
+// when that buffer is empty (at a read of RBR, or at poll()), so a program that
+// stops reading leaves the rest queued on the line instead of overrunning. A read
+// of RBR that empties the buffer loads the next queued byte at once: the interrupt
+// output falls and rises again, a new edge for the interrupt controller, so a
+// burst is moved at processor speed. The transmitter hands each byte to the line
+// at once: the holding register is never busy (THRE and TEMT always read 1).
+// The PC gates the interrupt output with OUT2 of the modem control register, and
+// loopback mode disconnects it (OUT2 is looped back instead).
+//
+//   Uart8250(base, irq, connect)  connect opens the far side at the first access
+//                                 to the UART's ports (it may end the program)
+//   read_port/write_port          the registers; program thread only
+//   poll()                        program thread: load a waiting byte into an empty
+//                                 receive buffer, drive the interrupt line
+#ifndef PC_CHIPS_UART8250_H
+#define PC_CHIPS_UART8250_H
+
+#include <cstdint>
+#include <functional>
+
+#include "pc/bus.h"
+#include "pc/chips/interrupt_line.h"
+#include "pc/chips/serial_line.h"
+
+namespace pc::chips {
+
+class Uart8250 final : public bus::PortDevice {
+  public:
+    using Connect = std::function<SerialLine*()>;
+
+    Uart8250(uint16_t base, InterruptLine irq, Connect connect);
+
+    uint8_t read_port(uint16_t port) override;
+    void write_port(uint16_t port, uint8_t value) override;
+    void poll();
+
+    bool connected() const { return line_ != nullptr; }
+    uint16_t divisor() const { return static_cast<uint16_t>(dlm_ << 8 | dll_); }
+
+  private:
+    SerialLine* line();
+    uint8_t read_rbr();
+    uint8_t read_iir();
+    void write_thr(uint8_t value);
+    void write_lcr(uint8_t value);
+    void write_mcr(uint8_t value);
+    void receive(uint8_t data, uint8_t errors);
+    void load_next();
+    uint8_t modem_inputs() const;
+    void update_irq();
+
+    uint16_t base_;
+    InterruptLine irq_;
+    Connect connect_;
+    SerialLine* line_ = nullptr;
+
+    uint8_t rbr_ = 0;     // receive buffer register
+    uint8_t ier_ = 0;     // interrupt enable register
+    uint8_t lcr_ = 0;     // line control register
+    uint8_t mcr_ = 0;     // modem control register
+    uint8_t lsr_ = 0x60;  // line status register: THRE and TEMT at reset
+    uint8_t msr_ = 0;     // modem status register (deltas in bits 0-3)
+    uint8_t scr_ = 0;     // scratch register
+    uint8_t dll_ = 0x0C;  // divisor latch, not cleared by reset: 9600 until programmed
+    uint8_t dlm_ = 0x00;
+    bool thre_pending_ = false;  // the THRE interrupt, until IIR reports it or THR is written
+    bool irq_level_ = false;
+    int told_format_ = -1;  // last (divisor << 8 | lcr) given to the line, -1: none yet
+    int told_modem_ = -1;   // last (dtr | rts << 1) given to the line
+};
+
+}  // namespace pc::chips
+
+#endif

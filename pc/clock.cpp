@@ -1,0 +1,180 @@
+// The clock family: the system timer on IR0, the BIOS's tick handler on vector 8,
+// the real clock's thread, and the hand of the manual clock.
+#include "pc/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "pc/bus.h"
+#include "pc/chips/system_timer.h"
+#include "pc/cpu.h"
+#include "pc/devices.h"
+#include "pc/irq.h"
+
+namespace pc {
+namespace {
+
+constexpr int timer_line = 0;
+constexpr int timer_vector = 0x08;      // IR0
+constexpr int user_tick_vector = 0x1C;  // the BIOS calls it at every tick
+constexpr uint16_t pic_command_port = 0x20;
+constexpr uint8_t non_specific_eoi = 0x20;
+
+// Program thread only.
+struct Bios {
+    std::unique_ptr<chips::SystemTimer> timer;
+    int64_t ticks = 0;      // the time-of-day count, from power-on; never wraps
+    bool awaiting = false;  // an edge was given and its handler has not run yet
+    uint64_t given = 0;     // ticks of the clock passed on to the timer
+};
+Bios bios;
+
+// Shared with the clock's thread and with tests that tick from their own thread.
+std::atomic<uint64_t> arrived{0};  // ticks the clock has counted
+struct Hand {
+    std::mutex mutex;
+    std::condition_variable taken_cv;
+    bool on = false;
+    bool manual = false;
+    std::thread::id program_thread;
+    uint64_t taken = 0;  // ticks handled by the BIOS, or replaced by a later edge
+};
+Hand hand;
+
+struct Ticker {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable stop_cv;
+    bool stop = false;
+};
+Ticker ticker;
+
+void mark_taken() {
+    {
+        std::lock_guard lock(hand.mutex);
+        ++hand.taken;
+    }
+    hand.taken_cv.notify_all();
+}
+
+// Vector 8: the BIOS's own handler for the timer tick.
+void bios_timer_interrupt() {
+    bios.awaiting = false;
+    ++bios.ticks;
+    cpu::call_vector(user_tick_vector);
+    bus::out(pic_command_port, non_specific_eoi);
+    mark_taken();
+}
+
+void poll_timer() {
+    const uint64_t now = arrived.load(std::memory_order_acquire);
+    if (now > bios.given) {
+        bios.timer->elapse(now - bios.given);
+        bios.given = now;
+    }
+    if (bios.timer->due() == 0) return;
+    if (bios.awaiting) mark_taken();  // the waiting edge is replaced: that tick is lost
+    bios.awaiting = bios.timer->poll();
+    if (bios.timer->due() != 0) cpu::attention();  // one edge per pass: come back
+}
+
+// The k-th tick after the start: k * 65536 / 1193182 seconds, in whole arithmetic.
+std::chrono::nanoseconds tick_time(uint64_t k) {
+    const uint64_t counts = k * chips::SystemTimer::divisor;
+    const uint64_t seconds = counts / chips::SystemTimer::input_hz;
+    const uint64_t rest = counts % chips::SystemTimer::input_hz;
+    return std::chrono::nanoseconds(seconds * 1'000'000'000ull +
+                                    rest * 1'000'000'000ull / chips::SystemTimer::input_hz);
+}
+
+void run_real_clock() {
+    using std::chrono::steady_clock;
+    auto start = steady_clock::now();
+    std::unique_lock lock(ticker.mutex);
+    for (uint64_t k = 1;; ++k) {
+        const auto next = start + tick_time(k);
+        if (ticker.stop_cv.wait_until(lock, next, [] { return ticker.stop; })) return;
+        arrived.fetch_add(1, std::memory_order_release);
+        cpu::attention();
+        // Far behind (the host was suspended): start the schedule afresh rather
+        // than deliver the missed ticks in a burst.
+        if (steady_clock::now() - next > std::chrono::seconds(1)) {
+            start = steady_clock::now();
+            k = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void install_clock(const Config& config) {
+    bios = Bios{};
+    bios.timer = std::make_unique<chips::SystemTimer>(
+        [](bool high) { high ? irq::raise(timer_line) : irq::lower(timer_line); });
+    arrived.store(0);
+    {
+        std::lock_guard lock(hand.mutex);
+        hand.on = true;
+        hand.manual = config.clock == ClockKind::manual;
+        hand.program_thread = std::this_thread::get_id();
+        hand.taken = 0;
+    }
+    cpu::set_vector(timer_vector, &bios_timer_interrupt);
+    cpu::add_poll(&poll_timer);
+    if (config.clock == ClockKind::real) {
+        ticker.stop = false;
+        ticker.thread = std::thread(run_real_clock);
+    }
+}
+
+void remove_clock() {
+    if (ticker.thread.joinable()) {
+        {
+            std::lock_guard lock(ticker.mutex);
+            ticker.stop = true;
+        }
+        ticker.stop_cv.notify_all();
+        ticker.thread.join();
+    }
+    {
+        std::lock_guard lock(hand.mutex);
+        hand.on = false;
+    }
+    hand.taken_cv.notify_all();
+    bios.timer.reset();
+}
+
+}  // namespace pc
+
+namespace pc::clock {
+
+void tick(unsigned count) {
+    std::thread::id program_thread;
+    {
+        std::lock_guard lock(hand.mutex);
+        if (!hand.on || !hand.manual) return;
+        program_thread = hand.program_thread;
+    }
+    if (std::this_thread::get_id() == program_thread) {
+        for (unsigned i = 0; i < count; ++i) {
+            arrived.fetch_add(1, std::memory_order_release);
+            cpu::attention();
+            cpu::service();
+        }
+        return;
+    }
+    const uint64_t target = arrived.fetch_add(count, std::memory_order_acq_rel) + count;
+    cpu::attention();
+    std::unique_lock lock(hand.mutex);
+    hand.taken_cv.wait(lock, [&] { return !hand.on || hand.taken >= target; });
+}
+
+int64_t ticks() {
+    return bios.ticks;
+}
+
+}  // namespace pc::clock

@@ -1,0 +1,313 @@
+// The Linux side of a serial port: termios, the modem lines, exclusive use, and the
+// reader thread.
+//
+// Quirks of the kernel interfaces, gathered here:
+// - open() with O_NONBLOCK, or it waits for carrier (DCD) on a real port; CLOCAL
+//   afterwards, so that a missing carrier neither blocks nor hangs the line up.
+// - HUPCL is cleared: the PC left DTR and RTS as the program set them when it
+//   ended, and closing the device must not drop them.
+// - TIOCEXCL keeps out other opens, but not root's; flock(LOCK_EX | LOCK_NB) is
+//   what refuses a second orbita run as root. TIOCNXCL before close.
+// - A pty has no modem lines: TIOCMBIS/TIOCMBIC fail with ENOTTY or EINVAL and are
+//   ignored. A pty accepts any speed and ignores it.
+// - The device going away shows as POLLHUP/POLLERR (reported by poll() even for an
+//   fd polled for nothing, so it is seen while the reader is paused), as read()
+//   failing with EIO (a pty whose master was closed, a USB adapter pulled), or as
+//   read() returning 0.
+// - Bytes with parity or framing errors, and breaks, are given as they came (a
+//   break as 0): no PARMRK, so the UART never sees line errors from a tty.
+// - Input that reached the device before the program opened it is flushed, as the
+//   PC's UART would not have kept it.
+#include "pc/host/tty_line.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "pc/cpu.h"
+
+namespace pc::host {
+namespace {
+
+struct Speed {
+    uint32_t bits_per_second;
+    speed_t code;
+};
+
+constexpr Speed speeds[] = {
+    {50, B50},       {75, B75},         {110, B110},   {134, B134},     {150, B150},
+    {200, B200},     {300, B300},       {600, B600},   {1200, B1200},   {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600}, {19200, B19200}, {38400, B38400},
+    {57600, B57600}, {115200, B115200},
+};
+
+const Speed& nearest_speed(uint16_t divisor) {
+    // 115200 / divisor, divisor 0 taken as 65536 (the latch's longest count).
+    const double wanted = 115200.0 / (divisor ? divisor : 65536);
+    const Speed* best = &speeds[0];
+    for (const Speed& speed : speeds) {
+        if (std::fabs(speed.bits_per_second - wanted) < std::fabs(best->bits_per_second - wanted)) {
+            best = &speed;
+        }
+    }
+    return *best;
+}
+
+// The host's reasons, in the user's language.
+std::string reason(int error) {
+    switch (error) {
+        case 0:
+            return "el dispositivo se ha cerrado";
+        case EIO:
+            return "error de entrada/salida";
+        case ENOENT:
+            return "el dispositivo no existe";
+        case ENXIO:
+        case ENODEV:
+            return "el dispositivo no est\u00e1 presente";
+        case ENOTTY:
+            return "no es un puerto serie";
+        case EACCES:
+        case EPERM:
+            return "permiso denegado";
+        case EBUSY:
+        case EWOULDBLOCK:
+            return "otro programa lo est\u00e1 usando";
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::string owner_group(const std::string& device) {
+    struct stat info {};
+    if (::stat(device.c_str(), &info) == 0) {
+        if (const group* owner = ::getgrgid(info.st_gid)) return owner->gr_name;
+    }
+    return "dialout";
+}
+
+void tolerate(int) {}  // failures of the host that do not matter (modem lines on a pty)
+
+}  // namespace
+
+uint32_t speed_for_divisor(uint16_t divisor) {
+    return nearest_speed(divisor).bits_per_second;
+}
+
+std::string open_error_message(const std::string& port, const std::string& device, int error,
+                               const std::string& group) {
+    std::string text = "orbita: no se puede abrir " + port + " (" + device + "): " + reason(error);
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return text + ".\nEl dispositivo pertenece al grupo " + group +
+                   ". Para usarlo, a\u00f1ada su usuario a ese grupo:\n    sudo usermod -aG " +
+                   group + " $USER\ny vuelva a iniciar la sesi\u00f3n.";
+        case EBUSY:
+        case EWOULDBLOCK:
+            return text + ". Cierre ese programa y vuelva a intentarlo.";
+        case ENOENT:
+        case ENXIO:
+        case ENODEV:
+            return text + ". Indique el dispositivo con ORBITA_" + port + ", p. ej. ORBITA_" +
+                   port + "=/dev/ttyUSB0.";
+        default:
+            return text + ".";
+    }
+}
+
+std::string gone_message(const std::string& port, const std::string& device, int error) {
+    return "orbita: se ha perdido " + port + " (" + device + "): " + reason(error) +
+           " (\u00bfse ha desconectado el cable o el adaptador?).";
+}
+
+TtyLine::TtyLine(const std::string& device, const std::string& port)
+    : device_(device), port_(port) {
+    auto refuse = [&](int error) {
+        const int saved = error;
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        throw OpenError(open_error_message(port_, device_, saved, owner_group(device_)));
+    };
+    fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) refuse(errno);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) refuse(errno == EWOULDBLOCK ? EBUSY : errno);
+    termios settings{};
+    if (::tcgetattr(fd_, &settings) != 0) refuse(errno);
+    tolerate(::ioctl(fd_, TIOCEXCL));
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    settings.c_cflag &= ~(CRTSCTS | HUPCL);
+    settings.c_iflag &= ~(IXON | IXOFF | IXANY);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    ::cfsetispeed(&settings, B9600);
+    ::cfsetospeed(&settings, B9600);
+    if (::tcsetattr(fd_, TCSANOW, &settings) != 0) refuse(errno);
+    ::tcflush(fd_, TCIFLUSH);
+    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd_ < 0) refuse(errno);
+    reader_ = std::thread([this] { read_loop(); });
+}
+
+TtyLine::~TtyLine() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake();
+    if (reader_.joinable()) reader_.join();
+    tolerate(::ioctl(fd_, TIOCNXCL));
+    ::close(fd_);  // also gives the flock back
+    ::close(wake_fd_);
+}
+
+void TtyLine::wake() {
+    const uint64_t one = 1;
+    tolerate(static_cast<int>(::write(wake_fd_, &one, sizeof one)));
+}
+
+void TtyLine::read_loop() {
+    std::array<uint8_t, queue_bytes> chunk{};
+    for (;;) {
+        size_t room = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || failure_) return;
+            room = queue_bytes - count_;
+            paused_ = room == 0;
+        }
+        pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {fd_, static_cast<short>(room ? POLLIN : 0), 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+            return;
+        }
+        if (fds[0].revents & POLLIN) {
+            uint64_t count = 0;
+            tolerate(static_cast<int>(::read(wake_fd_, &count, sizeof count)));
+        }
+        if (fds[1].revents & POLLIN) {
+            const ssize_t got = ::read(fd_, chunk.data(), room);
+            if (got > 0) {
+                {
+                    std::lock_guard lock(mutex_);
+                    for (ssize_t i = 0; i < got; ++i) {
+                        queue_[(head_ + count_) % queue_bytes] = chunk[static_cast<size_t>(i)];
+                        ++count_;
+                    }
+                }
+                cpu::attention();
+            } else if (got == 0) {
+                fail(0);
+                return;
+            } else if (errno != EAGAIN && errno != EINTR) {
+                fail(errno);
+                return;
+            }
+        } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            fail(fds[1].revents & POLLHUP ? 0 : EIO);
+            return;
+        }
+    }
+}
+
+void TtyLine::fail(int error) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = gone_message(port_, device_, error);
+    }
+    cpu::attention();
+}
+
+std::optional<std::string> TtyLine::failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+std::optional<chips::SerialLine::Received> TtyLine::receive() {
+    bool resume = false;
+    Received received;
+    {
+        std::lock_guard lock(mutex_);
+        if (count_ == 0) return std::nullopt;
+        received.data = queue_[head_];
+        head_ = (head_ + 1) % queue_bytes;
+        --count_;
+        // Wake a paused reader once half the queue is free, not once per byte.
+        if (paused_ && count_ <= queue_bytes / 2) {
+            paused_ = false;
+            resume = true;
+        }
+    }
+    if (resume) wake();
+    return received;
+}
+
+void TtyLine::send(uint8_t byte) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failure_) return;
+    }
+    for (;;) {
+        const ssize_t put = ::write(fd_, &byte, 1);
+        if (put == 1) return;
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN) {
+            // The device's output buffer is full: wait while it drains, as the PC
+            // waited for its transmitter.
+            pollfd out{fd_, POLLOUT, 0};
+            if (::poll(&out, 1, -1) < 0 && errno != EINTR) {
+                fail(errno);
+                return;
+            }
+            if (out.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                fail(out.revents & POLLHUP ? 0 : EIO);
+                return;
+            }
+            continue;
+        }
+        fail(put < 0 ? errno : EIO);
+        return;
+    }
+}
+
+void TtyLine::set_format(uint16_t divisor, uint8_t lcr) {
+    termios settings{};
+    if (::tcgetattr(fd_, &settings) != 0) return;
+    constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+    settings.c_cflag |= sizes[lcr & 0x03];
+    if (lcr & 0x04) settings.c_cflag |= CSTOPB;
+    if (lcr & 0x08) {
+        settings.c_cflag |= PARENB;
+        if (!(lcr & 0x10)) settings.c_cflag |= PARODD;  // with stick parity: mark
+        if (lcr & 0x20) settings.c_cflag |= CMSPAR;
+    }
+    const speed_t speed = nearest_speed(divisor).code;
+    ::cfsetispeed(&settings, speed);
+    ::cfsetospeed(&settings, speed);
+    tolerate(::tcsetattr(fd_, TCSANOW, &settings));
+    tolerate(::ioctl(fd_, (lcr & 0x40) ? TIOCSBRK : TIOCCBRK));
+}
+
+void TtyLine::set_modem_control(bool dtr, bool rts) {
+    int set = 0;
+    int clear = 0;
+    (dtr ? set : clear) |= TIOCM_DTR;
+    (rts ? set : clear) |= TIOCM_RTS;
+    if (set) tolerate(::ioctl(fd_, TIOCMBIS, &set));
+    if (clear) tolerate(::ioctl(fd_, TIOCMBIC, &clear));
+}
+
+}  // namespace pc::host

@@ -1,0 +1,81 @@
+// A Linux tty (a serial port, a USB adapter, the slave of a pty) as the far side
+// of one of the PC's UARTs.
+//
+// Principles of operation: the device is opened at construction, held exclusively
+// (TIOCEXCL and an flock, so that a second orbita is refused even when run by
+// root), put in raw mode at 9600 8N1 without flow control, and read by a host
+// thread into a bounded queue. The thread blocks in poll() on the device and a wake
+// event; it stops reading the device while the queue is full (the kernel's tty
+// buffer holds the rest, and a pty's writer then waits), and it calls
+// pc::cpu::attention() when bytes arrive or the device goes away. Everything else
+// runs on the program's thread.
+//
+//   TtyLine(device, port)  opens; throws OpenError with the user's message
+//   send, receive, set_format, set_modem_control   the SerialLine side (program thread)
+//   failure()              program thread: the message once the device went away
+//                          (read error, hang-up, end of file, failed write)
+//   speed_for_divisor(d)   the standard speed nearest to 115200 / d
+//   open_error_message, gone_message   the texts, for the tests
+#ifndef PC_HOST_TTY_LINE_H
+#define PC_HOST_TTY_LINE_H
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "pc/chips/serial_line.h"
+
+namespace pc::host {
+
+class TtyLine final : public chips::SerialLine {
+  public:
+    struct OpenError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    static constexpr size_t queue_bytes = 4096;
+
+    TtyLine(const std::string& device, const std::string& port);
+    ~TtyLine() override;
+    TtyLine(const TtyLine&) = delete;
+    TtyLine& operator=(const TtyLine&) = delete;
+
+    void send(uint8_t byte) override;
+    std::optional<Received> receive() override;
+    void set_format(uint16_t divisor, uint8_t lcr) override;
+    void set_modem_control(bool dtr, bool rts) override;
+
+    std::optional<std::string> failure();
+
+  private:
+    void read_loop();
+    void fail(int error);
+    void wake();
+
+    std::string device_;
+    std::string port_;
+    int fd_ = -1;
+    int wake_fd_ = -1;
+    std::thread reader_;
+
+    std::mutex mutex_;  // guards what follows
+    std::array<uint8_t, queue_bytes> queue_{};
+    size_t head_ = 0;
+    size_t count_ = 0;
+    bool paused_ = false;  // the reader waits for room
+    bool stopping_ = false;
+    std::optional<std::string> failure_;
+};
+
+uint32_t speed_for_divisor(uint16_t divisor);
+std::string open_error_message(const std::string& port, const std::string& device, int error,
+                               const std::string& group);
+std::string gone_message(const std::string& port, const std::string& device, int error);
+
+}  // namespace pc::host
+
+#endif

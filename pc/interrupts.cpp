@@ -1,0 +1,58 @@
+// The interrupt controller family: the master 8259 on ports 0x20-0x21, the
+// processor's acknowledge, and the request lines the devices drive (pc/irq.h).
+#include <memory>
+
+#include "pc/bus.h"
+#include "pc/chips/pic8259.h"
+#include "pc/cpu.h"
+#include "pc/devices.h"
+#include "pc/irq.h"
+
+namespace pc {
+namespace {
+
+std::unique_ptr<chips::Pic8259> pic;
+
+constexpr uint8_t ocw3_read_isr = 0x0B;
+constexpr uint8_t ocw3_read_irr = 0x0A;
+constexpr uint8_t non_specific_eoi = 0x20;
+
+// The BIOS's handler on the vectors of IR0-IR7 until a family takes one: a line in
+// service is ended, so that it cannot block the lines below it; a spurious IR7
+// has none in service and is left alone.
+void unexpected_interrupt() {
+    bus::out(chips::Pic8259::command_port, ocw3_read_isr);
+    const uint8_t in_service = bus::in(chips::Pic8259::command_port);
+    bus::out(chips::Pic8259::command_port, ocw3_read_irr);
+    if (in_service) bus::out(chips::Pic8259::command_port, non_specific_eoi);
+}
+
+}  // namespace
+
+void install_interrupt_controller(const Config&) {
+    pic = std::make_unique<chips::Pic8259>();
+    bus::claim_ports(chips::Pic8259::command_port, chips::Pic8259::data_port, pic.get());
+    cpu::set_controller([] { return pic ? pic->acknowledge() : -1; });
+    for (int line = 0; line < 8; ++line) {
+        cpu::set_vector(chips::Pic8259::bios_vector_base + line, &unexpected_interrupt);
+    }
+}
+
+void remove_interrupt_controller() {
+    cpu::set_controller(nullptr);
+    pic.reset();
+}
+
+}  // namespace pc
+
+namespace pc::irq {
+
+void raise(int line) {
+    if (pic) pic->set_line(line, true);
+}
+
+void lower(int line) {
+    if (pic) pic->set_line(line, false);
+}
+
+}  // namespace pc::irq

@@ -1,0 +1,56 @@
+// The serial family: the two 8250s (COM1 at 0x3F8 on IR4, COM2 at 0x2F8 on IR3)
+// and what is on the far side of each.
+//
+// Principles of operation: by default COM1 and COM2 are the Linux ttys named by
+// Config::com1_device and com2_device, opened at the program's first access to
+// that UART's ports and held until power-off. A device that cannot be opened, or
+// that goes away while open, ends the program through pc::fatal with a message
+// naming it (the second case at the next PC operation, on the program's thread).
+// Tests may put a line of their own on a port instead.
+//
+//   attach(n, line)   after power_on, before the first access to COM n's ports:
+//                     COM n is wired to line (not owned; it must outlive power-off)
+//   InProcessLine     a far side held in memory: the test plays the other end
+#ifndef PC_SERIAL_H
+#define PC_SERIAL_H
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "pc/chips/serial_line.h"
+
+namespace pc::serial {
+
+void attach(int port_number, chips::SerialLine* line);
+
+// Bytes pushed by the test (from any thread) wait here until the UART takes them;
+// what the UART sends, and the format and modem lines it sets, are recorded.
+class InProcessLine final : public chips::SerialLine {
+  public:
+    void push(const std::vector<uint8_t>& bytes, uint8_t errors = 0);
+    size_t waiting();
+    std::vector<uint8_t> take_sent();
+
+    void send(uint8_t byte) override;
+    std::optional<Received> receive() override;
+    void set_format(uint16_t divisor, uint8_t lcr) override;
+    void set_modem_control(bool dtr, bool rts) override;
+
+    // Program thread, as the UART left them.
+    uint16_t divisor = 0;
+    uint8_t lcr = 0;
+    bool dtr = false;
+    bool rts = false;
+    int format_changes = 0;
+
+  private:
+    std::mutex mutex_;
+    std::deque<Received> incoming_;
+    std::vector<uint8_t> sent_;
+};
+
+}  // namespace pc::serial
+
+#endif

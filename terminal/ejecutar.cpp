@@ -1,0 +1,85 @@
+// EJECUTAR: loading an image into the board's memory and starting a program on it,
+// through the board monitor's write memory (0x83) and execute (0x86) commands.
+// Numbers go on the line high byte first; a sum byte is the 8-bit sum of the bytes
+// after the command byte.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "orbita.h"
+#include "transmit.h"
+
+octeto buffer[TAM_BUFFER];
+char fich[255];
+
+#define DIR_CARGA 0x8000     // images are loaded into the board's RAM here
+#define DIR_ARRANQUE 0x8100  // and started 256 bytes further on
+
+void ejecuta(uint16_t direccion) {
+    octeto alto = (octeto)(direccion >> 8);
+    octeto bajo = (octeto)(direccion & 0xFF);
+    octeto respuesta;
+
+    printf("Contador de Programa (PC): %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
+    envia_rs232c(0x86);
+    envia_rs232c(alto);
+    envia_rs232c(bajo);
+    envia_rs232c((octeto)(alto + bajo));
+    respuesta = (octeto)recibe_rs232c();
+    if (respuesta == 0x86) {
+        terminal_eforth();
+        return;
+    }
+    printf("ERROR: El programa no pudo ejecutarse\n\r");
+    printf("       El microcontrolador no responde\n\r");
+}
+
+void envia_binario(const char* fichero, uint16_t direccion) {
+    FILE* f;
+    uint16_t n;
+    uint16_t i;
+    unsigned suma;
+    octeto respuesta;
+
+    f = fopen(fichero, "rb");
+    if (f == NULL) {
+        printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", errno);
+        termina_rs232c();
+        exit(0);
+    }
+    // One byte less than the buffer: the length must fit in 15 bits.
+    n = (uint16_t)fread(buffer, 1, MAX_ENVIO, f);
+    fclose(f);
+
+    printf("Fichero binario          : %s\n\r", fichero);
+    printf("Longitud del fichero     : %05u - $%04X\n\r", (unsigned)n, (unsigned)n);
+    printf("Direccion en ORBITA 535  : %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
+
+    envia_rs232c(0x83);
+    envia_rs232c(direccion >> 8);
+    envia_rs232c(direccion & 0xFF);
+    envia_rs232c(n >> 8);
+    envia_rs232c(n & 0xFF);
+    suma = (direccion >> 8) + (direccion & 0xFF) + (n >> 8) + (n & 0xFF);
+    for (i = 0; i < n; i++) {
+        envia_rs232c(buffer[i]);
+        suma += buffer[i];
+    }
+    envia_rs232c(suma & 0xFF);
+
+    respuesta = (octeto)recibe_rs232c();
+    if (respuesta == 0x83) {
+        printf("\n\rLa transmision del programa fue correcta.\n\n\r");
+        return;
+    }
+    printf("No pudo transmitirse el programa\n\r");
+    termina_rs232c();
+    exit(0);
+}
+
+void ejecuta_eforth(void) {
+    reseteo();
+    vacia_rs232c();
+    envia_binario(fich, DIR_CARGA);
+    ejecuta(DIR_ARRANQUE);
+}

@@ -1,0 +1,75 @@
+// The clock: each tick runs the BIOS's handler on vector 8, which counts it for
+// biostime, calls vector 0x1C and ends the interrupt; ticks by hand from the
+// program's own thread and from another thread.
+#include <gtest/gtest.h>
+#include <pc/bios.h>
+#include <pc/dos.h>
+
+#include <atomic>
+#include <thread>
+
+#include "pc/clock.h"
+#include "pc/cpu.h"
+#include "pc/machine.h"
+
+namespace {
+
+int hooked = 0;
+void count_hook() {
+    ++hooked;
+}
+
+class ClockTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::Config config;
+        config.console = pc::ConsoleKind::headless;
+        config.clock = pc::ClockKind::manual;
+        config.stdio_on_console = false;
+        pc::power_on(config);
+        hooked = 0;
+        setvect(0x1C, count_hook);
+    }
+    void TearDown() override { pc::power_off(); }
+
+    static uint8_t in_service() {
+        outportb(0x20, 0x0B);  // OCW3: read ISR
+        return inportb(0x20);
+    }
+};
+
+TEST_F(ClockTest, EachTickReachesVector1CAndCountsForBiostime) {
+    EXPECT_EQ(biostime(0, 0), 0);
+    pc::clock::tick(3);
+    EXPECT_EQ(hooked, 3);
+    EXPECT_EQ(biostime(0, 0), 3);
+    EXPECT_EQ(in_service(), 0);  // the BIOS ended each interrupt
+}
+
+TEST_F(ClockTest, TickWaitsWhileInterruptsAreOffAndALaterTickReplacesIt) {
+    disable();
+    pc::clock::tick(1);
+    EXPECT_EQ(hooked, 0);
+    enable();
+    EXPECT_EQ(hooked, 1);
+    disable();
+    pc::clock::tick(2);  // the second edge replaces the first, as on the PC
+    enable();
+    EXPECT_EQ(hooked, 2);
+    EXPECT_EQ(biostime(0, 0), 2);
+}
+
+TEST_F(ClockTest, TicksFromAnotherThreadAreTakenWhileTheProgramWaits) {
+    std::atomic<bool> done{false};
+    std::thread hand([&] {
+        pc::clock::tick(5);  // returns once the program's thread took all five
+        done = true;
+        pc::cpu::attention();
+    });
+    pc::cpu::wait_until([&] { return done.load(); });
+    hand.join();
+    EXPECT_EQ(hooked, 5);
+    EXPECT_EQ(biostime(0, 0), 5);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The Linux side of a serial port over a pty whose master the test holds: bytes
+// both ways, exclusive use, the device going away, the speeds and the messages.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/cpu.h"
+#include "pc/host/tty_line.h"
+#include "pc/machine.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Pty {
+    Pty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        EXPECT_EQ(::grantpt(master), 0);
+        EXPECT_EQ(::unlockpt(master), 0);
+        slave = ::ptsname(master);
+    }
+    ~Pty() { close_master(); }
+    void close_master() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+    // Reads exactly n bytes, giving up if the line stays silent for long (a guard
+    // against hanging, not a measure of time).
+    std::vector<uint8_t> read_master(size_t n) const {
+        std::vector<uint8_t> got;
+        while (got.size() < n) {
+            pollfd in{master, POLLIN, 0};
+            if (::poll(&in, 1, 10000) <= 0) break;
+            uint8_t chunk[4096];
+            const ssize_t r = ::read(master, chunk, std::min(sizeof chunk, n - got.size()));
+            if (r <= 0) break;
+            got.insert(got.end(), chunk, chunk + r);
+        }
+        return got;
+    }
+    int master = -1;
+    std::string slave;
+};
+
+class TtyLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::Config config;
+        config.console = pc::ConsoleKind::headless;
+        config.clock = pc::ClockKind::manual;
+        config.stdio_on_console = false;
+        pc::power_on(config);  // the processor's waits, for the reader's attention
+    }
+    void TearDown() override { pc::power_off(); }
+    Pty pty;
+};
+
+TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
+    pc::host::TtyLine line(pty.slave, "COM1");
+    line.set_format(12, 0x03);
+    line.set_modem_control(true, true);  // a pty has no modem lines: tolerated
+    for (int i = 0; i < 256; ++i) line.send(static_cast<uint8_t>(i));
+    const auto sent = pty.read_master(256);
+    ASSERT_EQ(sent.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(sent[static_cast<size_t>(i)], i);
+
+    std::vector<uint8_t> board(10000);
+    for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < board.size()) {
+            const ssize_t w = ::write(pty.master, board.data() + done, board.size() - done);
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+    });
+    std::vector<uint8_t> got;
+    pc::cpu::wait_until([&] {
+        while (auto r = line.receive()) got.push_back(r->data);
+        return got.size() >= board.size();
+    });
+    writer.join();
+    EXPECT_EQ(got, board);
+    EXPECT_FALSE(line.failure());
+}
+
+TEST_F(TtyLineTest, ASecondOpenIsRefusedWhileTheFirstHoldsTheDevice) {
+    pc::host::TtyLine first(pty.slave, "COM1");
+    try {
+        pc::host::TtyLine second(pty.slave, "COM2");
+        FAIL() << "opened twice";
+    } catch (const pc::host::TtyLine::OpenError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("COM2 (" + pty.slave + ")"));
+        EXPECT_THAT(error.what(), HasSubstr("otro programa lo est\u00e1 usando"));
+    }
+}
+
+TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessage) {
+    try {
+        pc::host::TtyLine line("/dev/orbita-no-such-tty", "COM1");
+        FAIL() << "opened a missing device";
+    } catch (const pc::host::TtyLine::OpenError& error) {
+        EXPECT_THAT(error.what(),
+                    HasSubstr("COM1 (/dev/orbita-no-such-tty): el dispositivo no existe"));
+        EXPECT_THAT(error.what(), HasSubstr("ORBITA_COM1="));
+    }
+}
+
+TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
+    pc::host::TtyLine line(pty.slave, "COM1");
+    pty.close_master();
+    std::optional<std::string> failure;
+    pc::cpu::wait_until([&] { return (failure = line.failure()).has_value(); });
+    EXPECT_THAT(*failure, HasSubstr("se ha perdido COM1 (" + pty.slave + ")"));
+    line.send(0x41);  // writes after the loss are dropped quietly
+}
+
+TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {
+    const std::string text =
+        pc::host::open_error_message("COM1", "/dev/ttyUSB0", EACCES, "dialout");
+    EXPECT_THAT(text, HasSubstr("COM1 (/dev/ttyUSB0): permiso denegado"));
+    EXPECT_THAT(text, HasSubstr("sudo usermod -aG dialout $USER"));
+    EXPECT_THAT(text, HasSubstr("vuelva a iniciar la sesi\u00f3n"));
+}
+
+TEST(TtyLineSpeed, DivisorGivesTheNearestStandardSpeed) {
+    const struct {
+        uint16_t divisor;
+        uint32_t speed;
+    } rows[] = {{12, 9600}, {1, 115200}, {2, 57600},  {3, 38400}, {6, 19200},  {7, 19200},
+                {96, 1200}, {384, 300},  {1047, 110}, {0, 50},    {0xC200, 50}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(pc::host::speed_for_divisor(row.divisor), row.speed) << row.divisor;
+    }
+}
+
+}  // namespace

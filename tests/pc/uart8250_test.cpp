@@ -1,0 +1,146 @@
+// The 8250 through its ports, with an in-process line on the far side and its
+// interrupt output recorded: divisor latch, receive buffer and data ready, the
+// interrupt and OUT2, line status, transmit, modem lines, loopback, IIR.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/bus.h"
+#include "pc/chips/uart8250.h"
+#include "pc/serial.h"
+
+namespace {
+
+constexpr uint16_t base = 0x3F8;
+
+struct Step {
+    enum Op { out, in, push, push_error, poll, irq, edges, sent, format, modem } op;
+    int arg = 0;    // register offset; pushed byte; irq level; dtr
+    int value = 0;  // written, expected read, error bits, expected divisor or rts
+    int extra = 0;  // expected lcr
+};
+
+struct Case {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Uart8250Table : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        pc::bus::reset();
+        pc::bus::claim_ports(base, base + 7, &uart);
+    }
+    void TearDown() override { pc::bus::reset(); }
+
+    pc::serial::InProcessLine line;
+    std::vector<bool> levels;  // every change of the interrupt output
+    int connects = 0;
+    pc::chips::Uart8250 uart{base, [this](bool high) { levels.push_back(high); },
+                             [this] {
+                                 ++connects;
+                                 return &line;
+                             }};
+};
+
+TEST_P(Uart8250Table, Runs) {
+    int index = 0;
+    size_t edges_seen = 0;
+    for (const Step& s : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        switch (s.op) {
+            case Step::out:
+                pc::bus::out(static_cast<uint16_t>(base + s.arg), static_cast<uint8_t>(s.value));
+                break;
+            case Step::in:
+                EXPECT_EQ(pc::bus::in(static_cast<uint16_t>(base + s.arg)), s.value);
+                break;
+            case Step::push:
+                line.push({static_cast<uint8_t>(s.arg)});
+                break;
+            case Step::push_error:
+                line.push({static_cast<uint8_t>(s.arg)}, static_cast<uint8_t>(s.value));
+                break;
+            case Step::poll:
+                uart.poll();
+                break;
+            case Step::irq:
+                EXPECT_EQ(!levels.empty() && levels.back(), s.arg != 0);
+                break;
+            case Step::edges: {  // rising edges since the last such step
+                int rising = 0;
+                for (size_t i = edges_seen; i < levels.size(); ++i) rising += levels[i];
+                edges_seen = levels.size();
+                EXPECT_EQ(rising, s.arg);
+                break;
+            }
+            case Step::sent: {
+                const auto sent = line.take_sent();
+                EXPECT_EQ(sent, (s.arg < 0 ? std::vector<uint8_t>{}
+                                           : std::vector<uint8_t>{static_cast<uint8_t>(s.arg)}));
+                break;
+            }
+            case Step::format:
+                EXPECT_EQ(line.divisor, s.value);
+                EXPECT_EQ(line.lcr, s.extra);
+                break;
+            case Step::modem:
+                EXPECT_EQ(line.dtr, s.arg != 0);
+                EXPECT_EQ(line.rts, s.value != 0);
+                break;
+        }
+    }
+    EXPECT_EQ(connects, 1);  // opened at the first access, once
+}
+
+using S = Step;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Ports, Uart8250Table,
+    ::testing::Values(
+        Case{"DivisorLatchBehindLcrBit7AndFormatGivenToTheLine",
+             {{S::out, 3, 0x80}, {S::out, 0, 0x01}, {S::out, 1, 0x00}, {S::in, 0, 0x01},
+              {S::in, 1, 0x00}, {S::out, 3, 0x03}, {S::in, 3, 0x03}, {S::in, 1, 0x00},
+              {S::format, 0, 1, 0x03}, {S::out, 3, 0x80}, {S::out, 0, 0x0C}, {S::out, 3, 0x1F},
+              {S::format, 0, 12, 0x1F}}},
+        Case{"ReceiveBufferRaisesTheInterruptAndEachReadLoadsTheNextByte",
+             {{S::out, 1, 0x01}, {S::out, 4, 0x08}, {S::push, 'A'}, {S::push, 'B'},
+              {S::poll}, {S::irq, 1}, {S::edges, 1}, {S::in, 2, 0x04}, {S::in, 5, 0x61},
+              {S::in, 0, 'A'}, {S::irq, 1}, {S::edges, 1}, {S::in, 5, 0x61}, {S::in, 0, 'B'},
+              {S::irq, 0}, {S::in, 5, 0x60}, {S::in, 2, 0x01}, {S::in, 0, 'B'}}},
+        Case{"OpenedAtTheFirstAccessAndNoOverrunTheLineKeepsTheRest",
+             {{S::push, 'A'}, {S::poll}, {S::in, 5, 0x60}, {S::push, 'B'}, {S::poll},
+              {S::poll}, {S::in, 5, 0x61}, {S::in, 0, 'A'}, {S::in, 0, 'B'}, {S::in, 5, 0x60}}},
+        Case{"Out2GatesTheInterruptOutput",
+             {{S::out, 1, 0x01}, {S::out, 4, 0x03}, {S::push, 'A'}, {S::poll}, {S::irq, 0},
+              {S::out, 4, 0x0B}, {S::irq, 1}, {S::out, 1, 0x00}, {S::irq, 0},
+              {S::out, 1, 0x01}, {S::irq, 1}}},
+        Case{"LineErrorBitsShowOnceAndClearWhenRead",
+             {{S::in, 5, 0x60}, {S::push_error, 'A', 0x08}, {S::poll}, {S::in, 5, 0x69},
+              {S::in, 5, 0x61}, {S::out, 1, 0x04}, {S::out, 4, 0x08}, {S::irq, 0},
+              {S::in, 0, 'A'}, {S::push_error, 0, 0x10}, {S::poll}, {S::irq, 1},
+              {S::in, 2, 0x06}, {S::in, 5, 0x71}, {S::irq, 0}}},
+        Case{"TransmitGoesToTheLineAndTheHoldingRegisterIsNeverBusy",
+             {{S::in, 5, 0x60}, {S::out, 0, 'x'}, {S::sent, 'x'}, {S::in, 5, 0x60},
+              {S::out, 1, 0x02}, {S::out, 4, 0x08}, {S::irq, 1}, {S::in, 2, 0x02},
+              {S::irq, 0}, {S::in, 2, 0x01}}},
+        Case{"ModemControlDrivesDtrAndRts",
+             {{S::out, 4, 0x0B}, {S::modem, 1, 1}, {S::in, 4, 0x0B}, {S::out, 4, 0x01},
+              {S::modem, 1, 0}, {S::out, 4, 0xFF}, {S::in, 4, 0x1F}, {S::modem, 0, 0},
+              {S::in, 6, 0xF0}, {S::out, 4, 0x1B}, {S::in, 6, 0xB4}, {S::in, 6, 0xB0}}},
+        Case{"LoopbackWiresTransmitterToReceiverAndOutputsToInputs",
+             {{S::out, 1, 0x01}, {S::out, 4, 0x19}, {S::modem, 0, 0}, {S::in, 6, 0xA1},
+              {S::in, 6, 0xA0}, {S::push, 'L'}, {S::poll}, {S::out, 0, 'z'}, {S::sent, -1},
+              {S::irq, 0}, {S::in, 5, 0x61}, {S::in, 0, 'z'}, {S::in, 5, 0x60},
+              {S::out, 4, 0x08}, {S::poll}, {S::irq, 1}, {S::in, 0, 'L'}}},
+        Case{"ScratchRegisterKeepsItsByte", {{S::out, 7, 0x5A}, {S::in, 7, 0x5A}}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Source files sent on the board's request: the text as the board receives it, the
+// echo pacing, nesting, refusals and the end request in the middle of it all.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "banco.h"
+#include "orbita.h"
+#include "transmit.h"
+
+namespace {
+
+using banco::Bytes;
+using banco::Linea;
+using ::testing::HasSubstr;
+
+// A board that echoes every byte and, when a line ends, may add output of its own
+// (a request, " ok", ...). It begins by sending `inicio`.
+struct Forth {
+    std::string inicio;
+    std::map<std::string, std::string> tras_linea;
+    std::set<uint8_t> sin_eco;  // bytes it does not echo
+
+    void operator()(Linea& linea) const {
+        linea.escribe(inicio);
+        std::string actual;
+        for (;;) {
+            const uint8_t byte = linea.lee();
+            if (byte == '\r') {
+                auto respuesta = tras_linea.find(actual);
+                linea.escribe("\r" + (respuesta == tras_linea.end() ? "" : respuesta->second));
+                actual.clear();
+            } else {
+                actual.push_back(static_cast<char>(byte));
+                if (!sin_eco.count(byte)) linea.escribe(Bytes{byte});
+            }
+        }
+    }
+};
+
+std::string pide(const std::string& nombre) {
+    return std::string(1, static_cast<char>(nombre.size())) + nombre;
+}
+
+std::string incluye(const std::string& nombre) {
+    return "\x1b\x02" + pide(nombre);
+}
+
+size_t ficheros_abiertos() {
+    size_t total = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++total;
+    return total;
+}
+
+class Fuentes : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        abre_com1();
+        abiertos_ = ficheros_abiertos();
+    }
+    // Every source file closed, the index back before the first file.
+    void todo_cerrado() {
+        EXPECT_EQ(INPUT_SOURCE, 0);
+        EXPECT_EQ(ficheros_abiertos(), abiertos_);
+    }
+    size_t abiertos_ = 0;
+};
+
+struct Texto {
+    const char* nombre;
+    std::string fichero;
+    std::string linea;  // what the board receives
+};
+
+class TextoTabla : public Fuentes, public ::testing::WithParamInterface<Texto> {};
+
+TEST_P(TextoTabla, IsSentAsTextWithOneLeadingCrAndEachLineEndAsCr) {
+    escribe_fichero("a.f", GetParam().fichero);
+    placa(Forth{pide("a.f"), {}, {}});
+    envia_fichero();
+    const std::string linea = GetParam().linea;
+    EXPECT_EQ(banco::texto(recibido()), linea);
+    // A board that only echoes: one pause of two ticks after each CR.
+    EXPECT_EQ(tics(), 2 * static_cast<unsigned long>(std::count(linea.begin(), linea.end(), '\r')));
+    EXPECT_EQ(este_fichero, -1);
+    todo_cerrado();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ficheros, TextoTabla,
+                         ::testing::Values(Texto{"FinalesLf", "1 2 +\n.\n", "\r1 2 +\r.\r"},
+                                           Texto{"FinalesCrLf", "1 2 +\r\n.\r\n", "\r1 2 +\r.\r"},
+                                           Texto{"Vacio", "", "\r"},
+                                           Texto{"ControlZTermina",
+                                                 "ab\x1a"
+                                                 "cd\n",
+                                                 "\rab"},
+                                           Texto{"CrSueltoSeQuita", "a\rb", "\rab"},
+                                           Texto{"SinFinalDeLinea", "abc", "\rabc"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Fuentes, EachByteTheBoardSendsAfterACrCostsOnePause) {
+    escribe_fichero("a.f", "1 2 +\n");
+    placa(Forth{pide("a.f"), {{"1 2 +", " ok"}}, {}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\r1 2 +\r");
+    EXPECT_EQ(tics(), 2u * (2 + 3));  // two CRs, and the three bytes of " ok"
+}
+
+TEST_F(Fuentes, AMissingEchoIsShownAsTheByte255) {
+    escribe_fichero("a.f", "axb\n");
+    placa(Forth{pide("a.f"), {}, {'x'}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\raxb\r");
+    EXPECT_EQ(pantalla(),
+              "a\xFF"
+              "b");
+}
+
+TEST_F(Fuentes, ANameOfLengthZeroIsNotFound) {
+    placa(Forth{pide(""), {}, {}});
+    envia_fichero();
+    EXPECT_EQ(recibido(), Bytes{});
+    EXPECT_EQ(pantalla(), "\n  no encontrado.");
+    EXPECT_EQ(este_fichero, -1);
+}
+
+TEST_F(Fuentes, ANameTooLongIsReadWholeAndRefused) {
+    const std::string largo(100, 'n');
+    escribe_fichero(largo.substr(0, 79), "no debe salir\n");  // the cut name is not used
+    escribe_fichero("b.f", "b\n");
+    placa(Forth{pide(largo) + pide("b.f"), {}, {}});
+    envia_fichero();
+    envia_fichero();  // the next request is read from where the long one ended
+    EXPECT_EQ(banco::texto(recibido()), "\rb\r");
+    // 79 bytes and the first blank fill the row.
+    EXPECT_THAT(pantalla(), HasSubstr(largo.substr(0, 79) + "\n no encontrado."));
+    todo_cerrado();
+}
+
+TEST_F(Fuentes, ANestedFileIsSentWholeAndTheOuterGoesOn) {
+    escribe_fichero("a.f", "uno\nINCLUDE b.f\ndos\n");
+    escribe_fichero("b.f", "bb\n");
+    placa(Forth{pide("a.f"), {{"INCLUDE b.f", incluye("b.f")}}, {}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE b.f\r\rbb\rdos\r");
+    EXPECT_EQ(este_fichero, -1);
+    todo_cerrado();
+}
+
+TEST_F(Fuentes, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
+    escribe_fichero("a.f", "uno\nINCLUDE falta.f\ndos\n");
+    placa(Forth{pide("a.f"), {{"INCLUDE falta.f", incluye("falta.f")}}, {}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE falta.f\rdos\r");
+    EXPECT_THAT(pantalla(), HasSubstr("\nfalta.f  no encontrado.\n"));
+    EXPECT_EQ(este_fichero, -1);
+    todo_cerrado();
+}
+
+TEST_F(Fuentes, ThirteenFilesNestAndTheFourteenthIsRefused) {
+    Forth forth{pide("f1"), {}, {}};
+    std::string esperado;
+    for (int k = 1; k <= 13; ++k) {
+        const std::string siguiente = "f" + std::to_string(k + 1);
+        escribe_fichero("f" + std::to_string(k),
+                        "INCLUDE " + siguiente + "\nfin" + std::to_string(k) + "\n");
+        forth.tras_linea["INCLUDE " + siguiente] = incluye(siguiente);
+        esperado += "\rINCLUDE " + siguiente + "\r";
+    }
+    escribe_fichero("f14", "catorce\n");
+    for (int k = 13; k >= 1; --k) esperado += "fin" + std::to_string(k) + "\r";
+    placa(forth);
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), esperado);
+    EXPECT_THAT(pantalla(), HasSubstr("Error: Demasiados ficheros fuente abiertos."));
+    EXPECT_EQ(este_fichero, -1);
+    todo_cerrado();
+}
+
+TEST_F(Fuentes, AnImageUploadDuringATransferIsSavedAndTheTransferGoesOn) {
+    escribe_fichero("a.f", "uno\nIMAGEN\ndos\n");
+    // Length 2, the bytes 1B 02 (data, not a request), their sum.
+    placa(Forth{pide("a.f"), {{"IMAGEN", std::string("\x1b\x01\x00\x02\x1b\x02\x1d", 7)}}, {}});
+    teclea("img.bin\r");
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rIMAGEN\rdos\r");
+    EXPECT_EQ(lee_fichero("img.bin"), "\x1b\x02");
+    todo_cerrado();
+}
+
+TEST_F(Fuentes, AnEndRequestInANestedFileStopsEveryTransferAndTheTerminal) {
+    escribe_fichero("a.f", "uno\nINCLUDE b.f\nnunca\n");
+    escribe_fichero("b.f", "bb\nADIOS\nmas\n");
+    placa(Forth{incluye("a.f"), {{"INCLUDE b.f", incluye("b.f")}, {"ADIOS", "\x1b\x03"}}, {}});
+    terminal_eforth();
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE b.f\r\rbb\rADIOS\r");
+    EXPECT_EQ(fin_terminal, 0);
+    todo_cerrado();
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Images uploaded by the board: the sum, the name typed by the user, the file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "banco.h"
+#include "orbita.h"
+#include "transmit.h"
+
+namespace {
+
+using banco::Bytes;
+using banco::Linea;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Length (high, low), the data, the sum byte; `ajuste` is added to the sum.
+std::string imagen(const std::string& datos, int ajuste = 0, size_t anunciado = SIZE_MAX) {
+    const size_t longitud = anunciado == SIZE_MAX ? datos.size() : anunciado;
+    uint8_t suma = 0;
+    for (char c : datos) suma = static_cast<uint8_t>(suma + static_cast<uint8_t>(c));
+    std::string linea;
+    linea.push_back(static_cast<char>(longitud >> 8));
+    linea.push_back(static_cast<char>(longitud & 0xFF));
+    return linea + datos + static_cast<char>(suma + ajuste);
+}
+
+const char* kPregunta = "Introduzca el nombre de fichero:";  // its trailing blank is not read back
+
+class Imagen : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        abre_com1();
+    }
+    size_t ficheros() {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(carpeta()),
+                                                 std::filesystem::directory_iterator()));
+    }
+};
+
+TEST_F(Imagen, IsSavedUnderTheTypedNameAndTheBoardIsToldNothing) {
+    std::string datos;
+    for (int i = 0; i < 600; ++i) datos.push_back(static_cast<char>(i * 7));
+    datos[10] = '\x1b';  // an ESC among the data is data
+    placa([datos](Linea& linea) { linea.escribe(imagen(datos)); });
+    teclea("img.bin\r");
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("img.bin"), datos);
+    EXPECT_EQ(recibido(), Bytes{});
+    EXPECT_EQ(pantalla(), std::string("\n") + kPregunta + "\nimg.bin");
+}
+
+TEST_F(Imagen, LengthZeroMakesAnEmptyFile) {
+    placa([](Linea& linea) { linea.escribe(std::string("\0\0\0", 3)); });
+    teclea("cero.bin\r");
+    recibe_imagen();
+    ASSERT_TRUE(std::filesystem::exists(carpeta() / "cero.bin"));
+    EXPECT_EQ(std::filesystem::file_size(carpeta() / "cero.bin"), 0u);
+}
+
+TEST_F(Imagen, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
+    placa([](Linea& linea) { linea.escribe(imagen("abc", 1)); });
+    teclea("x.bin\r");  // must not be read
+    recibe_imagen();
+    EXPECT_EQ(pantalla(), "\nError en la transmisi\xA2n");
+    EXPECT_EQ(ficheros(), 0u);
+}
+
+TEST_F(Imagen, AnEmptyNameCannotBeOpened) {
+    placa([](Linea& linea) { linea.escribe(imagen("abc")); });
+    teclea("\r");
+    recibe_imagen();
+    EXPECT_THAT(pantalla(), HasSubstr("\nNo puedo abrir el archivo"));
+    EXPECT_EQ(ficheros(), 0u);
+}
+
+TEST_F(Imagen, AFileThatCannotBeWrittenWholeIsReportedNotSaved) {
+    placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
+    teclea("/dev/full\r");
+    recibe_imagen();
+    EXPECT_THAT(pantalla(), HasSubstr("Error: no pudo escribirse el archivo /dev/full; la imagen "
+                                      "no se ha guardado"));
+}
+
+TEST_F(Imagen, OneTooLongForTheBufferIsReadWholeAndRefused) {
+    std::string largo(40000, '\0');
+    for (size_t i = 0; i < largo.size(); ++i) largo[i] = static_cast<char>(i % 251);
+    placa([largo](Linea& linea) { linea.escribe(imagen(largo) + imagen("ok")); });
+    teclea("segunda.bin\r");
+    recibe_imagen();
+    EXPECT_THAT(pantalla(), HasSubstr("Error: la imagen de 40000 bytes no cabe en la memoria "
+                                      "(m\xA0ximo 32768 bytes)"));
+    EXPECT_THAT(pantalla(), Not(HasSubstr(kPregunta)));
+    EXPECT_EQ(ficheros(), 0u);
+    recibe_imagen();  // the line is still in step: the next image is whole
+    EXPECT_EQ(lee_fichero("segunda.bin"), "ok");
+}
+
+TEST_F(Imagen, AFullBufferIsTaken) {
+    const std::string lleno(32768, '\x5a');
+    placa([lleno](Linea& linea) { linea.escribe(imagen(lleno)); });
+    teclea("lleno.bin\r");
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("lleno.bin"), lleno);
+}
+
+TEST_F(Imagen, ATypedNameIsCutAt127AndTheRestDoesNotReachTheNextReader) {
+    placa([](Linea& linea) { linea.escribe(imagen("uno") + imagen("dos")); });
+    teclea(std::string(130, 'a') + "\r");
+    recibe_imagen();
+    teclea("dos.bin\r");
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero(std::string(127, 'a')), "uno");
+    EXPECT_EQ(lee_fichero("dos.bin"), "dos");
+    EXPECT_EQ(ficheros(), 2u);
+}
+
+}  // namespace

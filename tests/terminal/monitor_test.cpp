@@ -1,0 +1,244 @@
+// The board monitor commands: warm start, write memory, execute, and the sequence
+// that does the three, byte for byte on the line and line for line on the screen.
+#include <gtest/gtest.h>
+#include <pc/dos.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "banco.h"
+#include "orbita.h"
+#include "transmit.h"
+
+namespace {
+
+using banco::Bytes;
+using banco::Linea;
+
+class Monitor : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        abre_com1();
+    }
+};
+
+// A board that answers the attention byte and confirms the warm start.
+void reinicia(Linea& linea) {
+    EXPECT_EQ(linea.lee(), 0xFF);
+    linea.escribe(Bytes{0x00});
+    EXPECT_EQ(linea.lee(), 0x87);
+    linea.escribe(Bytes{0x87});
+}
+
+TEST_F(Monitor, ResetSendsAttentionThenWarmStartAndReportsTheAnswer) {
+    placa(reinicia);
+    reseteo();
+    EXPECT_EQ(recibido(), (Bytes{0xFF, 0x87}));
+    EXPECT_EQ(pantalla(), "El Microcontrolador ha sido reinicializado.");
+}
+
+TEST_F(Monitor, ResetOfASilentBoardSaysItDoesNotAnswer) {
+    placa([](Linea&) {});
+    reseteo();
+    EXPECT_EQ(recibido(), (Bytes{0xFF, 0x87}));
+    EXPECT_EQ(pantalla(), "El Microcontrolador no responde.");
+}
+
+// Bytes waiting before the reset are dropped, and whatever answers the attention
+// byte (or nothing) makes no difference: only the answer to 0x87 decides.
+class AtencionTabla : public Monitor, public ::testing::WithParamInterface<Bytes> {};
+
+TEST_P(AtencionTabla, OnlyTheAnswerToTheWarmStartDecides) {
+    const Bytes respuesta = GetParam();
+    placa([respuesta](Linea& linea) {
+        linea.escribe("restos");
+        EXPECT_EQ(linea.lee(), 0xFF);
+        linea.escribe(respuesta);
+        EXPECT_EQ(linea.lee(), 0x87);
+        linea.escribe(Bytes{0x87});
+    });
+    sosiega();  // the leftovers are in the ring
+    reseteo();
+    EXPECT_EQ(recibido(), (Bytes{0xFF, 0x87}));
+    EXPECT_EQ(pantalla(), "El Microcontrolador ha sido reinicializado.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Respuestas, AtencionTabla, ::testing::Values(Bytes{}, Bytes{0x55}));
+
+struct Carga {
+    const char* nombre;
+    std::string contenido;
+    Bytes cabecera;   // what precedes the data on the line
+    size_t enviados;  // data bytes sent
+    const char* linea_longitud;
+};
+
+class CargaTabla : public Monitor, public ::testing::WithParamInterface<Carga> {};
+
+TEST_P(CargaTabla, WriteMemorySendsAddressLengthDataAndSum) {
+    const Carga& carga = GetParam();
+    escribe_fichero("imagen.bin", carga.contenido);
+    const size_t total = carga.cabecera.size() + carga.enviados + 1;
+    placa([total](Linea& linea) {
+        linea.lee(total);
+        linea.escribe(Bytes{0x83});
+    });
+
+    envia_binario("imagen.bin", 0x8000);
+
+    Bytes esperado = carga.cabecera;
+    unsigned suma = 0;
+    for (size_t i = 1; i < esperado.size(); ++i) suma += esperado[i];
+    for (size_t i = 0; i < carga.enviados; ++i) {
+        esperado.push_back(static_cast<uint8_t>(carga.contenido[i]));
+        suma += static_cast<uint8_t>(carga.contenido[i]);
+    }
+    esperado.push_back(static_cast<uint8_t>(suma));
+    EXPECT_EQ(recibido(), esperado);
+    EXPECT_EQ(pantalla(), std::string("Fichero binario          : imagen.bin\n") +
+                              "Longitud del fichero     : " + carga.linea_longitud + "\n" +
+                              "Direccion en ORBITA 535  : 32768 - $8000\n"
+                              "\n"
+                              "La transmision del programa fue correcta.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Imagenes, CargaTabla,
+    ::testing::Values(
+        Carga{"Vacia", "", {0x83, 0x80, 0x00, 0x00, 0x00}, 0, "00000 - $0000"},
+        // 0x80 + 0x02 + 0xFF + 0x02 = 0x183: the sum byte is 0x83.
+        Carga{"SumaQueDaLaVuelta", "\xFF\x02", {0x83, 0x80, 0x00, 0x00, 0x02}, 2, "00002 - $0002"},
+        Carga{"SoloLosPrimeros32767",
+              std::string(40000, '\0'),
+              {0x83, 0x80, 0x00, 0x7F, 0xFF},
+              32767,
+              "32767 - $7FFF"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+struct Arranque {
+    uint16_t direccion;
+    Bytes linea;
+    const char* texto;
+};
+
+class ArranqueTabla : public Monitor, public ::testing::WithParamInterface<Arranque> {};
+
+TEST_P(ArranqueTabla, ExecuteSendsAddressAndSumAndReportsARefusal) {
+    placa([](Linea& linea) {
+        linea.lee(4);
+        linea.escribe(Bytes{0x00});
+    });
+    ejecuta(GetParam().direccion);
+    EXPECT_EQ(recibido(), GetParam().linea);
+    EXPECT_EQ(pantalla(), std::string("Contador de Programa (PC): ") + GetParam().texto +
+                              "\n"
+                              "ERROR: El programa no pudo ejecutarse\n"
+                              "       El microcontrolador no responde");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Direcciones, ArranqueTabla,
+    ::testing::Values(Arranque{0x8100, {0x86, 0x81, 0x00, 0x81}, "33024 - $8100"},
+                      Arranque{0x0100, {0x86, 0x01, 0x00, 0x01}, "00256 - $0100"}));
+
+TEST_F(Monitor, ConfirmedExecuteRunsTheTerminal) {
+    placa([](Linea& linea) {
+        linea.lee(4);
+        linea.escribe(Bytes{0x86});
+        linea.escribe("listo\x1b\x03");
+    });
+    ejecuta(0x8100);
+    EXPECT_EQ(recibido(), (Bytes{0x86, 0x81, 0x00, 0x81}));
+    EXPECT_EQ(pantalla(), "**** Pulse CONTROL S para salir del terminal *****\n\nlisto");
+    EXPECT_EQ(fin_terminal, 0);
+}
+
+TEST_F(Monitor, EforthInRamResetsLoadsAndStarts) {
+    escribe_fichero("eforth.bin", "\x01\x02\x03");
+    placa([](Linea& linea) {
+        reinicia(linea);
+        EXPECT_EQ(linea.lee(9), (Bytes{0x83, 0x80, 0x00, 0x00, 0x03, 1, 2, 3, 0x89}));
+        linea.escribe(Bytes{0x83});
+        EXPECT_EQ(linea.lee(4), (Bytes{0x86, 0x81, 0x00, 0x81}));
+        linea.escribe(Bytes{0x86});
+        linea.escribe("\x1b\x03");
+    });
+    snprintf(fich, sizeof fich, "eforth.bin");
+    ejecuta_eforth();
+    EXPECT_EQ(recibido().size(), 2u + 9u + 4u);
+    EXPECT_EQ(pantalla(), "**** Pulse CONTROL S para salir del terminal *****");
+}
+
+// The exits: what the screen showed goes to standard error at the exit, with whether
+// the serial link was closed, for the parent to match.
+banco::Banco* saliente = nullptr;
+vector_t vector_original = nullptr;
+
+void informa_al_salir() {
+    const std::string texto = saliente->pantalla();
+    fprintf(stderr, "%s\n[enlace %s]\n", texto.c_str(),
+            getvect(0x0C) == vector_original ? "cerrado" : "abierto");
+    saliente->apaga();
+}
+
+class Salida : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        vector_original = getvect(0x0C);
+        abre_com1();
+    }
+    void al_salir() {
+        saliente = this;
+        std::atexit(informa_al_salir);
+    }
+};
+
+TEST_F(Salida, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            escribe_fichero("eforth.bin", "\x01");
+            placa([](Linea&) {});
+            snprintf(fich, sizeof fich, "eforth.bin");
+            al_salir();
+            ejecuta_eforth();
+        },
+        ::testing::ExitedWithCode(0),
+        "El Microcontrolador no responde\\.\n"
+        "Fichero binario .*No pudo transmitirse el programa\n\\[enlace cerrado\\]");
+}
+
+TEST_F(Salida, AWrongAnswerToWriteMemoryEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            escribe_fichero("a.bin", "\x01\x02");
+            placa([](Linea& linea) {
+                linea.lee(8);
+                linea.escribe(Bytes{0x82});
+            });
+            al_salir();
+            envia_binario("a.bin", 0x8000);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Fichero binario          : a\\.bin\n"
+        "Longitud del fichero     : 00002 - \\$0002\n"
+        "Direccion en ORBITA 535  : 32768 - \\$8000\n"
+        "No pudo transmitirse el programa\n\\[enlace cerrado\\]");
+}
+
+TEST_F(Salida, AMissingBinaryEndsTheProgramWithTheSystemsErrorNumber) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            placa([](Linea&) {});
+            al_salir();
+            envia_binario("falta.bin", 0x8000);
+        },
+        ::testing::ExitedWithCode(0),
+        "^No pudo abrirse el fichero binario ERROR del DOS: 2\n\\[enlace cerrado\\]");
+}
+
+}  // namespace

@@ -1,0 +1,435 @@
+// The serial driver on the emulated PC: the port sequences of InitCom, its
+// argument errors, the ring and its wrap, the receive time-out counted by hand,
+// the vectors kept across re-opens, a full ring that keeps the next byte waiting,
+// and the same driver over a pty whose master plays the board.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pc/dos.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/bus.h"
+#include "pc/clock.h"
+#include "pc/cpu.h"
+#include "pc/machine.h"
+#include "pc/serial.h"
+#include "transmit.h"
+
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+
+std::string hex(int value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+// Reads as "r 3F8", writes as "w 3FC 0B".
+std::string show(const pc::bus::PortAccess& access) {
+    return access.write ? "w " + hex(access.port, 3) + " " + hex(access.value, 2)
+                        : "r " + hex(access.port, 3);
+}
+
+int unread() {
+    return (ser_rinx - ser_routx) & 0x1FF;
+}
+
+void handler_a() {}
+void handler_b() {}
+
+class Enlace : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::Config config;
+        config.console = pc::ConsoleKind::headless;
+        config.clock = pc::ClockKind::manual;
+        config.stdio_on_console = false;
+        wire(config);
+        pc::power_on(config);
+        attach();
+        ser_rinx = 0;
+        ser_routx = 0;
+        klick_cnt = -1;
+        com = 0x3F8;
+    }
+    void TearDown() override {
+        termina_rs232c();
+        pc::bus::set_trace(nullptr);
+        pc::power_off();
+    }
+    virtual void wire(pc::Config&) {}
+    virtual void attach() {
+        pc::serial::attach(1, &com1);
+        pc::serial::attach(2, &com2);
+    }
+
+    void start_trace() {
+        log.clear();
+        pc::bus::set_trace([this](const pc::bus::PortAccess& a) { log.push_back(show(a)); });
+    }
+    std::vector<std::string> take_trace() {
+        pc::bus::set_trace(nullptr);
+        return std::exchange(log, {});
+    }
+
+    // Runs recibe_rs232c on the program's thread while `hand` plays the clock and
+    // the board on a thread of its own; gives the result and the ticks delivered
+    // while recibe_rs232c ran.
+    template <typename Hand>
+    std::pair<contador, int64_t> recibe_while(Hand hand) {
+        std::atomic<bool> done{false};
+        std::thread player([&] {
+            hand();
+            done = true;
+            pc::cpu::attention();
+        });
+        const int64_t before = pc::clock::ticks();
+        const contador got = recibe_rs232c();
+        const int64_t ticks = pc::clock::ticks() - before;
+        pc::cpu::wait_until([&] { return done.load(); });
+        player.join();
+        return {got, ticks};
+    }
+
+    pc::serial::InProcessLine com1, com2;
+    std::vector<std::string> log;
+};
+
+struct Apertura {
+    const char* name;
+    contador com_nr;
+    entero baudrate;
+    uint8_t mask_before;
+    uint16_t base;
+    int vector;
+    uint8_t dll;
+};
+
+void PrintTo(const Apertura& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class InitComProgramas : public Enlace, public ::testing::WithParamInterface<Apertura> {};
+
+TEST_P(InitComProgramas, UartMaskAndVectorsInOrder) {
+    const Apertura& row = GetParam();
+    outportb(0x21, row.mask_before);
+    const vector_t serial_before = getvect(row.vector);
+    const vector_t tick_before = getvect(0x1C);
+    start_trace();
+    InitCom(row.com_nr, row.baudrate);
+    const auto seen = take_trace();
+
+    const uint8_t masked = row.mask_before | 0x18;
+    const auto port = [&](int offset) { return hex(row.base + offset, 3); };
+    std::vector<std::string> expected = {
+        "r 021",
+        "w 021 " + hex(masked, 2),
+        "w " + port(4) + " 00",
+        "w " + port(6) + " 00",
+        "w " + port(3) + " 80",
+        "w " + port(0) + " " + hex(row.dll, 2),
+        "w " + port(1) + " 00",
+        "w " + port(3) + " 03",
+        "w " + port(1) + " 01",
+        "w " + port(4) + " 0B",
+    };
+    for (int i = 0; i < 20; ++i) expected.push_back("r " + port(0));
+    expected.push_back("w 021 " + hex(masked & 0xE7, 2));
+    EXPECT_EQ(seen, expected);
+
+    EXPECT_EQ(com, row.base);
+    EXPECT_NE(getvect(row.vector), serial_before);
+    EXPECT_NE(getvect(0x1C), tick_before);
+    const pc::serial::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
+    EXPECT_EQ(line.divisor, row.dll);
+    EXPECT_EQ(line.lcr, 0x03);
+    EXPECT_TRUE(line.dtr);
+    EXPECT_TRUE(line.rts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puertos, InitComProgramas,
+    ::testing::Values(Apertura{"Com1At9600", 1, 9600, 0xB8, 0x3F8, 0x0C, 0x0C},
+                      Apertura{"Com2At9600", 2, 9600, 0x42, 0x2F8, 0x0B, 0x0C},
+                      Apertura{"Com1At115200", 1, 115200, 0xB8, 0x3F8, 0x0C, 0x01}),
+    [](const ::testing::TestParamInfo<Apertura>& info) { return info.param.name; });
+
+struct Erronea {
+    const char* name;
+    contador com_nr;
+    entero baudrate;
+    const char* text;
+};
+
+void PrintTo(const Erronea& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class InitComRechaza : public Enlace, public ::testing::WithParamInterface<Erronea> {};
+
+// The message on standard output (sent to the captured standard error here), the
+// status 255 that the shell sees for exit(-1), and no port touched: any access
+// would show in the captured text.
+TEST_P(InitComRechaza, PrintsTheTextAndExitsWithoutTouchingAPort) {
+    const Erronea& row = GetParam();
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            ::dup2(2, 1);
+            pc::bus::set_trace([](const pc::bus::PortAccess& a) {
+                std::fprintf(stderr, "[port %s]", show(a).c_str());
+            });
+            InitCom(row.com_nr, row.baudrate);
+        },
+        ::testing::ExitedWithCode(255), ::testing::Matcher<const std::string&>(row.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Argumentos, InitComRechaza,
+    ::testing::Values(
+        Erronea{"Port0", 0, 9600, "\a*** Error: N\xA3mero del puerto serie incorrecto\n"},
+        Erronea{"Port3", 3, 9600, "\a*** Error: N\xA3mero del puerto serie incorrecto\n"},
+        Erronea{"Rate0", 1, 0, "\a*** Error: \xADNo es posible seleccionar 0 baudios!\n"},
+        Erronea{"Rate115201", 1, 115201,
+                "\a*** Error: \xADNo es posible seleccionar 115201 baudios!\n"},
+        Erronea{"PortBeforeRate", 5, -3, "\a*** Error: N\xA3mero del puerto serie incorrecto\n"}),
+    [](const ::testing::TestParamInfo<Erronea>& info) { return info.param.name; });
+
+TEST_F(Enlace, AWaitingByteIsReturnedAtOnceAndTheCounterLeftAlone) {
+    InitCom(1, 9600);
+    com1.push({0x41});
+    EXPECT_EQ(seriell_rx_status(), 1);
+    klick_cnt = 3;
+    EXPECT_EQ(recibe_rs232c(), 0x41);
+    EXPECT_EQ(klick_cnt, 3);
+    EXPECT_EQ(seriell_rx_status(), 0);
+}
+
+TEST_F(Enlace, ASilentLineGivesMinusOneAtTheEleventhTickEachTime) {
+    InitCom(1, 9600);
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        const auto [got, ticks] = recibe_while([] {
+            for (int i = 0; i < 11; ++i) pc::clock::tick(1);
+        });
+        EXPECT_EQ(got, -1);
+        EXPECT_EQ(ticks, 11);  // 10 was loaded; it rests at -1
+        EXPECT_EQ(klick_cnt, -1);
+    }
+}
+
+TEST_F(Enlace, AByteBeforeTheCounterRunsOutIsTakenAndReloadsIt) {
+    InitCom(1, 9600);
+    const auto [got, ticks] = recibe_while([this] {
+        for (int i = 0; i < 10; ++i) pc::clock::tick(1);  // the counter now at 0
+        com1.push({0x5A});
+    });
+    EXPECT_EQ(got, 0x5A);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(klick_cnt, 10);
+}
+
+TEST_F(Enlace, OrderIsKeptAcrossTheWrapOfTheRing) {
+    InitCom(1, 9600);
+    ser_rinx = 510;
+    ser_routx = 510;
+    com1.push({1, 2, 3, 4});
+    EXPECT_EQ(seriell_rx_status(), 1);
+    EXPECT_EQ(ser_rinx, 2);
+    EXPECT_EQ(ser_rx_buf[511], 2);
+    EXPECT_EQ(ser_rx_buf[0], 3);
+    for (int expected = 1; expected <= 4; ++expected) EXPECT_EQ(recibe_rs232c(), expected);
+    EXPECT_EQ(ser_routx, 2);
+}
+
+TEST_F(Enlace, VaciaDropsWhatIsWaitingAndReturnsAtOnceWhenEmpty) {
+    InitCom(1, 9600);
+    vacia_rs232c();  // empty: no tick is given, so a wait would never end
+    EXPECT_EQ(seriell_rx_status(), 0);
+    com1.push({1, 2, 3, 4, 5});
+    EXPECT_EQ(seriell_rx_status(), 1);
+    vacia_rs232c();
+    EXPECT_EQ(seriell_rx_status(), 0);
+    EXPECT_EQ(ser_rinx, 5);
+    EXPECT_EQ(ser_routx, 5);
+}
+
+TEST_F(Enlace, AByteWithALineErrorStaysAndTheFourReadsDropWhatFollows) {
+    InitCom(1, 9600);
+    com1.push({'A'}, 0x08);  // framing error
+    com1.push({'b', 'c', 'd', 'e', 'F'});
+    EXPECT_EQ(seriell_rx_status(), 1);
+    EXPECT_EQ(recibe_rs232c(), 'A');
+    EXPECT_EQ(recibe_rs232c(), 'F');
+    EXPECT_EQ(seriell_rx_status(), 0);
+}
+
+TEST_F(Enlace, EnviaWaitsForTheHoldingRegisterThenWritesTheLowByte) {
+    InitCom(1, 9600);
+    start_trace();
+    envia_rs232c(0x1A5);
+    EXPECT_EQ(take_trace(), (std::vector<std::string>{"r 3FD", "w 3F8 A5"}));
+    EXPECT_EQ(com1.take_sent(), (std::vector<uint8_t>{0xA5}));
+}
+
+TEST_F(Enlace, CloseAfterReopensRestoresTheVectorsFoundBeforeTheFirstOpen) {
+    outportb(0x21, 0x42);
+    setvect(0x0C, handler_a);
+    setvect(0x1C, handler_b);
+    configura_rs232c();  // before any open: COM1
+    EXPECT_EQ(com, 0x3F8);
+    EXPECT_NE(getvect(0x0C), handler_a);
+    EXPECT_NE(getvect(0x1C), handler_b);
+    configura_rs232c();
+    configura_rs232c();
+    start_trace();
+    termina_rs232c();
+    EXPECT_EQ(take_trace(), (std::vector<std::string>{"w 021 5A"}));
+    EXPECT_EQ(getvect(0x0C), handler_a);
+    EXPECT_EQ(getvect(0x1C), handler_b);
+    EXPECT_EQ(inportb(0x21), 0x5A);  // both serial lines left masked
+}
+
+TEST_F(Enlace, CloseOnALinkNeverOpenedChangesNothing) {
+    setvect(0x0C, handler_a);
+    setvect(0x1C, handler_b);
+    start_trace();
+    termina_rs232c();
+    EXPECT_TRUE(take_trace().empty());
+    EXPECT_EQ(getvect(0x0C), handler_a);
+    EXPECT_EQ(getvect(0x1C), handler_b);
+}
+
+TEST_F(Enlace, WithAFullRingTheNextBytesWaitAndAllArriveInOrder) {
+    InitCom(1, 9600);
+    std::vector<uint8_t> board(1500);
+    for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 37 + i / 256);
+    com1.push(board);
+    EXPECT_EQ(seriell_rx_status(), 1);
+    EXPECT_EQ(unread(), 511);                           // the ring is full ...
+    EXPECT_EQ(com1.waiting(), board.size() - 511 - 1);  // ... one byte in the UART
+    std::vector<uint8_t> got;
+    while (seriell_rx_status()) got.push_back(static_cast<uint8_t>(recibe_rs232c()));
+    EXPECT_EQ(got, board);
+    EXPECT_EQ(com1.waiting(), 0u);
+}
+
+// The driver over a pty: the test holds the master, as the board would. Its death
+// tests run in a fresh process that makes a pty of its own, hence the pattern.
+struct Pty {
+    Pty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master);
+        ::unlockpt(master);
+        slave = ::ptsname(master);
+    }
+    ~Pty() { close_master(); }
+    void close_master() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+    int master = -1;
+    std::string slave;
+};
+
+class EnlacePty : public Enlace {
+  protected:
+    void wire(pc::Config& config) override {
+        config.com1_device = pty.slave;
+        config.com2_device = pty.slave;  // the same device: the second open is refused
+    }
+    void attach() override {}
+    Pty pty;
+};
+
+bool failed(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+TEST_F(EnlacePty, BytesSentArriveAtTheOtherEnd) {
+    InitCom(1, 9600);
+    for (int i = 0; i < 256; ++i) envia_rs232c(static_cast<uint16_t>(i));
+    std::vector<uint8_t> got;
+    while (got.size() < 256) {
+        pollfd in{pty.master, POLLIN, 0};
+        if (::poll(&in, 1, 10000) <= 0) break;  // a guard against hanging only
+        uint8_t chunk[256];
+        const ssize_t r = ::read(pty.master, chunk, sizeof chunk - got.size());
+        if (r <= 0) break;
+        got.insert(got.end(), chunk, chunk + r);
+    }
+    ASSERT_EQ(got.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i);
+}
+
+TEST_F(EnlacePty, HundredKilobytesReadSlowlyAllArriveInOrder) {
+    InitCom(1, 9600);
+    std::vector<uint8_t> board(100 * 1024);
+    for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 13 + i / 251);
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < board.size()) {
+            const ssize_t w = ::write(pty.master, board.data() + done, board.size() - done);
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+    });
+    std::vector<uint8_t> got;
+    while (got.size() < board.size()) {
+        // Busy elsewhere until the ring is full, then a burst of reading.
+        const int want = static_cast<int>(std::min<size_t>(511, board.size() - got.size()));
+        while (unread() < want) halt();
+        for (int i = 0; i < want; ++i) got.push_back(static_cast<uint8_t>(recibe_rs232c()));
+    }
+    writer.join();
+    ASSERT_EQ(got.size(), board.size());
+    const auto first_difference = std::mismatch(got.begin(), got.end(), board.begin()).first;
+    EXPECT_EQ(first_difference - got.begin(), static_cast<long>(board.size()));
+}
+
+TEST_F(EnlacePty, ASecondOpenOfTheDeviceIsRefusedWithTheMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    InitCom(1, 9600);
+    EXPECT_EXIT(InitCom(2, 9600), failed,
+                ContainsRegex("no se puede abrir COM2 \\(/dev/pts/[0-9]+\\): otro programa lo "
+                              "est\u00e1 usando"));
+}
+
+TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    InitCom(1, 9600);
+    EXPECT_EXIT(
+        {
+            pty.close_master();
+            (void)recibe_rs232c();  // waits: no tick is given
+        },
+        failed, ContainsRegex("se ha perdido COM1 \\(/dev/pts/[0-9]+\\)"));
+}
+
+TEST_F(Enlace, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
+    pc::power_off();
+    pc::Config config;
+    config.console = pc::ConsoleKind::headless;
+    config.clock = pc::ClockKind::manual;
+    config.stdio_on_console = false;
+    config.com1_device = "/dev/orbita-no-such-tty";
+    pc::power_on(config);
+    EXPECT_EXIT(
+        InitCom(1, 9600), failed,
+        HasSubstr("no se puede abrir COM1 (/dev/orbita-no-such-tty): el dispositivo no existe"));
+}
+
+}  // namespace
