@@ -59,17 +59,19 @@ const std::string row_idle_fine = "  the same from schedstat, ms";
 const std::string row_wakeups = "  idle wake-ups per s";
 const std::string row_text_cpu = "CPU s per MB, text CR LF";
 const std::string row_text_wall = "  wall s per MB, text CR LF";
+const std::string row_text_server = "  tmux server CPU s per MB, text";
 const std::string row_bytes_cpu = "CPU s per MB, bytes 0x20-0xFF";
 const std::string row_bytes_wall = "  wall s per MB, bytes 0x20-0xFF";
+const std::string row_bytes_server = "  tmux server CPU s per MB, bytes";
 const std::string row_key = "key to line, ms median / p90";
 const std::string row_line = "line to screen, ms median / p90";
 const std::string row_capture = "  floor: capture-pane, ms med / p90";
 const std::string row_send_keys = "  floor: send-keys, ms med / p90";
 const std::string row_peak = "peak resident (VmHWM), KiB";
 const std::vector<std::string> rows = {
-    row_start,     row_idle,      row_idle_fine,  row_wakeups, row_text_cpu,
-    row_text_wall, row_bytes_cpu, row_bytes_wall, row_key,     row_line,
-    row_capture,   row_send_keys, row_peak,
+    row_start,     row_idle,        row_idle_fine, row_wakeups,    row_text_cpu,
+    row_text_wall, row_text_server, row_bytes_cpu, row_bytes_wall, row_bytes_server,
+    row_key,       row_line,        row_capture,   row_send_keys,  row_peak,
 };
 
 std::string format(const char* pattern, double a, double b = 0) {
@@ -210,10 +212,12 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
         const bool text = payload == Payload::text_crlf;
         const std::string& cpu_row = text ? row_text_cpu : row_bytes_cpu;
         const std::string& wall_row = text ? row_text_wall : row_bytes_wall;
+        const std::string& server_row = text ? row_text_server : row_bytes_server;
         // Up to three runs while they are quick, for the median: a machine shared with
         // builds moves single runs by a third.
         std::vector<double> cpu_per_mb;
         std::vector<double> wall_per_mb;
+        std::vector<double> server_per_mb;
         Throughput t;
         const auto first = Clock::now();
         for (int run = 0; run < 3 && Clock::now() - first < std::chrono::seconds(8); ++run) {
@@ -226,6 +230,7 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
             }
             cpu_per_mb.push_back(t.cpu_seconds / t.megabytes);
             wall_per_mb.push_back(t.wall_seconds / t.megabytes);
+            server_per_mb.push_back(t.server_cpu_seconds / t.megabytes);
         }
         if (t.shown && t.megabytes > 0) {
             const std::string runs = std::to_string(cpu_per_mb.size()) + " x ";
@@ -233,9 +238,11 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
                                      spread(cpu_per_mb, 0).median_ms, t.megabytes);
             column[cpu_row].insert(column[cpu_row].find('(') + 1, runs);
             column[wall_row] = format("%.3f", spread(wall_per_mb, 0).median_ms);
+            column[server_row] = format("%.3f", spread(server_per_mb, 0).median_ms);
         } else {
             column[cpu_row] = format("marker unseen, %.1f MB", t.megabytes);
             column[wall_row] = "-";
+            column[server_row] = "-";
         }
         std::fprintf(stderr, "   %s %s / %s\n", cpu_row.c_str(), column[cpu_row].c_str(),
                      column[wall_row].c_str());

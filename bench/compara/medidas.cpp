@@ -105,6 +105,8 @@ Throughput throughput(const Running& program, Payload payload) {
     Throughput result;
     program.pty.drain();
     std::size_t line_number = 0;
+    const pid_t server = program.tmux.server_pid();
+    const double server_before = cpu_seconds(server);
     const double before = cpu_seconds(program.pid);
     const auto start = Clock::now();
     std::size_t written = 0;
@@ -135,6 +137,7 @@ Throughput throughput(const Running& program, Payload payload) {
         }
     }
     result.cpu_seconds = cpu_seconds(program.pid) - before;
+    result.server_cpu_seconds = cpu_seconds(server) - server_before;
     return result;
 }
 

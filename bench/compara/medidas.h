@@ -50,6 +50,7 @@ struct Throughput {
     bool cut = false;      // the program took less than planned within the limit
     double megabytes = 0;  // written on the master
     double cpu_seconds = 0;
+    double server_cpu_seconds = 0;  // the tmux server's, that draws what it is sent
     double wall_seconds = 0;
 };
 enum class Payload { text_crlf, bytes_20_ff };

@@ -216,3 +216,13 @@ bool Tmux::pane_dead(const std::string& session) {
 }
 
 }  // namespace compara
+
+namespace compara {
+
+pid_t Tmux::server_pid() {
+    const auto answer = command("display-message -p '#{pid}'");
+    if (!answer.ok || answer.lines.empty()) return -1;
+    return static_cast<pid_t>(std::stol(answer.lines.front()));
+}
+
+}  // namespace compara

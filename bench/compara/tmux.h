@@ -34,6 +34,7 @@ class Tmux {
     void send_literal(const std::string& session, const std::string& text);
     void send_key(const std::string& session, const std::string& key);  // Enter, C-a, ...
     pid_t pane_pid(const std::string& session);
+    pid_t server_pid();
     bool pane_dead(const std::string& session);
 
   private:
