@@ -60,6 +60,9 @@ void enciende(const std::string& dispositivo, pc::ClockKind reloj) {
     pc::Config config;
     config.console = pc::ConsoleKind::headless;
     config.clock = reloj;
+    // With the clock ticked by hand the host's own work is measured: the line's pace
+    // is left out with it.
+    config.paced_line = reloj == pc::ClockKind::real;
     config.com1_device = dispositivo;
     config.com2_device = dispositivo;
     pc::power_on(config);

@@ -33,6 +33,9 @@ struct Config {
     std::string com1_device = "/dev/ttyS0";
     std::string com2_device = "/dev/ttyS1";
     bool stdio_on_console = true;  // printf/puts/fgets(stdin) go through the console
+    // The UARTs' transmitters take each byte's time on the wire at the programmed
+    // rate, as the PC's did. Tests that move big images over a pty may turn it off.
+    bool paced_line = true;
     bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
 
     static Config from_environment();

@@ -3,6 +3,7 @@
 #include "pc/serial.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,36 @@
 namespace pc {
 namespace {
 
+// The UART's registers on the bus, with the wait the PC spent polling: a read of
+// the line status while the transmitter is still busy returns when the holding
+// register is free, the interrupts that come meanwhile delivered (the program
+// waited for it in a loop that would have seen the same). Inside a handler, with
+// interrupts off, the read returns at once.
+class WaitingPort final : public bus::PortDevice {
+  public:
+    explicit WaitingPort(chips::Uart8250& uart, uint16_t base) : uart_(uart), base_(base) {}
+
+    uint8_t read_port(uint16_t port) override {
+        if (port == base_ + 5 && cpu::interrupts_enabled()) {
+            const auto free_at = uart_.holding_free_at();
+            if (now() < free_at) {
+                cpu::wait_until([&] { return now() >= free_at; },
+                                std::chrono::steady_clock::time_point(free_at));
+            }
+        }
+        return uart_.read_port(port);
+    }
+    void write_port(uint16_t port, uint8_t value) override { uart_.write_port(port, value); }
+
+    static std::chrono::nanoseconds now() {
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
+
+  private:
+    chips::Uart8250& uart_;
+    uint16_t base_;
+};
+
 struct Port {
     const char* name;
     uint16_t base;
@@ -25,10 +56,11 @@ struct Port {
     chips::SerialLine* attached = nullptr;
     std::unique_ptr<host::TtyLine> tty;
     std::unique_ptr<chips::Uart8250> uart;
+    std::unique_ptr<WaitingPort> registers;
 };
 
-std::array<Port, 2> ports{{{"COM1", 0x3F8, 4, {}, nullptr, nullptr, nullptr},
-                           {"COM2", 0x2F8, 3, {}, nullptr, nullptr, nullptr}}};
+std::array<Port, 2> ports{{{"COM1", 0x3F8, 4, {}, nullptr, nullptr, nullptr, nullptr},
+                           {"COM2", 0x2F8, 3, {}, nullptr, nullptr, nullptr, nullptr}}};
 
 chips::SerialLine* connect(Port& port) {
     if (port.attached) return port.attached;
@@ -61,13 +93,16 @@ void install_serial(const Config& config) {
         port.uart = std::make_unique<chips::Uart8250>(
             port.base, [line](bool high) { high ? irq::raise(line) : irq::lower(line); },
             [&port] { return connect(port); });
-        bus::claim_ports(port.base, static_cast<uint16_t>(port.base + 7), port.uart.get());
+        if (config.paced_line) port.uart->set_clock(&WaitingPort::now);
+        port.registers = std::make_unique<WaitingPort>(*port.uart, port.base);
+        bus::claim_ports(port.base, static_cast<uint16_t>(port.base + 7), port.registers.get());
     }
     cpu::add_poll(&poll_ports);
 }
 
 void remove_serial() {
     for (Port& port : ports) {
+        port.registers.reset();
         port.uart.reset();
         port.tty.reset();  // stops its reader, closes the device
         port.attached = nullptr;

@@ -25,6 +25,7 @@
 //   7  SCR scratch
 #include "pc/chips/uart8250.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pc::chips {
@@ -114,6 +115,7 @@ uint8_t Uart8250::read_port(uint16_t port) {
             value = mcr_;
             break;
         case lsr:
+            lsr_ = static_cast<uint8_t>((lsr_ & ~(lsr_thre | lsr_temt)) | transmitter_status());
             value = lsr_;
             lsr_ &= static_cast<uint8_t>(~lsr_errors);
             break;
@@ -199,9 +201,31 @@ void Uart8250::write_thr(uint8_t value) {
     } else if (line_) {
         line_->send(value);
     }
-    // The line took the byte: THR and the shift register are empty again.
-    lsr_ |= lsr_thre | lsr_temt;
+    if (now_) {
+        // The byte shifts out after the one before it has gone.
+        shifted_out_at_ = std::max(shifted_out_at_, now_()) + character_time();
+    }
+    lsr_ = static_cast<uint8_t>((lsr_ & ~(lsr_thre | lsr_temt)) | transmitter_status());
     thre_pending_ = true;
+}
+
+std::chrono::nanoseconds Uart8250::character_time() const {
+    const int data_bits = 5 + (lcr_ & 0x03);
+    const int parity_bits = (lcr_ & 0x08) ? 1 : 0;
+    // Two stop bits, or one and a half with five data bits: counted in half bits.
+    const int stop_half_bits = (lcr_ & 0x04) ? (data_bits == 5 ? 3 : 4) : 2;
+    const int half_bits = 2 * (1 + data_bits + parity_bits) + stop_half_bits;
+    const uint32_t divisor_value = divisor() ? divisor() : 0x10000;
+    return std::chrono::nanoseconds(static_cast<int64_t>(half_bits) * divisor_value *
+                                    1'000'000'000LL / (2 * 115200LL));
+}
+
+uint8_t Uart8250::transmitter_status() const {
+    if (!now_) return lsr_thre | lsr_temt;
+    const auto now = now_();
+    if (now >= shifted_out_at_) return lsr_thre | lsr_temt;
+    if (now >= holding_free_at()) return lsr_thre;
+    return 0;
 }
 
 void Uart8250::write_lcr(uint8_t value) {

@@ -8,7 +8,11 @@
 // of RBR that empties the buffer loads the next queued byte at once: the interrupt
 // output falls and rises again, a new edge for the interrupt controller, so a
 // burst is moved at processor speed. The transmitter hands each byte to the line
-// at once: the holding register is never busy (THRE and TEMT always read 1).
+// at once and then, when the UART is given a clock, stays busy for the byte's time
+// on the wire at the programmed rate (start, data, parity and stop bits at
+// 115200 / divisor bits a second), as the chip's shift register does: THR is free
+// again while one byte is still shifting out (THRE), the transmitter is empty when
+// that byte is gone too (TEMT). Without a clock both always read 1.
 // The PC gates the interrupt output with OUT2 of the modem control register, and
 // loopback mode disconnects it (OUT2 is looped back instead).
 //
@@ -17,9 +21,12 @@
 //   read_port/write_port          the registers; program thread only
 //   poll()                        program thread: load a waiting byte into an empty
 //                                 receive buffer, drive the interrupt line
+//   set_clock(now)                time for the transmitter; nullptr: never busy
+//   holding_free_at()             when THR takes the next byte (clock time)
 #ifndef PC_CHIPS_UART8250_H
 #define PC_CHIPS_UART8250_H
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -32,12 +39,15 @@ namespace pc::chips {
 class Uart8250 final : public bus::PortDevice {
   public:
     using Connect = std::function<SerialLine*()>;
+    using Clock = std::function<std::chrono::nanoseconds()>;
 
     Uart8250(uint16_t base, InterruptLine irq, Connect connect);
 
     uint8_t read_port(uint16_t port) override;
     void write_port(uint16_t port, uint8_t value) override;
     void poll();
+    void set_clock(Clock now) { now_ = std::move(now); }
+    std::chrono::nanoseconds holding_free_at() const { return shifted_out_at_ - character_time(); }
 
     bool connected() const { return line_ != nullptr; }
     uint16_t divisor() const { return static_cast<uint16_t>(dlm_ << 8 | dll_); }
@@ -53,11 +63,15 @@ class Uart8250 final : public bus::PortDevice {
     void load_next();
     uint8_t modem_inputs() const;
     void update_irq();
+    std::chrono::nanoseconds character_time() const;
+    uint8_t transmitter_status() const;
 
     uint16_t base_;
     InterruptLine irq_;
     Connect connect_;
     SerialLine* line_ = nullptr;
+    Clock now_;
+    std::chrono::nanoseconds shifted_out_at_{0};  // the last byte sent leaves the wire
 
     uint8_t rbr_ = 0;     // receive buffer register
     uint8_t ier_ = 0;     // interrupt enable register

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
               {S::in, 5, 0x61}, {S::out, 1, 0x04}, {S::out, 4, 0x08}, {S::irq, 0},
               {S::in, 0, 'A'}, {S::push_error, 0, 0x10}, {S::poll}, {S::irq, 1},
               {S::in, 2, 0x06}, {S::in, 5, 0x71}, {S::irq, 0}}},
-        Case{"TransmitGoesToTheLineAndTheHoldingRegisterIsNeverBusy",
+        Case{"TransmitGoesToTheLineAndWithoutAClockTheHoldingRegisterIsNeverBusy",
              {{S::in, 5, 0x60}, {S::out, 0, 'x'}, {S::sent, 'x'}, {S::in, 5, 0x60},
               {S::out, 1, 0x02}, {S::out, 4, 0x08}, {S::irq, 1}, {S::in, 2, 0x02},
               {S::irq, 0}, {S::in, 2, 0x01}}},
@@ -142,5 +142,44 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ScratchRegisterKeepsItsByte", {{S::out, 7, 0x5A}, {S::in, 7, 0x5A}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 // clang-format on
+
+// With a clock, a byte takes its time on the wire: the holding register is free
+// again while one byte shifts out, the transmitter empty once it has gone.
+TEST(Uart8250Pacing, EachByteTakesItsTimeOnTheWireAtTheProgrammedRate) {
+    struct Format {
+        uint8_t divisor;
+        uint8_t lcr;
+        int64_t character_ns;  // start, data, parity and stop bits
+    };
+    const Format formats[] = {
+        {12, 0x03, 1'041'666},  // 9600 8N1: ten bits
+        {1, 0x03, 86'805},      // 115200 8N1
+        {12, 0x1F, 1'250'000},  // 8 data, even parity, two stop bits: twelve bits
+        {12, 0x04, 781'250},    // 5 data, one and a half stop bits: seven and a half
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(std::to_string(f.divisor) + "/" + std::to_string(f.lcr));
+        std::chrono::nanoseconds now{5'000'000};
+        pc::serial::InProcessLine line;
+        pc::chips::Uart8250 uart{base, [](bool) {}, [&] { return &line; }};
+        uart.set_clock([&] { return now; });
+        uart.write_port(base + 3, 0x80);
+        uart.write_port(base + 0, f.divisor);
+        uart.write_port(base + 1, 0);
+        uart.write_port(base + 3, f.lcr);
+
+        EXPECT_EQ(uart.read_port(base + 5) & 0x60, 0x60);
+        uart.write_port(base, 'a');
+        EXPECT_EQ(uart.read_port(base + 5) & 0x60, 0x20) << "THR free, 'a' shifting out";
+        uart.write_port(base, 'b');
+        EXPECT_EQ(uart.read_port(base + 5) & 0x60, 0x00) << "'b' waits behind 'a'";
+        EXPECT_EQ(uart.holding_free_at().count(), 5'000'000 + f.character_ns);
+        now += std::chrono::nanoseconds(f.character_ns);
+        EXPECT_EQ(uart.read_port(base + 5) & 0x60, 0x20);
+        now += std::chrono::nanoseconds(f.character_ns);
+        EXPECT_EQ(uart.read_port(base + 5) & 0x60, 0x60);
+        EXPECT_EQ(line.take_sent(), (std::vector<uint8_t>{'a', 'b'})) << "sent at once";
+    }
+}
 
 }  // namespace

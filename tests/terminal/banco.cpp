@@ -201,6 +201,8 @@ void Banco::SetUp() {
     pc::Config config;
     config.console = pc::ConsoleKind::headless;
     config.clock = pc::ClockKind::manual;
+    // Time here is virtual; the transmitter's pace on a real line is the bench's.
+    config.paced_line = false;
     config.com1_device = nombre_esclavo_;
     config.com2_device = nombre_esclavo_;
     pc::power_on(config);

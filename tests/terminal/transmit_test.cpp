@@ -85,23 +85,45 @@ class Enlace : public ::testing::Test {
     }
 
     // Runs recibe_rs232c on the program's thread while `hand` plays the clock and
-    // the board on a thread of its own; gives the result and the ticks delivered
-    // while recibe_rs232c ran.
+    // the board on a thread of its own. The hand ticks one tick at a time (each
+    // tick returns once the program took it) and sees the counter as each tick
+    // left it; the counter's values after the ticks are kept in `trail`.
     template <typename Hand>
-    std::pair<contador, int64_t> recibe_while(Hand hand) {
+    contador recibe_while(Hand hand) {
+        trail.clear();
         std::atomic<bool> done{false};
         std::thread player([&] {
             hand();
             done = true;
             pc::cpu::attention();
         });
-        const int64_t before = pc::clock::ticks();
         const contador got = recibe_rs232c();
-        const int64_t ticks = pc::clock::ticks() - before;
         pc::cpu::wait_until([&] { return done.load(); });
         player.join();
-        return {got, ticks};
+        return got;
     }
+
+    // The counter's values after the ticks of one wait: those before the wait
+    // began (the counter resting at -1) are left out.
+    std::vector<int> wait_trail() const {
+        auto first = std::find_if(trail.begin(), trail.end(), [](int v) { return v >= 0; });
+        return {first, trail.end()};
+    }
+
+    // Vector 0x1C wrapped once the driver has taken it: its tick handler, then a
+    // look at the counter it left (the BIOS calls 0x1C before a tick counts as taken).
+    static void spy_tick() {
+        driver_tick();
+        after_tick = klick_cnt;
+        trail.push_back(klick_cnt);
+    }
+    void spy_on_ticks() {
+        driver_tick = getvect(0x1C);
+        setvect(0x1C, spy_tick);
+    }
+    static inline vector_t driver_tick = nullptr;
+    static inline std::atomic<int> after_tick{-1};
+    static inline std::vector<int> trail;
 
     pc::serial::InProcessLine com1, com2;
     std::vector<std::string> log;
@@ -220,25 +242,34 @@ TEST_F(Enlace, AWaitingByteIsReturnedAtOnceAndTheCounterLeftAlone) {
 
 TEST_F(Enlace, ASilentLineGivesMinusOneAtTheEleventhTickEachTime) {
     InitCom(1, 9600);
+    spy_on_ticks();
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
-        const auto [got, ticks] = recibe_while([] {
-            for (int i = 0; i < 11; ++i) pc::clock::tick(1);
+        const contador got = recibe_while([] {
+            // Tick until the counter, once loaded, has run out; no tick more.
+            bool counting = false;
+            do {
+                pc::clock::tick(1);
+                counting = counting || after_tick >= 0;
+            } while (!counting || after_tick >= 0);
         });
         EXPECT_EQ(got, -1);
-        EXPECT_EQ(ticks, 11);  // 10 was loaded; it rests at -1
+        // Loaded with 10, it falls below 0 at the eleventh tick, and rests there.
+        EXPECT_EQ(wait_trail(), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1}));
         EXPECT_EQ(klick_cnt, -1);
     }
 }
 
 TEST_F(Enlace, AByteBeforeTheCounterRunsOutIsTakenAndReloadsIt) {
     InitCom(1, 9600);
-    const auto [got, ticks] = recibe_while([this] {
-        for (int i = 0; i < 10; ++i) pc::clock::tick(1);  // the counter now at 0
+    spy_on_ticks();
+    const contador got = recibe_while([this] {
+        do pc::clock::tick(1);
+        while (after_tick != 0);  // the tenth tick of the wait: one more would end it
         com1.push({0x5A});
     });
     EXPECT_EQ(got, 0x5A);
-    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(wait_trail(), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(klick_cnt, 10);
 }
 
