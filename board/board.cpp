@@ -246,7 +246,10 @@ class Board::Loop {
             if (b_.options_.trace) trace(Direction::sent, chunk_.data(), written);
             {
                 std::lock_guard lock(b_.mutex_);
-                for (std::size_t i = 0; i < written; ++i) b_.machine_.note_sent(chunk_[i], now);
+                // Logged at the time the line's pace gave it: a chunk written late
+                // still went out one byte time apart on the wire.
+                for (std::size_t i = 0; i < written; ++i)
+                    b_.machine_.note_sent(chunk_[i], out_[i].due);
             }
             out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(written));
             b_.changed_.notify_all();
