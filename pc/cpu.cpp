@@ -71,7 +71,9 @@ void reset() {
 void service() {
     if (cpu.servicing) return;
     cpu.servicing = true;
-    if (wanted.exchange(false, std::memory_order_acq_rel)) {
+    // A plain load first: the exchange locks the bus and this runs at every operation.
+    if (wanted.load(std::memory_order_relaxed) &&
+        wanted.exchange(false, std::memory_order_acq_rel)) {
         for (auto& poll : cpu.polls) poll();
     }
     deliver();

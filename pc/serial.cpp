@@ -28,7 +28,7 @@ class WaitingPort final : public bus::PortDevice {
     explicit WaitingPort(chips::Uart8250& uart, uint16_t base) : uart_(uart), base_(base) {}
 
     uint8_t read_port(uint16_t port) override {
-        if (port == base_ + 5 && cpu::interrupts_enabled()) {
+        if (port == base_ + 5 && cpu::interrupts_enabled() && !uart_.transmitter_idle()) {
             const auto free_at = uart_.holding_free_at();
             if (now() < free_at) {
                 cpu::wait_until([&] { return now() >= free_at; },

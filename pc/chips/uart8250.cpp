@@ -204,6 +204,7 @@ void Uart8250::write_thr(uint8_t value) {
     if (now_) {
         // The byte shifts out after the one before it has gone.
         shifted_out_at_ = std::max(shifted_out_at_, now_()) + character_time();
+        transmitter_idle_ = false;
     }
     lsr_ = static_cast<uint8_t>((lsr_ & ~(lsr_thre | lsr_temt)) | transmitter_status());
     thre_pending_ = true;
@@ -221,9 +222,12 @@ std::chrono::nanoseconds Uart8250::character_time() const {
 }
 
 uint8_t Uart8250::transmitter_status() const {
-    if (!now_) return lsr_thre | lsr_temt;
+    if (!now_ || transmitter_idle_) return lsr_thre | lsr_temt;
     const auto now = now_();
-    if (now >= shifted_out_at_) return lsr_thre | lsr_temt;
+    if (now >= shifted_out_at_) {
+        transmitter_idle_ = true;  // the clock only goes forward
+        return lsr_thre | lsr_temt;
+    }
     if (now >= holding_free_at()) return lsr_thre;
     return 0;
 }

@@ -48,6 +48,9 @@ class Uart8250 final : public bus::PortDevice {
     void poll();
     void set_clock(Clock now) { now_ = std::move(now); }
     std::chrono::nanoseconds holding_free_at() const { return shifted_out_at_ - character_time(); }
+    // Nothing left to shift out, as last seen: the clock need not be read again
+    // before the next byte is written.
+    bool transmitter_idle() const { return transmitter_idle_; }
 
     bool connected() const { return line_ != nullptr; }
     uint16_t divisor() const { return static_cast<uint16_t>(dlm_ << 8 | dll_); }
@@ -72,6 +75,7 @@ class Uart8250 final : public bus::PortDevice {
     SerialLine* line_ = nullptr;
     Clock now_;
     std::chrono::nanoseconds shifted_out_at_{0};  // the last byte sent leaves the wire
+    mutable bool transmitter_idle_ = true;
 
     uint8_t rbr_ = 0;     // receive buffer register
     uint8_t ier_ = 0;     // interrupt enable register

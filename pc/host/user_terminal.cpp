@@ -17,6 +17,7 @@
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,7 +65,7 @@ struct Terminal {
     bool running = false;
     bool output_failed = false;
     Renderer renderer;
-    std::chrono::steady_clock::time_point last_flush{};
+    std::chrono::nanoseconds last_flush{};  // on the coarse clock
     std::thread reader;
     std::thread watcher;
     int wake_pipe[2] = {-1, -1};
@@ -263,16 +264,28 @@ void stop() {
     }
 }
 
+namespace {
+
+// Read at every byte the program writes: the coarse clock costs a memory read where
+// the precise one reads the time stamp counter, and a tick of it is far below 20 ms.
+std::chrono::nanoseconds coarse_now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
 void flush() {
     if (!terminal.running) return;
-    terminal.last_flush = std::chrono::steady_clock::now();
+    terminal.last_flush = coarse_now();
     const std::string bytes = terminal.renderer.frame(video::text_screen());
     if (!bytes.empty()) write_all(bytes);
 }
 
 void flush_if_due() {
     if (!terminal.running) return;
-    if (std::chrono::steady_clock::now() - terminal.last_flush >= kFlushEvery) flush();
+    if (coarse_now() - terminal.last_flush >= kFlushEvery) flush();
 }
 
 void bell() {
