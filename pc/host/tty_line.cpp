@@ -30,6 +30,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -236,21 +237,29 @@ std::optional<std::string> TtyLine::failure() {
 }
 
 std::optional<chips::SerialLine::Received> TtyLine::receive() {
-    bool resume = false;
-    Received received;
-    {
-        std::lock_guard lock(mutex_);
-        if (count_ == 0) return std::nullopt;
-        received.data = queue_[head_];
-        head_ = (head_ + 1) % queue_bytes;
-        --count_;
-        // Wake a paused reader once half the queue is free, not once per byte.
-        if (paused_ && count_ <= queue_bytes / 2) {
-            paused_ = false;
-            resume = true;
+    if (taken_count_ == 0) {
+        bool resume = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (count_ == 0) return std::nullopt;
+            taken_count_ = std::min(count_, taken_.size());
+            taken_head_ = 0;
+            for (size_t i = 0; i < taken_count_; ++i) {
+                taken_[i] = queue_[head_];
+                head_ = (head_ + 1) % queue_bytes;
+            }
+            count_ -= taken_count_;
+            // Wake a paused reader once half the queue is free, not once per byte.
+            if (paused_ && count_ <= queue_bytes / 2) {
+                paused_ = false;
+                resume = true;
+            }
         }
+        if (resume) wake();
     }
-    if (resume) wake();
+    Received received;
+    received.data = taken_[taken_head_++];
+    --taken_count_;
     return received;
 }
 

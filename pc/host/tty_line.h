@@ -62,6 +62,12 @@ class TtyLine final : public chips::SerialLine {
     int wake_fd_ = -1;
     std::thread reader_;
 
+    // The program's thread only: bytes taken from the queue in one go, so that the
+    // lock is not taken for every byte the UART receives.
+    std::array<uint8_t, 256> taken_{};
+    size_t taken_head_ = 0;
+    size_t taken_count_ = 0;
+
     std::mutex mutex_;  // guards what follows
     std::array<uint8_t, queue_bytes> queue_{};
     size_t head_ = 0;
