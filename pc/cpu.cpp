@@ -20,6 +20,8 @@ struct Processor {
     bool delivered_since_halt = false;
     unsigned long delivered = 0;
     std::function<int()> acknowledge;
+    bool tells_changes = false;
+    bool may_request = true;  // the controller may have a vector to give
     std::vector<std::function<void()>> polls;
     std::function<void()> idle;
 };
@@ -41,9 +43,12 @@ void run(int number) {
 }
 
 void deliver() {
-    while (cpu.interrupt_flag && cpu.acknowledge) {
+    while (cpu.interrupt_flag && cpu.may_request && cpu.acknowledge) {
         const int number = cpu.acknowledge();
-        if (number < 0) break;
+        if (number < 0) {
+            cpu.may_request = !cpu.tells_changes;
+            break;
+        }
         run(number);
     }
 }
@@ -70,6 +75,8 @@ void reset() {
 
 void service() {
     if (cpu.servicing) return;
+    // Most operations find nothing to do: the test costs two loads.
+    if (!cpu.may_request && !wanted.load(std::memory_order_relaxed)) return;
     cpu.servicing = true;
     // A plain load first: the exchange locks the bus and this runs at every operation.
     if (wanted.load(std::memory_order_relaxed) &&
@@ -142,8 +149,14 @@ void attention() {
     sleep_cv.notify_one();
 }
 
-void set_controller(std::function<int()> acknowledge) {
+void set_controller(std::function<int()> acknowledge, bool tells_changes) {
     cpu.acknowledge = std::move(acknowledge);
+    cpu.tells_changes = tells_changes;
+    cpu.may_request = true;
+}
+
+void request_changed() {
+    cpu.may_request = true;
 }
 
 void add_poll(std::function<void()> poll) {

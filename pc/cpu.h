@@ -17,6 +17,9 @@
 //   attention()          any thread: something needs the processor; wakes a halt
 //   set_controller(f)    the interrupt controller's acknowledge: the vector to run
 //                        now, or -1; called with the flag set and no handler running
+//   set_controller(f, true)  the same for a controller that calls request_changed()
+//                        whenever its answer may change: until then an operation
+//                        does not ask it again after a -1
 //   add_poll(f), set_idle(f)  device polls run by service(); the idle hook runs just
 //                        before the processor sleeps (the renderer flushes there)
 #ifndef PC_CPU_H
@@ -45,7 +48,8 @@ void wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::t
 void call_vector(int number);
 
 void attention();
-void set_controller(std::function<int()> acknowledge);
+void set_controller(std::function<int()> acknowledge, bool tells_changes = false);
+void request_changed();  // program thread: a line moved or the controller was written
 void add_poll(std::function<void()> poll);
 void set_idle(std::function<void()> idle);
 

@@ -13,6 +13,18 @@ namespace {
 
 std::unique_ptr<chips::Pic8259> pic;
 
+// The controller's ports, telling the processor when a write may change its answer.
+class PicPorts final : public bus::PortDevice {
+  public:
+    uint8_t read_port(uint16_t port) override { return pic->read_port(port); }
+    void write_port(uint16_t port, uint8_t value) override {
+        pic->write_port(port, value);
+        cpu::request_changed();
+    }
+};
+
+PicPorts pic_ports;
+
 constexpr uint8_t ocw3_read_isr = 0x0B;
 constexpr uint8_t ocw3_read_irr = 0x0A;
 constexpr uint8_t non_specific_eoi = 0x20;
@@ -31,8 +43,8 @@ void unexpected_interrupt() {
 
 void install_interrupt_controller(const Config&) {
     pic = std::make_unique<chips::Pic8259>();
-    bus::claim_ports(chips::Pic8259::command_port, chips::Pic8259::data_port, pic.get());
-    cpu::set_controller([] { return pic ? pic->acknowledge() : -1; });
+    bus::claim_ports(chips::Pic8259::command_port, chips::Pic8259::data_port, &pic_ports);
+    cpu::set_controller([] { return pic ? pic->acknowledge() : -1; }, true);
     for (int line = 0; line < 8; ++line) {
         cpu::set_vector(chips::Pic8259::bios_vector_base + line, &unexpected_interrupt);
     }
@@ -48,11 +60,15 @@ void remove_interrupt_controller() {
 namespace pc::irq {
 
 void raise(int line) {
-    if (pic) pic->set_line(line, true);
+    if (!pic) return;
+    pic->set_line(line, true);
+    cpu::request_changed();
 }
 
 void lower(int line) {
-    if (pic) pic->set_line(line, false);
+    if (!pic) return;
+    pic->set_line(line, false);
+    cpu::request_changed();
 }
 
 }  // namespace pc::irq
