@@ -196,6 +196,13 @@ std::string Tmux::capture(const std::string& session) {
     return screen;
 }
 
+// A process number as tmux printed it, or -1 for anything else.
+static pid_t number_or_minus_one(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && value > 0 ? static_cast<pid_t>(value) : -1;
+}
+
 void Tmux::send_literal(const std::string& session, const std::string& text) {
     command("send-keys -t " + session + " -l " + tmux_quote(text));
 }
@@ -207,7 +214,7 @@ void Tmux::send_key(const std::string& session, const std::string& key) {
 pid_t Tmux::pane_pid(const std::string& session) {
     const auto answer = command("display-message -p -t " + session + " '#{pane_pid}'");
     if (!answer.ok || answer.lines.empty()) return -1;
-    return static_cast<pid_t>(std::stol(answer.lines.front()));
+    return number_or_minus_one(answer.lines.front());
 }
 
 bool Tmux::pane_dead(const std::string& session) {
@@ -222,7 +229,7 @@ namespace compara {
 pid_t Tmux::server_pid() {
     const auto answer = command("display-message -p '#{pid}'");
     if (!answer.ok || answer.lines.empty()) return -1;
-    return static_cast<pid_t>(std::stol(answer.lines.front()));
+    return number_or_minus_one(answer.lines.front());
 }
 
 }  // namespace compara
