@@ -3,8 +3,18 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 
-.PHONY: all deps configure test demo fuzz clean format
+# The sanitized builds: the whole suite, end-to-end tests included, with orbita and
+# orbita-board built the same way. The first report ends its process with the stack;
+# every exit is checked for leaks; scripts/sanitized-tests fails on any report.
+SANITIZED_CONFIGURE = -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON $(CMAKE_FLAGS)
+ASAN_RUN = halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+UBSAN_RUN = halt_on_error=1:print_stacktrace=1
+TSAN_RUN = halt_on_error=1:second_deadlock_stack=1
+
+.PHONY: all deps configure test demo fuzz clean format asan tsan
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,6 +28,21 @@ configure: deps
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+asan:
+	@scripts/ensure-deps --extra libasan8 libubsan1
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(ASAN_BUILD) -DORBITA_SANITIZE=address,undefined,float-cast-overflow $(SANITIZED_CONFIGURE)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=$(ASAN_RUN) UBSAN_OPTIONS=$(UBSAN_RUN) \
+	  scripts/sanitized-tests $(ASAN_BUILD) -j $(JOBS)
+
+tsan:
+	@scripts/ensure-deps --extra libtsan2
+	@test -f $(TSAN_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(TSAN_BUILD) -DORBITA_SANITIZE=thread $(SANITIZED_CONFIGURE)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS=$(TSAN_RUN) scripts/sanitized-tests $(TSAN_BUILD) -j $(JOBS)
+
 demo: all
 	@scripts/demo $(BUILD)
 
@@ -25,4 +50,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -7,7 +7,6 @@ namespace board {
 namespace {
 
 constexpr std::uint8_t cr = 13;
-constexpr std::uint8_t lf = 10;
 constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t del = 127;
 constexpr std::size_t max_stack = 256;

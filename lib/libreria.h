@@ -97,7 +97,7 @@ tecla Tec_Pertenece(tecla Tecla, const tecla* Rango);
 tecla Tec_Validada(const tecla* Rango);
 logico Son_Ejecuta(uint16_t Frecuencia, double Duracion);
 
-// String lists and directory listing (LISCREA, LISAGFIN, FCHLISNO, FCHINIC).
+// String lists and directory listing (LISCREA, LISAGFIN, LISLIBE, FCHLISNO, FCHINIC).
 typedef struct Lis_ST {
     cadena Contenido;
     struct Lis_ST* Siguiente;
@@ -106,6 +106,7 @@ typedef Lis_st* lista;
 extern octeto InstaladoManejadorDeInterrupcion;
 lista Lis_Crea(void);
 lista Lis_AgregaFin(lista L, cadena C);
+void Lis_Libera(lista L);
 lista Fch_ListaNombre(const char* Mascara);
 void Fch_Inicia(void);
 int Fch_ManejadorInterrupciones(int errval, int ax, int bp, int si);

@@ -11,12 +11,12 @@ void abrir_fichero(void) {
     cadena menuposible[MAX_FICHERO + 1];
     contador opcion;
     contador total = 1;
-    lista nombres;
+    lista nombres = Fch_ListaNombre("*.bin");
+    lista nombre;
 
     menuposible[0] = (cadena) ">Salida";
-    for (nombres = Fch_ListaNombre("*.bin"); nombres != NULL && total < MAX_FICHERO;
-         nombres = nombres->Siguiente) {
-        menuposible[total++] = nombres->Contenido;
+    for (nombre = nombres; nombre != NULL && total < MAX_FICHERO; nombre = nombre->Siguiente) {
+        menuposible[total++] = nombre->Contenido;
     }
     menuposible[total] = NULL;
 
@@ -28,7 +28,11 @@ void abrir_fichero(void) {
     Pri_Mueve(13, 0);
     Pan_CursorVisible(1);
 
-    if (opcion == 0 || opcion == 1) return;
+    if (opcion == 0 || opcion == 1) {
+        Lis_Libera(nombres);
+        return;
+    }
     snprintf(fich, sizeof fich, "%s", (const char*)menuposible[opcion - 1]);
+    Lis_Libera(nombres);  // the menu's names are the list's: fich keeps the chosen one
     ejecuta_eforth();
 }

@@ -10,6 +10,12 @@
 //   fails with EPIPE and drawing stops, instead of a death with the keyboard raw.
 // - Settings are put back with TCSANOW: a terminal held by flow control must not
 //   keep the program from ending.
+// - What the handlers read is shared with other threads: a handler runs on whichever
+//   thread took the signal (a fault on a reader thread, a quit signal forwarded from a
+//   thread of another family), and the watcher restores the terminal on a second quit
+//   signal while stop() may be running. volatile sig_atomic_t orders nothing between
+//   threads, so these are lock-free atomics, which handlers may use: each is stored
+//   after what it guards and loaded before it.
 #include "pc/host/user_terminal.h"
 
 #include <fcntl.h>
@@ -46,14 +52,17 @@ constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 // What the fatal path writes: colours and cursor back, a new line below the screen.
 constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[25;1H\r\n\x1b[?25h";
 
-// Read by signal handlers: set before the handlers go in, cleared after they leave.
+// Read by signal handlers and the watcher: set before the handlers go in, cleared
+// after they leave. saved_settings is written only while settings_changed is 0, and
+// watcher_handle only while watcher_running is false.
 const int input_fd = STDIN_FILENO;
 const int output_fd = STDOUT_FILENO;
 termios saved_settings{};
-volatile sig_atomic_t settings_changed = 0;
-volatile sig_atomic_t active = 0;
+std::atomic<bool> settings_changed{false};
+std::atomic<bool> active{false};
 pthread_t watcher_handle{};
-volatile sig_atomic_t watcher_running = 0;
+std::atomic<bool> watcher_running{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free atomics");
 
 // Between the host threads and the program's thread.
 std::atomic<int> quit_signal{0};
@@ -77,8 +86,8 @@ struct Terminal {
 Terminal terminal;
 
 void emergency_restore() {
-    if (!active) return;
-    if (settings_changed) tcsetattr(input_fd, TCSANOW, &saved_settings);
+    if (!active.load()) return;
+    if (settings_changed.load()) tcsetattr(input_fd, TCSANOW, &saved_settings);
     const ssize_t ignored = write(output_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
     (void)ignored;
 }
@@ -89,7 +98,7 @@ void fatal_handler(int signal_number) {
 }
 
 void forward_handler(int signal_number) {
-    if (watcher_running) pthread_kill(watcher_handle, signal_number);
+    if (watcher_running.load()) pthread_kill(watcher_handle, signal_number);
 }
 
 sigset_t watched_signals() {
@@ -191,9 +200,9 @@ void start() {
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        if (tcsetattr(input_fd, TCSANOW, &raw) == 0) settings_changed = 1;
+        if (tcsetattr(input_fd, TCSANOW, &raw) == 0) settings_changed.store(true);
     }
-    active = 1;
+    active.store(true);
 
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -212,7 +221,7 @@ void start() {
     pthread_sigmask(SIG_BLOCK, &watched, &terminal.previous_mask);
     terminal.watcher = std::thread(watch_signals);
     watcher_handle = terminal.watcher.native_handle();
-    watcher_running = 1;
+    watcher_running.store(true);
     action.sa_handler = forward_handler;
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < kQuitCount; ++i) {
@@ -234,19 +243,19 @@ void stop() {
     flush();
     write_all(terminal.renderer.finish());
     terminal.running = false;
-    if (settings_changed) {
+    if (settings_changed.load()) {
         tcsetattr(input_fd, TCSANOW, &saved_settings);
-        settings_changed = 0;
+        settings_changed.store(false);
     }
-    active = 0;
+    active.store(false);
 
     for (size_t i = 0; i < kQuitCount; ++i) {
         sigaction(kQuitSignals[i], &terminal.previous_quit[i], nullptr);
     }
+    watcher_running.store(false);  // forward nothing more to a thread about to end
     stopping.store(true);
     pthread_kill(watcher_handle, SIGWINCH);
     terminal.watcher.join();
-    watcher_running = 0;
     if (terminal.reader.joinable()) {
         const char wake = 1;
         const ssize_t ignored = write(terminal.wake_pipe[1], &wake, 1);

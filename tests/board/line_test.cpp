@@ -55,13 +55,19 @@ TEST(Line, HeldTo9600TheBoardStillAnswersByteForByte) {
     EXPECT_EQ(b.wire.ask(read_memory(0x8000, 64), 66), block(pattern(64)));
     ASSERT_TRUE(b.board->wait_sent(67));  // the last byte may be read before it is logged
     const auto log = b.board->log();
-    // What it sent went out no faster than the rate: the 66 bytes of the block span
-    // at least 65 byte times (a property of the schedule, not a timing measurement).
+    // What it sent went out no faster than the rate: the block's first byte has its
+    // slot no sooner than the command's last byte arrived, and its last byte is sent
+    // 65 byte times after that slot or later (a property of the schedule, not a timing
+    // measurement: the time of a write is never before its slot, however late the
+    // thread gets to it).
     std::vector<board::Clock::time_point> sent;
-    for (const auto& e : log)
+    board::Clock::time_point last_received{};
+    for (const auto& e : log) {
         if (e.direction == board::Direction::sent) sent.push_back(e.at);
+        if (e.direction == board::Direction::received) last_received = e.at;
+    }
     ASSERT_EQ(sent.size(), 67u);
-    EXPECT_GE(sent.back() - sent[1], 65 * board::Pacer(960).byte_time() - 1ms);
+    EXPECT_GE(sent.back() - last_received, 65 * board::Pacer(960).byte_time());
 }
 
 TEST(Line, ExitOnCloseEndsWhenTheFarEndCloses) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A listing of the directory search owns its nodes and their strings.
+using Listado = std::unique_ptr<Lis_st, decltype(&Lis_Libera)>;
+
+Listado listado(const char* mascara) {
+    return Listado(Fch_ListaNombre(mascara), &Lis_Libera);
+}
 
 class CarpetaTest : public ::testing::Test {
   protected:
@@ -68,6 +77,8 @@ TEST(ListaTest, AppendsAtTheEndAndPointsAtTheStringItWasGiven) {
     ASSERT_NE(l->Siguiente, nullptr);
     EXPECT_EQ(l->Siguiente->Contenido, b);
     EXPECT_EQ(l->Siguiente->Siguiente, nullptr);
+    free(l->Siguiente);  // the strings are the test's: only the nodes go
+    free(l);
 }
 
 TEST_F(CarpetaTest, NothingMatchingGivesTheNullList) {
@@ -89,7 +100,8 @@ TEST_F(CarpetaTest, MatchesWithoutRegardToCaseInDirectoryOrderFilesOnly) {
             expected.push_back(name);
         }
     }
-    lista l = Fch_ListaNombre("*.bin");
+    const Listado listed = listado("*.bin");
+    const lista l = listed.get();
     EXPECT_EQ(names(l), expected);
     ASSERT_EQ(expected.size(), 3u);
     // Each name is a string of its own.
@@ -99,7 +111,7 @@ TEST_F(CarpetaTest, MatchesWithoutRegardToCaseInDirectoryOrderFilesOnly) {
 
 TEST_F(CarpetaTest, LongNamesAreKeptWhole) {
     file("una-aplicacion-de-nombre-largo.bin");
-    EXPECT_EQ(names(Fch_ListaNombre("*.bin")),
+    EXPECT_EQ(names(listado("*.bin").get()),
               std::vector<std::string>{"una-aplicacion-de-nombre-largo.bin"});
 }
 
@@ -107,8 +119,8 @@ TEST_F(CarpetaTest, QuestionMarkTakesOneCharacterAndStarDotStarTakesNamesWithout
     file("a1.bin");
     file("a12.bin");
     file("sinpunto");
-    EXPECT_EQ(names(Fch_ListaNombre("a?.bin")), std::vector<std::string>{"a1.bin"});
-    auto all = names(Fch_ListaNombre("*.*"));
+    EXPECT_EQ(names(listado("a?.bin").get()), std::vector<std::string>{"a1.bin"});
+    auto all = names(listado("*.*").get());
     EXPECT_EQ(all.size(), 3u);
 }
 

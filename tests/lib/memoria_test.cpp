@@ -7,7 +7,11 @@
 // or memory sanitizer the sanitizer owns malloc, and these tests are skipped.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "libreria.h"
@@ -140,6 +144,32 @@ TEST_F(SinMemoria, MenusChooseNothing) {
         EXPECT_EQ(liberados, bloques);
     }
     for (int f = 0; f < 25; f++) EXPECT_EQ(texto(f, 0, 79), std::string(80, '.')) << f;
+}
+
+// The application menu's listing given back: every block the search took, nodes and
+// names, is freed again.
+TEST_F(SinMemoria, ListingIsGivenBackWhole) {
+    namespace fs = std::filesystem;
+    const fs::path carpeta =
+        fs::temp_directory_path() / ("orbita-memoria-" + std::to_string(getpid()));
+    fs::create_directories(carpeta);
+    for (const char* nombre : {"uno.bin", "dos.bin", "tres.bin"}) {
+        std::ofstream(carpeta / nombre) << "x";
+    }
+    const std::string mascara = (carpeta / "*.bin").string();
+    Lis_Libera(Fch_ListaNombre(mascara.c_str()));  // the first search installs the handler
+
+    falla_tras(-1);
+    lista l = Fch_ListaNombre(mascara.c_str());
+    int nodos = 0;
+    for (lista n = l; n != NULL; n = n->Siguiente) nodos++;
+    Lis_Libera(l);
+    normal();
+    fs::remove_all(carpeta);
+
+    EXPECT_EQ(nodos, 3);
+    EXPECT_GE(pedidos, 6);  // three nodes and three names at least
+    EXPECT_EQ(liberados, pedidos);
 }
 
 }  // namespace
