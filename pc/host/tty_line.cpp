@@ -30,6 +30,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -132,7 +133,7 @@ std::string gone_message(const std::string& port, const std::string& device, int
 }
 
 TtyLine::TtyLine(const std::string& device, const std::string& port)
-    : device_(device), port_(port) {
+    : device_(device), port_(port), queue_(new uint8_t[queue_bytes]) {
     auto refuse = [&](int error) {
         const int saved = error;
         if (fd_ >= 0) ::close(fd_);
@@ -178,7 +179,7 @@ void TtyLine::wake() {
 }
 
 void TtyLine::read_loop() {
-    std::array<uint8_t, queue_bytes> chunk{};
+    std::array<uint8_t, 4096> chunk{};
     for (;;) {
         size_t room = 0;
         {
@@ -198,7 +199,7 @@ void TtyLine::read_loop() {
             tolerate(static_cast<int>(::read(wake_fd_, &count, sizeof count)));
         }
         if (fds[1].revents & POLLIN) {
-            const ssize_t got = ::read(fd_, chunk.data(), room);
+            const ssize_t got = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
             if (got > 0) {
                 {
                     std::lock_guard lock(mutex_);
