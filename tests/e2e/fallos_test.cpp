@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -116,6 +117,10 @@ struct Perdida {
     bool linea_de_la_prueba;  // the test's own pty, its master closed; else orbita-board killed
 };
 
+void PrintTo(const Perdida& p, std::ostream* os) {
+    *os << p.nombre;
+}
+
 class LineaPerdida : public Fallos, public ::testing::WithParamInterface<Perdida> {};
 
 TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
@@ -191,6 +196,10 @@ struct Senal {
     Donde donde;
     int senal;
 };
+
+void PrintTo(const Senal& p, std::ostream* os) {
+    *os << p.nombre;
+}
 
 class Senales : public Fallos, public ::testing::WithParamInterface<Senal> {};
 
@@ -273,6 +282,10 @@ struct Tamano {
     int columns;
     int rows;
 };
+
+void PrintTo(const Tamano& t, std::ostream* os) {
+    *os << t.columns << " x " << t.rows;
+}
 
 class Pequeno : public Fallos, public ::testing::WithParamInterface<Tamano> {};
 
