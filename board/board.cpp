@@ -253,15 +253,30 @@ class Board::Loop {
             }
             out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(written));
             b_.changed_.notify_all();
-            if (written < chunk_.size()) blocked_ = true;
+            if (written < chunk_.size()) full(chunk_.size() - written);
             return true;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            blocked_ = true;
+            full(chunk_.size());
             return true;
         }
         if (n < 0 && errno == EINTR) return true;
         return end_of_line(now);  // EIO: no one has the slave open
+    }
+
+    // The line took none of the `due` bytes at the front of out_: they wait for room,
+    // or, on a line without flow control, they are lost.
+    void full(std::size_t due) {
+        if (!b_.options_.drop_when_full) {
+            blocked_ = true;
+            return;
+        }
+        out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(due));
+        {
+            std::lock_guard lock(b_.mutex_);
+            b_.machine_.note_lost(due);
+        }
+        b_.changed_.notify_all();
     }
 
     // A hang-up, an end of file or EIO: no one has the far end open. False when that

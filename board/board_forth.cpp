@@ -382,6 +382,7 @@ void Forth::run_prim(Prim p, const std::string& name) {
             }
             if (faults_.upload_wrong_sum) sum = static_cast<std::uint8_t>(sum + 1);
             emit_(sum);
+            ++uploads_;
             break;
         }
         case Prim::bye:

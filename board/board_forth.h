@@ -43,7 +43,8 @@ class Forth {
     const std::vector<InterpretedLine>& lines() const { return lines_; }
     std::vector<std::int16_t> stack() const;
     bool compiling() const { return compiling_; }
-    std::vector<std::string> words() const;  // newest first
+    std::vector<std::string> words() const;        // newest first
+    unsigned uploads() const { return uploads_; }  // images sent by UPLOAD so far
 
     static constexpr std::size_t max_line = 1024;
 
@@ -124,6 +125,7 @@ class Forth {
     std::size_t pos_ = 0;
     std::string output_;
     std::vector<InterpretedLine> lines_;
+    unsigned uploads_ = 0;
 };
 
 }  // namespace board

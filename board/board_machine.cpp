@@ -60,6 +60,22 @@ void Machine::start(std::uint16_t address) {
     for (const char* p = banner; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
 }
 
+void Machine::flood() {
+    const unsigned rate =
+        options_.bytes_per_second > 0 ? options_.bytes_per_second : bytes_per_second_9600;
+    constexpr unsigned width = 7;  // "000123 "
+    const unsigned long numbers =
+        static_cast<unsigned long>(faults_.flood_after_upload_s) * rate / width;
+    char text[96];
+    for (unsigned long k = 0; k < numbers; ++k) {
+        std::snprintf(text, sizeof text, "%06lu ", k % 1000000);
+        for (const char* p = text; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
+    }
+    std::snprintf(text, sizeof text, "\r\nflood: %lu numbers, %lu bytes\r\n", numbers,
+                  numbers * width);
+    for (const char* p = text; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
+}
+
 void Machine::feed(std::uint8_t byte, Clock::time_point now) {
     tick(now);
     log_.push_back({Direction::received, byte, now});
@@ -78,7 +94,9 @@ void Machine::feed(std::uint8_t byte, Clock::time_point now) {
             return;
         }
         if (byte != '\r') echo(byte);  // the line's end is answered, not echoed
+        const unsigned uploads = forth_->uploads();
         forth_->receive(byte);
+        if (forth_->uploads() != uploads && faults_.flood_after_upload_s > 0) flood();
         return;
     }
 

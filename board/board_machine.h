@@ -47,6 +47,8 @@ class Machine {
     std::vector<std::uint8_t> take_output();
     bool has_output() const { return !output_.empty(); }
     void note_sent(std::uint8_t byte, Clock::time_point now);
+    // Bytes that were due on a full line without flow control, and so never sent.
+    void note_lost(std::size_t count) { lost_count_ += count; }
     // Bytes the board sends outside any protocol (tests, noise).
     void send_raw(const std::vector<std::uint8_t>& bytes);
     void noise_byte();
@@ -71,6 +73,7 @@ class Machine {
     std::vector<std::uint8_t> sent() const;
     std::size_t received_count() const { return received_count_; }
     std::size_t sent_count() const { return sent_count_; }
+    std::size_t lost_count() const { return lost_count_; }
     // The eForth stand-in's record; empty before the first start.
     std::vector<InterpretedLine> lines() const;
     std::vector<std::int16_t> stack() const;
@@ -80,6 +83,7 @@ class Machine {
     void emit(std::uint8_t byte);  // through the noise fault
     void echo(std::uint8_t byte);  // through the echo faults
     void start(std::uint16_t address);
+    void flood();
 
     Options options_;
     Faults faults_;
@@ -96,6 +100,7 @@ class Machine {
     std::vector<LogEntry> log_;
     std::size_t received_count_ = 0;
     std::size_t sent_count_ = 0;
+    std::size_t lost_count_ = 0;
     std::uint64_t echo_count_ = 0;
     std::mt19937 noise_;
 };

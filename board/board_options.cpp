@@ -64,6 +64,8 @@ Line:
   --hold-9600             pace the line to 960 bytes a second each way
   --rate N                pace the line to N bytes a second each way
   --exit-on-close         end when the far end closes the line
+  --drop-when-full        a byte the far end has no room for when it is due is lost
+                          (a serial line does not wait; a full pty otherwise would)
   --close-grace MS        a re-open within MS is not a close (default 500)
   --command-timeout MS    drop a monitor command cut off for MS (default 2000, 0 never)
   --trace                 log every byte on standard error
@@ -82,6 +84,9 @@ Faults:
   --drop-read N           0x82 answers lose their last N bytes
   --drop-read-bank K      ... only answers touching bank K
   --upload-wrong-sum      UPLOAD sends a wrong sum byte
+  --flood-after-upload S  after each UPLOAD, S seconds of the line's rate (960 bytes
+                          a second if not held) of numbers "000000 000001 ..." with
+                          no line ends, then CR LF "flood: N numbers, M bytes" CR LF
   -h, --help              this text
 )";
 }
@@ -159,10 +164,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
          }},
         {"--drop-read", uint_into(f.drop_read_bytes, 0x10001)},
         {"--drop-read-bank", bank_into(f.drop_read_bank)},
+        {"--flood-after-upload", uint_into(f.flood_after_upload_s, 3600)},
     };
     const std::map<std::string, std::function<void()>> flags = {
         {"--hold-9600", [&] { o.bytes_per_second = bytes_per_second_9600; }},
         {"--exit-on-close", [&] { o.exit_on_close = true; }},
+        {"--drop-when-full", [&] { o.drop_when_full = true; }},
         {"--trace", [&] { o.trace = true; }},
         {"--silent", [&] { f.silent = true; }},
         {"--upload-wrong-sum", [&] { f.upload_wrong_sum = true; }},

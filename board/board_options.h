@@ -55,12 +55,22 @@ struct Faults {
 
     // UPLOAD sends a sum byte one greater than the right one.
     bool upload_wrong_sum = false;
+
+    // After each UPLOAD (and its " ok" CR LF) the board prints, for this many seconds
+    // of the line's rate (960 bytes a second when the line is not held), the numbers
+    // 000000, 000001, ... each followed by a blank, with no line ends: the PC's screen
+    // wraps them at 80 columns, so a byte lost anywhere shifts every later row. Then
+    // CR LF "flood: N numbers, M bytes" CR LF.
+    unsigned flood_after_upload_s = 0;
 };
 
 struct Options {
     std::string device;             // empty: open a new pty and print its slave's path
     unsigned bytes_per_second = 0;  // 0: as fast as the line takes; 960 holds 9600 baud
     bool exit_on_close = false;     // end when the far end closes (after it was open)
+    // A line without flow control: a byte the far end has no room for when it is due is
+    // lost, as it would be on a serial line; otherwise a full pty makes the board wait.
+    bool drop_when_full = false;
     unsigned close_grace_ms = 500;  // a re-open within this time is not a close
     // A monitor command cut off for this long is dropped, and the monitor waits for a
     // command byte again; 0 keeps waiting for the rest for ever, as a plain monitor does.

@@ -1,4 +1,4 @@
-// dos.h: the directory search and the critical-error hook.
+// dos.h: the directory search, a name's attributes and the critical-error hook.
 //
 // The search matches as DOS did, without regard to case: '*' takes any run of
 // characters, '?' any one; "*.*" also finds names without an extension. Long names
@@ -104,6 +104,29 @@ int findnext(struct ffblk* block) {
         return 0;
     }
     return end_search(block);
+}
+
+unsigned _dos_getfileattr(const char* pathname, unsigned* attrib) {
+    pc::enter();
+    const auto entry = pc::host::entry_at(pathname);
+    if (!entry) {
+        switch (errno) {
+            case ENOENT:
+                return 2;  // file not found
+            case ENOTDIR:
+            case ENAMETOOLONG:
+            case ELOOP:
+                return 3;  // path not found
+            default:
+                return 5;  // access denied
+        }
+    }
+    unsigned value = entry->directory ? FA_DIREC : entry->regular ? FA_ARCH : FA_SYSTEM;
+    if (entry->link) value |= FA_SYSTEM;
+    if (entry->read_only) value |= FA_RDONLY;
+    if (!entry->name.empty() && entry->name[0] == '.') value |= FA_HIDDEN;
+    *attrib = value;
+    return 0;
 }
 
 // No device here asks abort, retry or fail: a failing file operation simply fails

@@ -133,7 +133,7 @@ std::string gone_message(const std::string& port, const std::string& device, int
 }
 
 TtyLine::TtyLine(const std::string& device, const std::string& port)
-    : device_(device), port_(port) {
+    : device_(device), port_(port), queue_(new uint8_t[queue_bytes]) {
     auto refuse = [&](int error) {
         const int saved = error;
         if (fd_ >= 0) ::close(fd_);
@@ -179,7 +179,7 @@ void TtyLine::wake() {
 }
 
 void TtyLine::read_loop() {
-    std::array<uint8_t, queue_bytes> chunk{};
+    std::array<uint8_t, 4096> chunk{};
     for (;;) {
         size_t room = 0;
         {
@@ -199,7 +199,7 @@ void TtyLine::read_loop() {
             tolerate(static_cast<int>(::read(wake_fd_, &count, sizeof count)));
         }
         if (fds[1].revents & POLLIN) {
-            const ssize_t got = ::read(fd_, chunk.data(), room);
+            const ssize_t got = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
             if (got > 0) {
                 {
                     std::lock_guard lock(mutex_);
@@ -249,6 +249,9 @@ std::optional<chips::SerialLine::Received> TtyLine::receive() {
                 head_ = (head_ + 1) % queue_bytes;
             }
             count_ -= taken_count_;
+            // Emptied, the queue starts again at its beginning: a line the program
+            // keeps up with touches only its first pages, however much it carries.
+            if (count_ == 0) head_ = 0;
             // Wake a paused reader once half the queue is free, not once per byte.
             if (paused_ && count_ <= queue_bytes / 2) {
                 paused_ = false;

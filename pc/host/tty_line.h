@@ -4,11 +4,14 @@
 // Principles of operation: the device is opened at construction, held exclusively
 // (TIOCEXCL and an flock, so that a second orbita is refused even when run by
 // root), put in raw mode at 9600 8N1 without flow control, and read by a host
-// thread into a bounded queue. The thread blocks in poll() on the device and a wake
-// event; it stops reading the device while the queue is full (the kernel's tty
-// buffer holds the rest, and a pty's writer then waits), and it calls
-// pc::cpu::attention() when bytes arrive or the device goes away. Everything else
-// runs on the program's thread.
+// thread into a queue of its own as the bytes come, whether or not the UART takes
+// them: a line without flow control does not wait, and the kernel holds little
+// (a tty's read buffer is 4 KiB, about 4 s at 9600 baud), so what the program does
+// not take at once (it waits at a prompt, its ring is full) waits here, up to
+// queue_bytes (more than an hour at 9600 baud). Only then does the thread stop
+// reading, and the kernel's buffers fill. The thread blocks in poll() on the device
+// and a wake event, and calls pc::cpu::attention() when bytes arrive or the device
+// goes away. Everything else runs on the program's thread.
 //
 //   TtyLine(device, port)  opens; throws OpenError with the user's message
 //   send, receive, set_format, set_modem_control   the SerialLine side (program thread)
@@ -21,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -37,7 +41,7 @@ class TtyLine final : public chips::SerialLine {
         using std::runtime_error::runtime_error;
     };
 
-    static constexpr size_t queue_bytes = 4096;
+    static constexpr size_t queue_bytes = size_t{4} << 20;  // 4 MiB: 73 minutes at 960 B/s
 
     TtyLine(const std::string& device, const std::string& port);
     ~TtyLine() override;
@@ -68,8 +72,8 @@ class TtyLine final : public chips::SerialLine {
     size_t taken_head_ = 0;
     size_t taken_count_ = 0;
 
-    std::mutex mutex_;  // guards what follows
-    std::array<uint8_t, queue_bytes> queue_{};
+    std::mutex mutex_;                  // guards what follows
+    std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
     size_t head_ = 0;
     size_t count_ = 0;
     bool paused_ = false;  // the reader waits for room

@@ -68,6 +68,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free a
 std::atomic<int> quit_signal{0};
 std::atomic<bool> resized{false};
 std::atomic<bool> stopping{false};
+std::atomic<bool> input_is_terminal{false};
 
 // The program's thread only.
 struct Terminal {
@@ -129,6 +130,7 @@ void query_size() {
 
 void watch_signals() {
     const sigset_t set = watched_signals();
+    bool asked = false;  // a quit signal came before (a hang-up of the keyboard is none)
     for (;;) {
         int signal_number = 0;
         if (sigwait(&set, &signal_number) != 0) continue;
@@ -138,13 +140,23 @@ void watch_signals() {
             cpu::attention();
             continue;
         }
-        if (quit_signal.load() != 0) {  // asked before and the program did not end
+        if (asked) {  // asked before and the program did not end
             emergency_restore();
             _exit(128 + signal_number);
         }
+        asked = true;
         quit_signal.store(signal_number);
         cpu::attention();
     }
+}
+
+// A terminal in raw mode gives no end of input while it lives: its end is a hang-up
+// (the window closed). The program ends as SIGHUP ends it, also when the signal went
+// elsewhere (the program in a session of its own), so it does not hold the serial
+// device for ever with nobody to type.
+void hang_up() {
+    int none = 0;
+    if (quit_signal.compare_exchange_strong(none, SIGHUP)) cpu::attention();
 }
 
 void read_keys() {
@@ -168,6 +180,7 @@ void read_keys() {
                 keyboard::from_terminal({bytes, static_cast<size_t>(n)});
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 fds[0].fd = -1;  // standard input ended: no more keys, wait for stop
+                if (input_is_terminal) hang_up();
             }
         }
     }
@@ -195,7 +208,8 @@ void start() {
     resized.store(false);
     stopping.store(false);
 
-    if (isatty(input_fd) && tcgetattr(input_fd, &saved_settings) == 0) {
+    input_is_terminal.store(isatty(input_fd) != 0);
+    if (input_is_terminal.load() && tcgetattr(input_fd, &saved_settings) == 0) {
         termios raw = saved_settings;
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;

@@ -9,8 +9,11 @@
 // SIGHUP, SIGINT, SIGQUIT and SIGWINCH blocked in the program's thread and in
 // both). A quit signal asks the processor's attention; at its next PC operation a
 // poll ends the program with exit(128 + signal), so the terminal is restored by
-// the exit path. SIGWINCH redraws. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT put
-// the terminal back with async-signal-safe calls only and are raised again.
+// the exit path; a second quit signal before that ends it at once. The end of a
+// terminal's input is its hang-up (the window closed) and ends the program as
+// SIGHUP does, whether or not the signal reaches it. SIGWINCH redraws. SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with async-signal-safe
+// calls only and are raised again.
 // stop() (program thread; also at exit) draws what is left, puts colours, cursor
 // and settings back, leaves the cursor below the 25 rows and joins the threads;
 // calling it twice is harmless. If standard input is not a terminal, the termios

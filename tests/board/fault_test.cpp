@@ -1,6 +1,10 @@
 // The faults a board can inject, each over the pty.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 #include "wire.h"
 
 using namespace board_test;
@@ -168,6 +172,61 @@ TEST(Faults, UploadWithAWrongSum) {
     EXPECT_EQ(b.wire.read(14 + 7 + 5),
               cat(bytes("32768 2 UPLOAD"),
                   cat({0x1B, 0x01, 0x00, 0x02, 0x10, 0x20, 0x31}, bytes(" ok\r\n"))));
+}
+
+// The numbers of a flood of `seconds` at 960 bytes a second, and the line after them.
+std::string flood_text(unsigned seconds) {
+    const unsigned numbers = seconds * 960 / 7;
+    std::string text;
+    char number[16];
+    for (unsigned k = 0; k < numbers; ++k) {
+        std::snprintf(number, sizeof number, "%06u ", k);
+        text += number;
+    }
+    return text + "\r\nflood: " + std::to_string(numbers) + " numbers, " +
+           std::to_string(numbers * 7) + " bytes\r\n";
+}
+
+Bytes upload_of_one(std::uint8_t data) {
+    return cat(bytes("32768 1 UPLOAD"),
+               cat({0x1B, 0x01, 0x00, 0x01, data, data}, bytes(" ok\r\n")));
+}
+
+TEST(Faults, FloodAfterUploadNumbersWithoutLineEndsThenCountsThem) {
+    board::Faults f;
+    f.flood_after_upload_s = 2;
+    Bench b(with(f));
+    ASSERT_EQ(b.wire.ask(execute(0x0100), 1 + rom_banner.size()).size(), 1 + rom_banner.size());
+    b.board->poke(0x8000, {0x42});
+    b.wire.write(std::string("32768 1 UPLOAD\r"));
+    const Bytes expected = cat(upload_of_one(0x42), bytes(flood_text(2)));
+    EXPECT_EQ(b.wire.read(expected.size()), expected);
+    // The next upload floods again; other lines do not.
+    b.wire.write(std::string("1 .\r"));
+    EXPECT_EQ(b.wire.read_text(3 + 2 + 5), "1 .1  ok\r\n");
+}
+
+TEST(Faults, ALineWithoutFlowControlLosesWhatTheFarEndHasNoRoomFor) {
+    board::Options o;
+    o.drop_when_full = true;
+    o.faults.flood_after_upload_s = 100;  // 96000 bytes, more than a pty holds
+    Bench b(o);
+    ASSERT_EQ(b.wire.ask(execute(0x0100), 1 + rom_banner.size()).size(), 1 + rom_banner.size());
+    b.board->poke(0x8000, {0x42});
+    const std::size_t before =
+        b.board->inspect([](const board::Machine& m) { return m.sent_count(); });
+    b.wire.write(std::string("32768 1 UPLOAD\r"));
+    const Bytes whole = cat(upload_of_one(0x42), bytes(flood_text(100)));
+    // Not read meanwhile: what the pty had no room for is gone, not waiting.
+    ASSERT_TRUE(b.board->wait_until([&](const board::Machine& m) {
+        return m.sent_count() - before + m.lost_count() == whole.size();
+    }));
+    const auto [sent, lost] = b.board->inspect([&](const board::Machine& m) {
+        return std::make_pair(m.sent_count() - before, m.lost_count());
+    });
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(b.wire.read(sent),
+              Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(sent)));
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 namespace e2e {
 
 Linea::Linea() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    // Close-on-exec: the tmux servers a test starts later must not keep the line open.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         throw std::runtime_error("no pty");
     }
     slave_ = ptsname(master_);
-    keep_ = open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    keep_ = open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios raw{};
     tcgetattr(keep_, &raw);
     cfmakeraw(&raw);
@@ -64,6 +65,11 @@ void Linea::write(const std::vector<uint8_t>& bytes) {
         if (w <= 0) throw std::runtime_error("pty write");
         done += static_cast<size_t>(w);
     }
+}
+
+void Linea::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 void Linea::write(const std::string& text) {

@@ -24,6 +24,8 @@ class Linea {
     std::vector<uint8_t> read_until_quiet(std::chrono::milliseconds quiet);
     void write(const std::vector<uint8_t>& bytes);
     void write(const std::string& text);
+    // Closes the master: the slave's users see the line hang up.
+    void hang_up();
 
   private:
     int master_ = -1;

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -76,9 +77,17 @@ Placa::~Placa() {
     stop();
 }
 
+void Placa::kill(int signal_number) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal_number);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 void Placa::stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    ::kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -91,10 +100,15 @@ std::atomic<int> sessions{0};
 Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, int rows) {
     socket_ = "orbita-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessions++);
     status_file_ = folder / ("." + socket_ + ".status");
-    fs::remove(status_file_);
-    // The pane's shell records the status, then waits, so the screen stays readable.
-    const std::string script = "cd " + quote(folder.string()) + " && " + command + "; echo $? > " +
-                               quote(status_file_.string()) + "; sleep 600";
+    before_file_ = folder / ("." + socket_ + ".before");
+    after_file_ = folder / ("." + socket_ + ".after");
+    for (const auto& file : {status_file_, before_file_, after_file_}) fs::remove(file);
+    // The pane's shell notes the terminal's settings around the command and its status,
+    // prints a line of its own, then waits, so the screen stays readable.
+    const std::string script =
+        "cd " + quote(folder.string()) + " && stty -a > " + quote(before_file_.string()) + "; " +
+        command + "; s=$?; stty -a > " + quote(after_file_.string()) + "; echo $s > " +
+        quote(status_file_.string()) + "; echo '" + kAfterward + "'; sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " " + quote("TERM=xterm-256color exec sh -c " + quote(script)));
     tmux("set-option -g status off");
@@ -123,6 +137,10 @@ std::string Sesion::screen() {
 
 std::string Sesion::screen_with_colours() {
     return tmux("capture-pane -t 0 -p -e");
+}
+
+std::string Sesion::screen_joined() {
+    return tmux("capture-pane -t 0 -p -J");
 }
 
 std::string Sesion::row(int number) {
@@ -168,6 +186,51 @@ pid_t Sesion::command_pid() {
 
 void Sesion::resize(int columns, int rows) {
     tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+void Sesion::close_window() {
+    tmux("kill-pane -t 0");
+}
+
+namespace {
+std::string contents(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+std::string Sesion::settings_before() {
+    return contents(before_file_);
+}
+
+std::string Sesion::settings_after() {
+    return contents(after_file_);
+}
+
+bool Sesion::cursor_shown() {
+    return tmux("display-message -p -t 0 '#{cursor_flag}'").starts_with("1");
+}
+
+bool Sesion::afterward_in_default_colours() {
+    std::istringstream lines(screen_with_colours());
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(kAfterward) == std::string::npos) continue;
+        // Every SGR sequence on the line may only reset: 0, 39 (foreground), 49 (background).
+        for (size_t at = line.find("\x1b["); at != std::string::npos;
+             at = line.find("\x1b[", at + 1)) {
+            const size_t end = line.find_first_not_of("0123456789;", at + 2);
+            if (end == std::string::npos || line[end] != 'm') continue;
+            std::istringstream parameters(line.substr(at + 2, end - at - 2));
+            std::string parameter;
+            while (std::getline(parameters, parameter, ';')) {
+                if (parameter != "" && parameter != "0" && parameter != "39" && parameter != "49")
+                    return false;
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace e2e

@@ -27,6 +27,9 @@ class Placa {
     Placa& operator=(const Placa&) = delete;
     const std::string& device() const { return device_; }
     void stop();
+    // Kills it with this signal and waits for it: SIGKILL is the adapter pulled (the
+    // kernel closes the pty's master; the board cleans nothing up).
+    void kill(int signal_number);
 
   private:
     pid_t pid_ = -1;
@@ -46,6 +49,7 @@ class Sesion {
     void literal(const std::string& text);    // typed as it stands
     std::string screen();                     // the pane's text, one line per row
     std::string screen_with_colours();        // with the terminal's escape sequences
+    std::string screen_joined();              // rows the pane wrapped joined, blanks kept
     std::string row(int number);              // one row, from 0
     // Waits until the pane shows text (or predicate holds); false after the limit,
     // a safety net against a hang, not a measure of speed.
@@ -56,11 +60,25 @@ class Sesion {
     int exit_status();    // after ended(): its status
     pid_t command_pid();  // the program's process in the pane
     void resize(int columns, int rows);
+    void close_window();  // the pane killed: its terminal hangs up
+
+    // The terminal's settings (stty -a) just before the command started and just
+    // after it ended; empty until then.
+    std::string settings_before();
+    std::string settings_after();
+    // After ended(): the pane's shell has printed a line of its own below what the
+    // command left (wait_for(kAfterward)); the terminal's cursor is shown, and that
+    // line is drawn in the terminal's own colours.
+    static constexpr const char* kAfterward = "-- afterward --";
+    bool cursor_shown();
+    bool afterward_in_default_colours();
 
   private:
     std::string tmux(const std::string& arguments);
     std::string socket_;
     std::filesystem::path status_file_;
+    std::filesystem::path before_file_;
+    std::filesystem::path after_file_;
 };
 
 std::filesystem::path binary(const std::string& name);        // build/orbita, build/orbita-board

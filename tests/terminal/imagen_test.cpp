@@ -1,6 +1,8 @@
 // Images uploaded by the board: the sum, the name typed by the user, the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -77,12 +79,82 @@ TEST_F(Imagen, AnEmptyNameCannotBeOpened) {
     EXPECT_EQ(ficheros(), 0u);
 }
 
-TEST_F(Imagen, AFileThatCannotBeWrittenWholeIsReportedNotSaved) {
+TEST_F(Imagen, ADeviceIsWrittenAsItStandsAndAFailureIsReported) {
     placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
     teclea("/dev/full\r");
     recibe_imagen();
     EXPECT_THAT(pantalla(), HasSubstr("Error: no pudo escribirse el archivo /dev/full; la imagen "
                                       "no se ha guardado"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "not replaced by a file";
+}
+
+// The file system takes only the first 1000 bytes of any file, as a full disk would.
+class Imagen1000 : public Imagen {
+  protected:
+    void SetUp() override {
+        Imagen::SetUp();
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    }
+    void recibe_con_limite() {
+        rlimit limite = antes_;
+        limite.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limite);
+        recibe_imagen();
+        setrlimit(RLIMIT_FSIZE, &antes_);
+    }
+    void TearDown() override {
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        signal(SIGXFSZ, SIG_DFL);
+        Imagen::TearDown();
+    }
+    rlimit antes_{};
+};
+
+TEST_F(Imagen1000, AnImageCutShortIsNotSavedAndTheOldFileStaysWhole) {
+    escribe_fichero("img.bin", "la imagen de ayer");
+    placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
+    teclea("img.bin\r");
+    recibe_con_limite();
+    EXPECT_THAT(pantalla(), HasSubstr("Error: no pudo escribirse el archivo img.bin; la imagen "
+                                      "no se ha guardado"));
+    EXPECT_EQ(lee_fichero("img.bin"), "la imagen de ayer");
+    EXPECT_EQ(ficheros(), 1u) << "no temporary left over";
+}
+
+TEST_F(Imagen, ReplacesAFileWholeAndLeavesAnotherTemporaryAlone) {
+    escribe_fichero("img.bin", "la imagen de ayer");
+    escribe_fichero("img.bin.$$$", "de otro");
+    placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
+    teclea("img.bin\r");
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("img.bin"), "nueva");
+    EXPECT_EQ(lee_fichero("img.bin.$$$"), "de otro");
+    EXPECT_EQ(ficheros(), 2u);
+}
+
+TEST_F(Imagen, ALinkIsWrittenThroughAndStaysALink) {
+    escribe_fichero("destino.bin", "la imagen de ayer");
+    std::filesystem::create_symlink("destino.bin", carpeta() / "enlace.bin");
+    placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
+    teclea("enlace.bin\r");
+    recibe_imagen();
+    EXPECT_TRUE(std::filesystem::is_symlink(carpeta() / "enlace.bin"));
+    EXPECT_EQ(lee_fichero("destino.bin"), "nueva");
+    EXPECT_EQ(ficheros(), 2u);
+}
+
+TEST_F(Imagen, AFolderOfThatNameCannotBeOpened) {
+    std::filesystem::create_directory(carpeta() / "sub");
+    placa([](Linea& linea) { linea.escribe(imagen("abc") + imagen("abc")); });
+    teclea("sub\r");
+    recibe_imagen();
+    teclea("nada/x.bin\r");  // a folder that is not there
+    recibe_imagen();
+    EXPECT_THAT(pantalla(), HasSubstr("\nNo puedo abrir el archivo\n"));
+    EXPECT_THAT(pantalla(), HasSubstr("x.bin\n\nNo puedo abrir el archivo"));
+    EXPECT_EQ(ficheros(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(carpeta() / "sub"));
 }
 
 TEST_F(Imagen, OneTooLongForTheBufferIsReadWholeAndRefused) {

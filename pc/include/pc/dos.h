@@ -23,6 +23,13 @@
 //   findfirst, findnext       directory search with a DOS wildcard (case ignored); attribute
 //                             0 finds ordinary files only (no directories, no hidden files,
 //                             which on this PC are the names that begin with a dot)
+//   _dos_getfileattr(p, &a)   0 and the attributes of what path p names: FA_ARCH an
+//                             ordinary file, FA_DIREC a directory, FA_SYSTEM anything
+//                             else and any link, with FA_ARCH or FA_DIREC for what it
+//                             points at (a device, a pipe, a link: the host's, not the
+//                             program's to replace); FA_RDONLY when the user may not
+//                             write it, FA_HIDDEN when its name begins with a dot. Else
+//                             the DOS error: 2 no such file, 3 no such path, 5 denied
 //   harderr(handler)          critical-error hook; hardretn(code) makes the failed call
 //                             return code to the program
 #ifndef PC_DOS_H
@@ -73,6 +80,7 @@ struct ffblk {
 };
 int findfirst(const char* pathname, struct ffblk* block, int attrib);
 int findnext(struct ffblk* block);
+unsigned _dos_getfileattr(const char* pathname, unsigned* attrib);
 
 #define _HARDERR_IGNORE 0
 #define _HARDERR_RETRY 1

@@ -1,0 +1,439 @@
+// Faults a person at the terminal meets: the line lost, the program told to end, the
+// window made too small, the device in use, the board talking while the program
+// asks a question. The built orbita in tmux against orbita-board or a pty of the test.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "linea.h"
+#include "sesion_tmux.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const kAyudaPuertos = "Elige una opción con IZQUIERDA y DERECHA";
+const char* const kAyudaAcciones = "Elige una opción con ARRIBA y ABAJO";
+const char* const kTerminal = "**** Pulse CONTROL S para salir del terminal *****";
+const char* const kRom = "eForth stand-in at $0100";
+const char* const kPregunta = "Introduzca el nombre de fichero:";
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::vector<std::string> rows_of(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    std::string line;
+    while (std::getline(lines, line)) rows.push_back(rtrim(line));
+    return rows;
+}
+
+// The program's process has ended: gone, or a zombie nobody reaped yet.
+bool gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t paren = text.rfind(')');
+    return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
+}
+
+class Fallos : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        folder_ = e2e::fresh_folder(name);
+    }
+    // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
+    std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "") {
+        auto session =
+            std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(device) + " " + wrapper +
+                                              " " + e2e::quote(e2e::binary("orbita").string()),
+                                          folder_);
+        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
+        return session;
+    }
+    // From the port menu: COM1, then the action by its letter.
+    static void action(e2e::Sesion& s, const std::string& letter) {
+        s.keys("Enter");
+        ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
+        s.literal(letter);
+    }
+    // From the port menu to the eForth in the board's ROM.
+    static void rom_terminal(e2e::Sesion& s) {
+        action(s, "o");
+        ASSERT_TRUE(s.wait_for(kRom)) << s.screen();
+    }
+    static void line(e2e::Sesion& s, const std::string& text) {
+        s.literal(text);
+        s.keys("Enter");
+    }
+    static bool ends(e2e::Sesion& s) {
+        return s.wait_until([&](const std::string&) { return s.ended(); });
+    }
+    // After the end: the terminal as it was before the program ran.
+    static void expect_terminal_restored(e2e::Sesion& s) {
+        ASSERT_TRUE(s.wait_for(e2e::Sesion::kAfterward)) << s.screen();
+        EXPECT_FALSE(s.settings_before().empty());
+        EXPECT_EQ(s.settings_after(), s.settings_before()) << "stty -a after and before";
+        EXPECT_TRUE(s.cursor_shown());
+        EXPECT_TRUE(s.afterward_in_default_colours()) << s.screen_with_colours();
+    }
+    void file(const std::string& name, const std::string& contents) {
+        std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+    // The folder's files, without the session's own notes (names beginning with a dot).
+    std::vector<std::string> files() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name[0] != '.') names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path folder_;
+};
+
+// ---- The line lost: the adapter pulled, the board's end closed ----
+
+enum class Fase { terminal, carga, fuente };
+
+struct Perdida {
+    const char* nombre;
+    Fase fase;
+    bool linea_de_la_prueba;  // the test's own pty, its master closed; else orbita-board killed
+};
+
+void PrintTo(const Perdida& p, std::ostream* os) {
+    *os << p.nombre;
+}
+
+class LineaPerdida : public Fallos, public ::testing::WithParamInterface<Perdida> {};
+
+TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
+    const Perdida& p = GetParam();
+    std::unique_ptr<e2e::Linea> linea;
+    std::unique_ptr<e2e::Placa> placa;
+    std::string device;
+    if (p.linea_de_la_prueba) {
+        linea = std::make_unique<e2e::Linea>();
+        device = linea->device();
+    } else {
+        placa = std::make_unique<e2e::Placa>(std::vector<std::string>{"--hold-9600"});
+        device = placa->device();
+    }
+    std::string fuente;
+    for (int i = 1; i <= 400; ++i) fuente += std::to_string(i) + " DROP ( a long source )\n";
+    file("largo.f", fuente);
+    file("eforth.bin", std::string(20000, '\x5a'));  // about 21 s at 9600 baud
+
+    auto s = start(device);
+    switch (p.fase) {
+        case Fase::terminal:
+            if (linea) {
+                action(*s, "t");
+                ASSERT_TRUE(s->wait_for(kTerminal));
+                linea->write("hola\r\n");
+                ASSERT_TRUE(s->wait_for("hola"));
+            } else {
+                rom_terminal(*s);
+            }
+            break;
+        case Fase::carga:
+            action(*s, "a");
+            ASSERT_TRUE(s->wait_for("Direccion en ORBITA 535")) << s->screen();
+            break;
+        case Fase::fuente:
+            rom_terminal(*s);
+            line(*s, "INCLUDE largo.f");
+            ASSERT_TRUE(s->wait_for("3 DROP ( a long source ) ok")) << s->screen();
+            break;
+    }
+    if (linea) {
+        linea->hang_up();
+    } else {
+        placa->kill(SIGKILL);  // no clean-up: the kernel closes the pty's master
+    }
+
+    // A few seconds at most, not a spin on the dead device.
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }, 10s)) << s->screen();
+    EXPECT_EQ(s->exit_status(), 1);
+    EXPECT_NE(s->screen_joined().find("orbita: se ha perdido COM1 (" + device + "): "),
+              std::string::npos)
+        << s->screen();
+    expect_terminal_restored(*s);
+    if (p.fase == Fase::carga) {
+        EXPECT_EQ(s->screen().find("fue correcta"), std::string::npos) << "the load was cut off";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallos, LineaPerdida,
+                         ::testing::Values(Perdida{"TerminalMasterClosed", Fase::terminal, true},
+                                           Perdida{"TerminalBoardKilled", Fase::terminal, false},
+                                           Perdida{"LoadAt9600", Fase::carga, false},
+                                           Perdida{"LongInclude", Fase::fuente, false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---- Told to end: SIGTERM, SIGHUP, SIGINT ----
+
+enum class Donde { menu, terminal, pregunta };
+
+struct Senal {
+    const char* nombre;
+    Donde donde;
+    int senal;
+};
+
+void PrintTo(const Senal& p, std::ostream* os) {
+    *os << p.nombre;
+}
+
+class Senales : public Fallos, public ::testing::WithParamInterface<Senal> {};
+
+TEST_P(Senales, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
+    const Senal& p = GetParam();
+    std::unique_ptr<e2e::Linea> linea;
+    std::unique_ptr<e2e::Placa> placa;
+    std::unique_ptr<e2e::Sesion> s;
+    switch (p.donde) {
+        case Donde::menu:
+            linea = std::make_unique<e2e::Linea>();
+            s = start(linea->device());
+            s->keys("Enter");
+            ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+            break;
+        case Donde::terminal:
+            linea = std::make_unique<e2e::Linea>();
+            s = start(linea->device());
+            action(*s, "t");
+            ASSERT_TRUE(s->wait_for(kTerminal));
+            break;
+        case Donde::pregunta:
+            placa = std::make_unique<e2e::Placa>();
+            s = start(placa->device());
+            rom_terminal(*s);
+            line(*s, "32768 2000 UPLOAD");
+            ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
+            s->literal("imagen.bin");  // typed, not yet accepted
+            ASSERT_TRUE(s->wait_for("imagen.bin"));
+            break;
+    }
+    const pid_t pid = s->command_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, p.senal), 0);
+    ASSERT_TRUE(ends(*s)) << s->screen();
+    EXPECT_EQ(s->exit_status(), 128 + p.senal);
+    expect_terminal_restored(*s);
+    EXPECT_EQ(files(), std::vector<std::string>{}) << "no image, not even part of one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallos, Senales,
+                         ::testing::Values(Senal{"TermInTheMenu", Donde::menu, SIGTERM},
+                                           Senal{"HupInTheMenu", Donde::menu, SIGHUP},
+                                           Senal{"IntInTheMenu", Donde::menu, SIGINT},
+                                           Senal{"TermInTheTerminal", Donde::terminal, SIGTERM},
+                                           Senal{"HupInTheTerminal", Donde::terminal, SIGHUP},
+                                           Senal{"IntInTheTerminal", Donde::terminal, SIGINT},
+                                           Senal{"TermAtTheFileName", Donde::pregunta, SIGTERM},
+                                           Senal{"HupAtTheFileName", Donde::pregunta, SIGHUP},
+                                           Senal{"IntAtTheFileName", Donde::pregunta, SIGINT}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// The window closed: the pane's terminal hangs up. With the program in a session of
+// its own no SIGHUP reaches it; the keyboard's end must end it all the same, or it
+// would hold the device for ever.
+TEST_F(Fallos, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
+    for (const std::string wrapper : {"", "setsid -w"}) {
+        SCOPED_TRACE("wrapper: " + wrapper);
+        e2e::Placa placa;
+        auto s = start(placa.device(), wrapper);
+        rom_terminal(*s);
+        line(*s, "32768 2000 UPLOAD");
+        ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
+        s->literal("imagen.bin");
+        const pid_t pid = s->command_pid();
+        ASSERT_GT(pid, 0);
+        s->close_window();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!gone(pid) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(gone(pid));
+        EXPECT_EQ(files(), std::vector<std::string>{});
+    }
+}
+
+// ---- The window too small, then large again ----
+
+struct Tamano {
+    int columns;
+    int rows;
+};
+
+void PrintTo(const Tamano& t, std::ostream* os) {
+    *os << t.columns << " x " << t.rows;
+}
+
+class Pequeno : public Fallos, public ::testing::WithParamInterface<Tamano> {};
+
+std::string too_small(int columns, int rows) {
+    return "El terminal es demasiado pequeño: orbita necesita 80 x 25 y ahora mide " +
+           std::to_string(columns) + " x " + std::to_string(rows) + ". Agrándelo, por favor.";
+}
+
+TEST_P(Pequeno, InTheMenusTheMessageThenTheWholeScreenAgain) {
+    const Tamano t = GetParam();
+    e2e::Linea linea;
+    auto s = start(linea.device());
+    s->keys("Enter");
+    ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+    const std::string whole = s->screen_with_colours();
+
+    s->resize(t.columns, t.rows);
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return s->screen_joined().find(too_small(t.columns, t.rows)) != std::string::npos;
+    })) << s->screen();
+    s->keys("Down");  // the menu still works while the message is shown
+    s->resize(80, 25);
+    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+    // The same screen, colours and all, the bar one row lower.
+    s->keys("Up");
+    EXPECT_TRUE(s->wait_until([&](const std::string&) {
+        return s->screen_with_colours() == whole;
+    })) << s->screen();
+    s->literal("s");
+    ASSERT_TRUE(ends(*s));
+    EXPECT_EQ(s->exit_status(), 0);
+}
+
+TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
+    const Tamano t = GetParam();
+    e2e::Linea linea;
+    auto s = start(linea.device());
+    action(*s, "t");
+    ASSERT_TRUE(s->wait_for(kTerminal));
+    linea.write("antes\r\n");
+    ASSERT_TRUE(s->wait_for("antes"));
+
+    s->resize(t.columns, t.rows);
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return s->screen_joined().find(too_small(t.columns, t.rows)) != std::string::npos;
+    })) << s->screen();
+    linea.write("durante\r\n");
+    s->literal("k");
+    EXPECT_EQ(linea.read(1), std::vector<uint8_t>{'k'}) << "keys still reach the board";
+    s->resize(80, 25);
+    ASSERT_TRUE(s->wait_for("durante")) << s->screen();
+    const auto rows = rows_of(s->screen());
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], kTerminal);
+    EXPECT_EQ(rows[1], "");
+    EXPECT_EQ(rows[2], "antes");
+    EXPECT_EQ(rows[3], "durante");
+    EXPECT_EQ(s->screen().find("demasiado"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
+                         ::testing::Values(Tamano{79, 25}, Tamano{80, 24}, Tamano{50, 12}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
+// ---- A second orbita on the same device ----
+
+TEST_F(Fallos, ASecondOrbitaOnTheDeviceIsRefusedAndTheFirstKeepsWorking) {
+    e2e::Linea linea;
+    auto primera = start(linea.device());
+    action(*primera, "t");
+    ASSERT_TRUE(primera->wait_for(kTerminal));
+
+    auto segunda = start(linea.device());
+    segunda->keys("Enter");  // COM1: the device is opened when the port is chosen
+    ASSERT_TRUE(ends(*segunda)) << segunda->screen();
+    EXPECT_EQ(segunda->exit_status(), 1);
+    EXPECT_NE(segunda->screen_joined().find("orbita: no se puede abrir COM1 (" + linea.device() +
+                                            "): otro programa lo está usando."),
+              std::string::npos)
+        << segunda->screen();
+    expect_terminal_restored(*segunda);
+
+    primera->literal("x");
+    EXPECT_EQ(linea.read(1), std::vector<uint8_t>{'x'}) << "the second sent the board nothing";
+    linea.write("sigo\r\n");
+    EXPECT_TRUE(primera->wait_for("sigo"));
+    primera->keys("C-s");
+    ASSERT_TRUE(ends(*primera));
+    EXPECT_EQ(primera->exit_status(), 0);
+}
+
+// ---- The board talking while the program waits for a file name ----
+
+// The screen's last rows as the PC's teletype leaves them after text, from column 0:
+// rows of 80, CR to the row's start, LF to the next row.
+std::vector<std::string> teletype_tail(const std::string& text, size_t count) {
+    std::vector<std::string> rows(1);
+    size_t column = 0;
+    for (char c : text) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            rows.emplace_back();
+        } else {
+            std::string& row = rows.back();
+            if (row.size() < column + 1) row.resize(column + 1, ' ');
+            row[column] = c;
+            if (++column == 80) {
+                column = 0;
+                rows.emplace_back();
+            }
+        }
+    }
+    if (rows.size() > count) rows.erase(rows.begin(), rows.end() - static_cast<long>(count));
+    for (auto& row : rows) row = rtrim(row);
+    return rows;
+}
+
+TEST_F(Fallos, AMinuteOfOutputDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
+    constexpr unsigned kSeconds = 60;
+    // A line without flow control, as a serial line is: what the PC does not take in
+    // time is lost, the kernel holding only so much.
+    e2e::Placa placa(
+        {"--hold-9600", "--drop-when-full", "--flood-after-upload", std::to_string(kSeconds)});
+    auto s = start(placa.device());
+    rom_terminal(*s);
+    line(*s, "32768 100 UPLOAD");
+    ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 2));  // the user thinks it over
+    line(*s, "flood.bin");
+
+    const unsigned numbers = kSeconds * 960 / 7;
+    const std::string end =
+        "flood: " + std::to_string(numbers) + " numbers, " + std::to_string(numbers * 7) + " bytes";
+    ASSERT_TRUE(s->wait_for(end, 120s)) << s->screen();
+    std::string flood;
+    char number[16];
+    for (unsigned k = 0; k < numbers; ++k) {
+        std::snprintf(number, sizeof number, "%06u ", k);
+        flood += number;
+    }
+    // A byte lost anywhere would move every row after it.
+    EXPECT_EQ(rows_of(s->screen()), teletype_tail(flood + "\r\n" + end + "\r\n", 25));
+    ASSERT_TRUE(fs::exists(folder_ / "flood.bin"));
+    EXPECT_EQ(fs::file_size(folder_ / "flood.bin"), 100u);
+}
+
+}  // namespace
