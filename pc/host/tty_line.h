@@ -8,7 +8,7 @@
 // them: a line without flow control does not wait, and the kernel holds little
 // (a tty's read buffer is 4 KiB, about 4 s at 9600 baud), so what the program does
 // not take at once (it waits at a prompt, its ring is full) waits here, up to
-// queue_bytes (more than an hour at 9600 baud). Only then does the thread stop
+// queue_bytes (four and a half minutes at 9600 baud). Only then does the thread stop
 // reading, and the kernel's buffers fill. The thread blocks in poll() on the device
 // and a wake event, and calls pc::cpu::attention() when bytes arrive or the device
 // goes away. Everything else runs on the program's thread.
@@ -41,7 +41,7 @@ class TtyLine final : public chips::SerialLine {
         using std::runtime_error::runtime_error;
     };
 
-    static constexpr size_t queue_bytes = size_t{4} << 20;  // 4 MiB: 73 minutes at 960 B/s
+    static constexpr size_t queue_bytes = size_t{256} << 10;  // 273 s at 960 B/s
 
     TtyLine(const std::string& device, const std::string& port);
     ~TtyLine() override;
