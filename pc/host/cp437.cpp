@@ -44,7 +44,9 @@ std::string_view utf8(uint8_t code) {
     return {&table.bytes[static_cast<size_t>(code) * 4], table.lengths[code]};
 }
 
-char32_t unicode(uint8_t code) { return video::cp437_to_unicode(code); }
+char32_t unicode(uint8_t code) {
+    return video::cp437_to_unicode(code);
+}
 
 std::optional<uint8_t> from_unicode(char32_t character) {
     if (character >= 0x20 && character < 0x7F) return static_cast<uint8_t>(character);

@@ -231,31 +231,30 @@ TEST_P(ResetTabla, BothAnswersTestedAndTheFailureSaidWithABell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bloques, ResetTabla,
-    ::testing::Values(
-        Arranque{"Confirmed", {{0xFF}, {0x87}}, 0, {0xFF, 0x87}, ""},
-        Arranque{"AnyAnswerToAttentionAndExtraBytesDropped",
-                 {{0x55, 'x', 'y'}, {0x87}},
-                 0,
-                 {0xFF, 0x87},
-                 ""},
-        Arranque{"Silent",
-                 {},
-                 -1,
-                 {0xFF},
-                 "*** Error: \xAD"
-                 "El Microcontrolador no responde!"},
-        Arranque{"WrongWarmStartAnswer",
-                 {{0xFF}, {0x86}},
-                 -1,
-                 {0xFF, 0x87},
-                 "*** \xAD"
-                 "Error: No pudo arrancar en caliente!"},
-        Arranque{"NoWarmStartAnswer",
-                 {{0xFF}},
-                 -1,
-                 {0xFF, 0x87},
-                 "*** \xAD"
-                 "Error: No pudo arrancar en caliente!"}),
+    ::testing::Values(Arranque{"Confirmed", {{0xFF}, {0x87}}, 0, {0xFF, 0x87}, ""},
+                      Arranque{"AnyAnswerToAttentionAndExtraBytesDropped",
+                               {{0x55, 'x', 'y'}, {0x87}},
+                               0,
+                               {0xFF, 0x87},
+                               ""},
+                      Arranque{"Silent",
+                               {},
+                               -1,
+                               {0xFF},
+                               "*** Error: \xAD"
+                               "El Microcontrolador no responde!"},
+                      Arranque{"WrongWarmStartAnswer",
+                               {{0xFF}, {0x86}},
+                               -1,
+                               {0xFF, 0x87},
+                               "*** \xAD"
+                               "Error: No pudo arrancar en caliente!"},
+                      Arranque{"NoWarmStartAnswer",
+                               {{0xFF}},
+                               -1,
+                               {0xFF, 0x87},
+                               "*** \xAD"
+                               "Error: No pudo arrancar en caliente!"}),
     [](const ::testing::TestParamInfo<Arranque>& info) { return info.param.name; });
 
 // hw_test against orbita-board on the pty.
@@ -371,8 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
               }),
               15, kNoReconoce},
         Falla{"Silent", falla([](board::Faults& f) { f.silent = true; }), 0, kNinguna},
-        Falla{"WrongAnswerToWrite", falla([](board::Faults& f) { f.wrong_answer_cmd = 0x83; }),
-              0, kPerdidos},
+        Falla{"WrongAnswerToWrite", falla([](board::Faults& f) { f.wrong_answer_cmd = 0x83; }), 0,
+              kPerdidos},
         Falla{"WrongAnswerToWriteOfThirdBank", falla([](board::Faults& f) {
                   f.wrong_answer_cmd = 0x83;
                   f.wrong_answer_bank = 2;
