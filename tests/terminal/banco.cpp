@@ -342,7 +342,7 @@ board::Board& Banco::placa_simulada(const board::Options& options) {
     return *simulada_;
 }
 
-std::string Banco::pantalla() {
+std::string pantalla() {
     fflush(stdout);
     const pc::video::TextScreen& screen = pc::video::text_screen();
     std::vector<std::string> rows;
@@ -358,6 +358,25 @@ std::string Banco::pantalla() {
     std::string text;
     for (size_t i = 0; i < rows.size(); ++i) text += (i ? "\n" : "") + rows[i];
     return text;
+}
+
+std::string Banco::pantalla() {
+    return banco::pantalla();
+}
+
+std::string hex(int value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+std::string show(const pc::bus::PortAccess& access) {
+    return access.write ? "w " + hex(access.port, 3) + " " + hex(access.value, 2)
+                        : "r " + hex(access.port, 3);
+}
+
+int unread() {
+    return (ser_rinx - ser_routx) & 0x1FF;
 }
 
 void Banco::escribe_fichero(const std::string& name, const std::string& content) {

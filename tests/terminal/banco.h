@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "board.h"
+#include "pc/bus.h"
 
 namespace banco {
 
@@ -37,6 +38,13 @@ constexpr size_t kOcupada = SIZE_MAX;  // the board is working on what it read
 
 Bytes bytes(const std::string& text);
 std::string texto(const Bytes& data);
+
+// The screen as text: 25 rows without trailing blanks, joined by '\n', the empty
+// rows at the bottom left out.
+std::string pantalla();
+std::string hex(int value, int digits);               // upper case, zero-filled
+std::string show(const pc::bus::PortAccess& access);  // "r 3F8", "w 3F8 83"
+int unread();                                         // bytes waiting in the receive ring
 
 // The board's end of the line, for the script that plays the board.
 class Linea {

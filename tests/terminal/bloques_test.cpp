@@ -23,41 +23,12 @@
 
 namespace {
 
+using banco::hex;
+using banco::pantalla;
+using banco::show;
+using banco::unread;
+
 using banco::Bytes;
-
-std::string hex(int value, int digits) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
-// Reads as "r 3F8", writes as "w 3F8 83".
-std::string show(const pc::bus::PortAccess& access) {
-    return access.write ? "w " + hex(access.port, 3) + " " + hex(access.value, 2)
-                        : "r " + hex(access.port, 3);
-}
-
-int unread() {
-    return (ser_rinx - ser_routx) & 0x1FF;
-}
-
-// The printed rows of the screen, without trailing blanks, joined by '\n'.
-std::string printed() {
-    std::fflush(stdout);
-    const pc::video::TextScreen& screen = pc::video::text_screen();
-    std::vector<std::string> rows;
-    for (int row = 0; row < pc::video::kRows; ++row) {
-        std::string line;
-        for (int column = 0; column < pc::video::kColumns; ++column)
-            line.push_back(static_cast<char>(screen.at(column, row).character));
-        line.erase(line.find_last_not_of(' ') + 1);
-        rows.push_back(line);
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string text;
-    for (size_t i = 0; i < rows.size(); ++i) text += (i ? "\n" : "") + rows[i];
-    return text;
-}
 
 // A board held in memory on the program's own thread, so that every byte is where
 // the test put it when the program looks: `respuestas[n]` goes on the line once the
@@ -225,7 +196,7 @@ TEST_P(ResetTabla, BothAnswersTestedAndTheFailureSaidWithABell) {
     placa.respuestas = row.answers;
     EXPECT_EQ(reset(), row.code);
     EXPECT_EQ(placa.enviados, row.line);
-    EXPECT_EQ(printed(), row.text);
+    EXPECT_EQ(pantalla(), row.text);
     EXPECT_EQ(bells_rung(), row.code == 0 ? 0u : 1u);
 }
 

@@ -22,29 +22,18 @@
 #include "pc/clock.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
+#include "banco.h"
 #include "pc/serial.h"
 #include "transmit.h"
 
 namespace {
 
+using banco::hex;
+using banco::show;
+using banco::unread;
+
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
-
-std::string hex(int value, int digits) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
-// Reads as "r 3F8", writes as "w 3FC 0B".
-std::string show(const pc::bus::PortAccess& access) {
-    return access.write ? "w " + hex(access.port, 3) + " " + hex(access.value, 2)
-                        : "r " + hex(access.port, 3);
-}
-
-int unread() {
-    return (ser_rinx - ser_routx) & 0x1FF;
-}
 
 void handler_a() {}
 void handler_b() {}
