@@ -2,6 +2,7 @@
 #include "pc/bus.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace pc::bus {
@@ -13,20 +14,32 @@ struct MemoryRange {
     MemoryDevice* device = nullptr;
 };
 
-std::array<PortDevice*, 0x10000> ports{};
+// The port space in pages of 256, a page made when a chip claims a port in it: a
+// flat table of 65536 pointers would keep 512 KiB resident for a dozen ports.
+using PortPage = std::array<PortDevice*, 0x100>;
+std::array<std::unique_ptr<PortPage>, 0x100> ports;
+
+PortDevice* device_at(uint16_t port) {
+    const PortPage* page = ports[port >> 8].get();
+    return page ? (*page)[port & 0xFF] : nullptr;
+}
 std::vector<MemoryRange> memory;
 std::function<void(const PortAccess&)> tracer;
 
 }  // namespace
 
 void reset() {
-    ports.fill(nullptr);
+    for (auto& page : ports) page.reset();
     memory.clear();
     tracer = nullptr;
 }
 
 void claim_ports(uint16_t first, uint16_t last, PortDevice* device) {
-    for (uint32_t port = first; port <= last; ++port) ports[port] = device;
+    for (uint32_t port = first; port <= last; ++port) {
+        auto& page = ports[port >> 8];
+        if (!page) page = std::make_unique<PortPage>();  // value-initialised: all empty
+        (*page)[port & 0xFF] = device;
+    }
 }
 
 void claim_memory(uint32_t first_linear, uint32_t last_linear, MemoryDevice* device) {
@@ -34,7 +47,7 @@ void claim_memory(uint32_t first_linear, uint32_t last_linear, MemoryDevice* dev
 }
 
 uint8_t in(uint16_t port) {
-    PortDevice* device = ports[port];
+    PortDevice* device = device_at(port);
     const uint8_t value = device ? device->read_port(port) : 0xFF;
     if (tracer) tracer({false, port, value});
     return value;
@@ -42,7 +55,7 @@ uint8_t in(uint16_t port) {
 
 void out(uint16_t port, uint8_t value) {
     if (tracer) tracer({true, port, value});
-    if (PortDevice* device = ports[port]) device->write_port(port, value);
+    if (PortDevice* device = device_at(port)) device->write_port(port, value);
 }
 
 uint8_t read(uint32_t linear) {

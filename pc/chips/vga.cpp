@@ -3,6 +3,7 @@
 #include "pc/chips/vga.h"
 
 #include <algorithm>
+#include <new>
 
 namespace pc::chips {
 namespace {
@@ -26,7 +27,8 @@ constexpr uint8_t rotate_right(uint8_t value, uint8_t count) {
 
 }  // namespace
 
-Vga::Vga() {
+Vga::Vga() : planes_(static_cast<Plane*>(std::calloc(4, sizeof(Plane)))) {
+    if (!planes_) throw std::bad_alloc();
     reset_registers();
 }
 
@@ -47,7 +49,7 @@ void Vga::reset_registers() {
 }
 
 void Vga::clear_planes() {
-    for (auto& plane : planes_) plane.fill(0);
+    for (int plane = 0; plane < 4; ++plane) planes_[plane].fill(0);
     latch_ = 0;
 }
 
@@ -207,7 +209,8 @@ void Vga::fill_pixels(int top, int left_byte, int bottom, int right_byte, uint8_
 }
 
 void Vga::move_up(int top, int left_byte, int bottom, int right_byte, int lines) {
-    for (auto& plane : planes_) {
+    for (int number = 0; number < 4; ++number) {
+        Plane& plane = planes_[number];
         for (int line = top; line + lines <= bottom; ++line) {
             auto to = plane.begin() + line * kBytesPerLine;
             auto from = plane.begin() + (line + lines) * kBytesPerLine;

@@ -19,6 +19,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "pc/bus.h"
 
@@ -86,7 +88,13 @@ class Vga final : public bus::PortDevice, public bus::MemoryDevice {
     void write_graphics(uint8_t index, uint8_t value);
     uint32_t data_path(uint8_t value) const;
 
-    std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};
+    using Plane = std::array<uint8_t, kPlaneBytes>;
+    struct Release {
+        void operator()(Plane* planes) const { std::free(planes); }
+    };
+    // From calloc: the pages of planes nobody drew on are never touched (the text
+    // console keeps 256 KiB out of its resident set).
+    std::unique_ptr<Plane[], Release> planes_;
     uint32_t latch_ = 0;  // plane n in bits 8n..8n+7
     uint8_t sequencer_index_ = 0;
     uint8_t graphics_index_ = 0;
