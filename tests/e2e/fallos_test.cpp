@@ -12,22 +12,20 @@
 
 #include "linea.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-const char* const kAyudaPuertos = "Elige una opción con IZQUIERDA y DERECHA";
-const char* const kAyudaAcciones = "Elige una opción con ARRIBA y ABAJO";
-const char* const kTerminal = "**** Pulse CONTROL S para salir del terminal *****";
+using e2e::kAyudaAcciones;
+using e2e::kAyudaPuertos;
+using e2e::kTerminal;
+using e2e::rtrim;
+
 const char* const kRom = "eForth stand-in at $0100";
 const char* const kPregunta = "Introduzca el nombre de fichero:";
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 std::vector<std::string> rows_of(const std::string& screen) {
     std::vector<std::string> rows;

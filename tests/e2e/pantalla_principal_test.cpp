@@ -8,24 +8,22 @@
 
 #include "linea.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::kAyudaAcciones;
+using e2e::kAyudaPuertos;
+using e2e::kTerminal;
+using e2e::rtrim;
+
 const char* const kTitulo =
     " PC Terminal ORBITA eFORTH   [ v 0.01 ]          Equipo ORBITA, Diciembre 2026";
-const char* const kAyudaPuertos = "Elige una opción con IZQUIERDA y DERECHA";
-const char* const kAyudaAcciones = "Elige una opción con ARRIBA y ABAJO";
 const char* const kAyudaPaginas = "Elige una opción con ARRIBA, ABAJO o por páginas";
 const char* const kAyudaSegunda = "Acéptala con ENTER o pulsando su tecla. ESC para salir";
-const char* const kTerminal = "**** Pulse CONTROL S para salir del terminal *****";
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 class OrbitaTest : public ::testing::Test {
   protected:
