@@ -40,6 +40,10 @@ void Machine::echo(std::uint8_t byte) {
     emit(byte);
 }
 
+void Machine::emit(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
+}
+
 void Machine::start(std::uint16_t address) {
     if (forth_) {
         const auto& old = forth_->lines();
@@ -57,7 +61,7 @@ void Machine::start(std::uint16_t address) {
                       static_cast<unsigned>(*length));
     else
         std::snprintf(banner, sizeof banner, "eForth stand-in at $%04X\r\n ok\r\n", address);
-    for (const char* p = banner; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
+    emit(banner);
 }
 
 void Machine::flood() {
@@ -69,11 +73,11 @@ void Machine::flood() {
     char text[96];
     for (unsigned long k = 0; k < numbers; ++k) {
         std::snprintf(text, sizeof text, "%06lu ", k % 1000000);
-        for (const char* p = text; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
+        emit(text);
     }
     std::snprintf(text, sizeof text, "\r\nflood: %lu numbers, %lu bytes\r\n", numbers,
                   numbers * width);
-    for (const char* p = text; *p != '\0'; ++p) emit(static_cast<std::uint8_t>(*p));
+    emit(text);
 }
 
 void Machine::feed(std::uint8_t byte, Clock::time_point now) {

@@ -81,6 +81,7 @@ class Machine {
 
   private:
     void emit(std::uint8_t byte);  // through the noise fault
+    void emit(const char* text);   // each of its bytes, the same way
     void echo(std::uint8_t byte);  // through the echo faults
     void start(std::uint16_t address);
     void flood();
