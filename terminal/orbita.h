@@ -33,5 +33,7 @@ void controlador_ficheros(void);
 void recibe_imagen(void);
 void envia_fichero(void);
 void adios(void);
+// A checked image of longitud bytes in buffer: asks for the name, saves it.
+void pide_y_guarda(uint16_t longitud);
 
 #endif

@@ -5,7 +5,6 @@
 //   ESC 3  end of the terminal
 // ESC with any other byte (or none within the receive time-out) is dropped.
 #include <stdio.h>
-#include <string.h>
 
 #include <pc/bios.h>
 #include <pc/conio.h>
@@ -25,8 +24,6 @@ contador fin_terminal;
 #define CONTROL_Z 0x1A
 #define CR 13
 #define LF 10
-
-#define TAM_NOMBRE 128  // the typed file name: 127 characters and the terminator
 
 // A byte from the board; a receive time-out (-1) reads as 255.
 static octeto recibe_octeto(void) {
@@ -59,63 +56,6 @@ static void pausa(void) {
     real inicio = (real)(biostime(0, 0) / 18.2);
 
     while ((real)(biostime(0, 0) / 18.2) - inicio < 0.1) halt();
-}
-
-// What became of an image to be saved.
-#define GUARDADA 0
-#define NO_ABRE 1     // the file could not be made
-#define NO_ESCRIBE 2  // it could not be written whole: nothing was saved
-
-// Writes the length bytes of buffer into f and closes it; VERDADERO when all went.
-static logico escribe_todo(FILE* f, uint16_t longitud) {
-    size_t escritos = fwrite(buffer, 1, longitud, f);
-
-    return (logico)(fclose(f) == 0 && escritos == longitud);
-}
-
-// An image is written under a temporary name beside the file ("NOMBRE.$$$", or
-// ".$$0" to ".$$9" when that is taken) and takes the file's name only once it is
-// whole: an image cut off, by a full disk, the program killed or the power gone,
-// never stands under the name the user gave, and a file of that name keeps its old
-// contents until the new one replaces it. At worst a temporary is left over. What
-// is not the program's to replace (a device, a pipe, a link) is written as it
-// stands, and so is a file in a folder that takes no new name. No PC operation runs
-// between the temporary's creation and its rename or removal, so a signal that ends
-// the program does so before or after, never in between.
-static int guarda_imagen(const char* nombre, uint16_t longitud) {
-    char temporal[TAM_NOMBRE + 8];
-    unsigned atributos = 0;
-    logico existe;
-    FILE* f = NULL;
-    int i;
-
-    if (nombre[0] == '\0') return NO_ABRE;
-    existe = (logico)(_dos_getfileattr(nombre, &atributos) == 0);
-    if (existe && (atributos & (FA_DIREC | FA_RDONLY))) return NO_ABRE;
-    if (!existe || !(atributos & FA_SYSTEM)) {
-        for (i = 0; i < 11 && f == NULL; i++) {
-            if (i == 0)
-                snprintf(temporal, sizeof temporal, "%s.$$$", nombre);
-            else
-                snprintf(temporal, sizeof temporal, "%s.$$%d", nombre, i - 1);
-            f = fopen(temporal, "wbx");  // never one that is there already
-        }
-        if (f != NULL) {
-            if (!escribe_todo(f, longitud)) {
-                remove(temporal);
-                return NO_ESCRIBE;
-            }
-            if (rename(temporal, nombre) != 0) {
-                remove(temporal);
-                return NO_ABRE;
-            }
-            return GUARDADA;
-        }
-        if (!existe) return NO_ABRE;
-    }
-    f = fopen(nombre, "wb");
-    if (f == NULL) return NO_ABRE;
-    return escribe_todo(f, longitud) ? GUARDADA : NO_ESCRIBE;
 }
 
 void terminal_eforth(void) {
@@ -169,12 +109,10 @@ void adios(void) {
 }
 
 void recibe_imagen(void) {
-    char cad1[TAM_NOMBRE];
     uint16_t longitud;
     uint16_t i;
     octeto dato;
     octeto suma = 0;
-    int c;
 
     longitud = (uint16_t)(recibe_octeto() << 8);
     longitud |= recibe_octeto();
@@ -195,28 +133,7 @@ void recibe_imagen(void) {
         return;
     }
 
-    printf("\nIntroduzca el nombre de fichero: \n");
-    if (fgets(cad1, sizeof cad1, stdin) == NULL) cad1[0] = '\0';
-    if (strchr(cad1, '\n') == NULL) {
-        // A longer line keeps its first 127 characters; the rest is dropped here so
-        // that it does not reach the next reader.
-        do {
-            c = getc(stdin);
-        } while (c != '\n' && c != EOF);
-    }
-    cad1[strcspn(cad1, "\r\n")] = '\0';
-    printf("\n");
-
-    switch (guarda_imagen(cad1, longitud)) {
-        case NO_ABRE:
-            printf("No puedo abrir el archivo\n");
-            break;
-        case NO_ESCRIBE:
-            printf("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
-            break;
-        default:
-            break;
-    }
+    pide_y_guarda(longitud);
 }
 
 void envia_fichero(void) {
