@@ -112,11 +112,15 @@ Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, 
     tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " " + quote("TERM=xterm-256color exec sh -c " + quote(script)));
     tmux("set-option -g status off");
+    socket_path_ = tmux("display-message -p '#{socket_path}'");
+    while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
     resize(columns, rows);
 }
 
 Sesion::~Sesion() {
     tmux("kill-server");
+    // The server leaves its socket behind.
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());
 }
 
 std::string Sesion::tmux(const std::string& arguments) {

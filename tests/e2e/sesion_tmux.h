@@ -76,6 +76,7 @@ class Sesion {
   private:
     std::string tmux(const std::string& arguments);
     std::string socket_;
+    std::string socket_path_;
     std::filesystem::path status_file_;
     std::filesystem::path before_file_;
     std::filesystem::path after_file_;

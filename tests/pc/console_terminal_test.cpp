@@ -78,7 +78,11 @@ class ConsoleTerminalTest : public ::testing::Test {
     }
     void TearDown() override {
         if (socket_.empty()) return;
+        // The server leaves its socket behind.
+        std::string socket_path = run(tmux("display -p '#{socket_path}'") + " 2>/dev/null");
+        while (!socket_path.empty() && socket_path.back() == '\n') socket_path.pop_back();
         run(tmux("kill-server") + " 2>/dev/null");
+        if (!socket_path.empty()) unlink(socket_path.c_str());
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
