@@ -405,12 +405,15 @@ std::vector<std::string> teletype_tail(const std::string& text, size_t count) {
     return rows;
 }
 
-TEST_F(Fallos, AMinuteOfOutputDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
-    constexpr unsigned kSeconds = 60;
+TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
+    // Three times what a pty holds (about 20 KB) while the prompt waits: a minute of
+    // a 9600 baud line, sent ten times as fast.
+    constexpr unsigned kSeconds = 6;
+    constexpr unsigned kBytesPerSecond = 9600;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
-    e2e::Placa placa(
-        {"--hold-9600", "--drop-when-full", "--flood-after-upload", std::to_string(kSeconds)});
+    e2e::Placa placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
+                      "--flood-after-upload", std::to_string(kSeconds)});
     auto s = start(placa.device());
     rom_terminal(*s);
     line(*s, "32768 100 UPLOAD");
@@ -418,7 +421,7 @@ TEST_F(Fallos, AMinuteOfOutputDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
     std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 2));  // the user thinks it over
     line(*s, "flood.bin");
 
-    const unsigned numbers = kSeconds * 960 / 7;
+    const unsigned numbers = kSeconds * kBytesPerSecond / 7;
     const std::string end =
         "flood: " + std::to_string(numbers) + " numbers, " + std::to_string(numbers * 7) + " bytes";
     ASSERT_TRUE(s->wait_for(end, 120s)) << s->screen();
