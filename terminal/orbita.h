@@ -27,6 +27,11 @@ void ejecuta(uint16_t direccion);
 void envia_binario(const char* fichero, uint16_t direccion);
 void ejecuta_eforth(void);
 
+// The load read back from the board and compared with buffer: 0 when equal, -1 when
+// not (said on the screen). verificar_carga asks for it after every load.
+extern logico verificar_carga;
+contador verifica_carga(uint16_t direccion, uint16_t n);
+
 // The terminal and the board's requests.
 void terminal_eforth(void);
 void controlador_ficheros(void);
