@@ -1,7 +1,8 @@
 // The command line. Every option is a row of the table: its long form, its short
-// form and whether it takes a value (--com1 DEV, --com1=DEV, -1 DEV). "--" ends the
-// options. What is printed here goes to the user's terminal as it is (UTF-8), since
-// the PC is not on yet.
+// form and whether it takes a value (--com1 DEV, --com1=DEV, -1 DEV); what was given
+// is kept by the option's key, in dado[] or pedida[], and acted on after the whole
+// line was read. "--" ends the options. What is printed here goes to the user's
+// terminal as it is (UTF-8), since the PC is not on yet.
 #include "argumentos.h"
 
 #include <stdio.h>
@@ -11,17 +12,22 @@
 
 #include "libreria.h"
 
-enum clave { COM1, COM2, LISTA, AYUDA, VERSION };
+enum clave { COM1, COM2, LISTA, AYUDA, VERSION, NUM_CLAVES };
 
+// An option with a value names it (for "falta ...") and what it names (for "... se
+// nombra dos veces"); an option without one has neither.
 static const struct {
     const char* larga;
     const char* corta;
-    logico con_valor;
+    const char* valor;
+    const char* nombra;
     enum clave clave;
 } opciones[] = {
-    {"--com1", "-1", VERDADERO, COM1},   {"--com2", "-2", VERDADERO, COM2},
-    {"--list", "-l", FALSO, LISTA},      {"--help", "-h", FALSO, AYUDA},
-    {"--version", "-V", FALSO, VERSION},
+    {"--com1", "-1", "el dispositivo", "COM1", COM1},
+    {"--com2", "-2", "el dispositivo", "COM2", COM2},
+    {"--list", "-l", NULL, NULL, LISTA},
+    {"--help", "-h", NULL, NULL, AYUDA},
+    {"--version", "-V", NULL, NULL, VERSION},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
@@ -108,9 +114,9 @@ static int busca(const char* argumento, size_t largo) {
 }
 
 int argumentos(int argc, char* argv[], const char* version) {
-    const char* puerto[2] = {NULL, NULL};  // the devices of COM1 and COM2
-    logico pedida[VERSION + 1] = {FALSO};  // the options that print and end
-    logico suelto = FALSO;                 // a device alone was given
+    const char* dado[NUM_CLAVES] = {NULL};  // the values given, by option
+    logico pedida[NUM_CLAVES] = {FALSO};    // the options without a value given
+    logico suelto = FALSO;                  // a device alone was given
     logico fin_opciones = FALSO;
     int i, n;
 
@@ -130,12 +136,12 @@ int argumentos(int argc, char* argv[], const char* version) {
                 fprintf(stderr, "orbita: sobra el argumento %s\n", argumento);
                 return uso();
             }
-            if (puerto[0]) {
+            if (dado[COM1]) {
                 fprintf(stderr, "orbita: COM1 se nombra dos veces\n");
                 return uso();
             }
             suelto = VERDADERO;
-            puerto[0] = argumento;
+            dado[COM1] = argumento;
             continue;
         }
         n = busca(argumento, igual ? (size_t)(igual - argumento) : strlen(argumento));
@@ -143,20 +149,20 @@ int argumentos(int argc, char* argv[], const char* version) {
             fprintf(stderr, "orbita: opci\xC3\xB3n desconocida: %s\n", argumento);
             return uso();
         }
-        if (opciones[n].con_valor) {
+        if (opciones[n].valor) {
             if (igual)
                 valor = igual + 1;
             else if (i + 1 < argc)
                 valor = argv[++i];
             if (!valor || !*valor) {
-                fprintf(stderr, "orbita: falta el dispositivo de %s\n", opciones[n].larga);
+                fprintf(stderr, "orbita: falta %s de %s\n", opciones[n].valor, opciones[n].larga);
                 return uso();
             }
-            if (puerto[opciones[n].clave]) {
-                fprintf(stderr, "orbita: COM%d se nombra dos veces\n", opciones[n].clave + 1);
+            if (dado[opciones[n].clave]) {
+                fprintf(stderr, "orbita: %s se nombra dos veces\n", opciones[n].nombra);
                 return uso();
             }
-            puerto[opciones[n].clave] = valor;
+            dado[opciones[n].clave] = valor;
         } else {
             if (igual) {
                 fprintf(stderr, "orbita: %s no lleva valor\n", opciones[n].larga);
@@ -175,7 +181,7 @@ int argumentos(int argc, char* argv[], const char* version) {
         return 0;
     }
     if (pedida[LISTA]) return lista_puertos();
-    if (puerto[0]) wire_com(1, puerto[0]);
-    if (puerto[1]) wire_com(2, puerto[1]);
+    if (dado[COM1]) wire_com(1, dado[COM1]);
+    if (dado[COM2]) wire_com(2, dado[COM2]);
     return -1;
 }
