@@ -13,6 +13,7 @@ namespace {
 
 Config current;
 bool on = false;
+std::string wired[2];  // COM1 and COM2 as the program named them, or empty
 
 void power_off_at_exit() {
     power_off();
@@ -28,7 +29,15 @@ Config Config::from_environment() {
     if (const char* device = std::getenv("ORBITA_COM2"); device && *device) {
         config.com2_device = device;
     }
+    if (!wired[0].empty()) config.com1_device = wired[0];
+    if (!wired[1].empty()) config.com2_device = wired[1];
     return config;
+}
+
+bool wire_com(int port, const std::string& device) {
+    if (on || port < 1 || port > 2) return false;
+    wired[port - 1] = device;
+    return true;
 }
 
 void power_on(const Config& config) {

@@ -3,33 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "argumentos.h"
 #include "orbita.h"
 #include "pantalla_principal.h"
 #include "transmit.h"
 
 #define VERSION "0.01"
-
-// Started with arguments: only --help and --version are understood. Printed on the
-// user's terminal as it is, before the PC is switched on.
-static int argumentos(int argc, char* argv[]) {
-    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-        printf("orbita %s\n", VERSION);
-        return 0;
-    }
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        printf(
-            "Uso: orbita\n"
-            "Terminal del PC para la placa ORBITA 535: reinicia la placa por su monitor,\n"
-            "carga eForth o una aplicaci\xC3\xB3n (*.bin de la carpeta actual) en su RAM, "
-            "la arranca\ny hace de terminal del eForth de la placa.\n\n"
-            "Puertos: COM1 es ORBITA_COM1 (por omisi\xC3\xB3n /dev/ttyS0), COM2 es ORBITA_COM2\n"
-            "(por omisi\xC3\xB3n /dev/ttyS1). Ejemplo: ORBITA_COM1=/dev/ttyUSB0 orbita\n"
-            "En el terminal, CONTROL S termina.\n");
-        return 0;
-    }
-    fprintf(stderr, "Uso: orbita [--help | --version]\n");
-    return 2;
-}
 
 int main(int argc, char* argv[]) {
     cadena puerto_serie[] = {(cadena) "COM>1", (cadena) "COM>2", NULL};
@@ -40,8 +19,9 @@ int main(int argc, char* argv[]) {
                           (cadena) ">Terminal",
                           NULL};
     contador opcion;
+    int estado = argumentos(argc, argv, VERSION);
 
-    if (argc > 1) return argumentos(argc, argv);
+    if (estado >= 0) return estado;
 
     Pan_Define(0);
     Pri_BorraPantalla();
