@@ -10,9 +10,9 @@
 
 #include <pc/wiring.h>
 
-#include "libreria.h"
+#include "orbita.h"
 
-enum clave { COM1, COM2, LISTA, AYUDA, VERSION, NUM_CLAVES };
+enum clave { COM1, COM2, VERIFICA, LISTA, AYUDA, VERSION, NUM_CLAVES };
 
 // An option with a value names it (for "falta ...") and what it names (for "... se
 // nombra dos veces"); an option without one has neither.
@@ -25,14 +25,15 @@ static const struct {
 } opciones[] = {
     {"--com1", "-1", "el dispositivo", "COM1", COM1},
     {"--com2", "-2", "el dispositivo", "COM2", COM2},
+    {"--verify", "-v", NULL, NULL, VERIFICA},
     {"--list", "-l", NULL, NULL, LISTA},
     {"--help", "-h", NULL, NULL, AYUDA},
     {"--version", "-V", NULL, NULL, VERSION},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
-#define USO                                                                 \
-    "Uso: orbita [--com1 DISPOSITIVO] [--com2 DISPOSITIVO] [DISPOSITIVO]\n" \
+#define USO                                                                            \
+    "Uso: orbita [--com1 DISPOSITIVO] [--com2 DISPOSITIVO] [--verify] [DISPOSITIVO]\n" \
     "     orbita --list | --help | --version\n"
 
 static void ayuda(void) {
@@ -45,6 +46,9 @@ static void ayuda(void) {
            "  DISPOSITIVO              el dispositivo serie de COM1, como --com1\n"
            "  -1, --com1 DISPOSITIVO   el dispositivo serie de COM1\n"
            "  -2, --com2 DISPOSITIVO   el dispositivo serie de COM2\n"
+           "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
+           "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
+           "tiempo)\n"
            "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
            "l\xC3\xADnea: su\n"
            "                           nombre estable, el dispositivo y lo que dice el "
@@ -181,6 +185,7 @@ int argumentos(int argc, char* argv[], const char* version) {
         return 0;
     }
     if (pedida[LISTA]) return lista_puertos();
+    verificar_carga = pedida[VERIFICA];
     if (dado[COM1]) wire_com(1, dado[COM1]);
     if (dado[COM2]) wire_com(2, dado[COM2]);
     return -1;
