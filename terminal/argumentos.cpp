@@ -32,8 +32,8 @@ static const struct {
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
-#define USO                                                                            \
-    "Uso: orbita [--com1 DISPOSITIVO] [--com2 DISPOSITIVO] [--verify] [DISPOSITIVO]\n" \
+#define USO                                  \
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n" \
     "     orbita --list | --help | --version\n"
 
 static void ayuda(void) {

@@ -20,7 +20,7 @@ using e2e::quote;
 using e2e::rtrim;
 
 const char* const kUso =
-    "Uso: orbita [--com1 DISPOSITIVO] [--com2 DISPOSITIVO] [DISPOSITIVO]\n"
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"
     "     orbita --list | --help | --version\n";
 
 class LineaDeOrdenes : public ::testing::Test {
