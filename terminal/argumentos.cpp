@@ -12,7 +12,7 @@
 
 #include "orbita.h"
 
-enum clave { COM1, COM2, VERIFICA, LISTA, AYUDA, VERSION, NUM_CLAVES };
+enum clave { COM1, COM2, REGISTRO, VERIFICA, LISTA, AYUDA, VERSION, NUM_CLAVES };
 
 // An option with a value names it (for "falta ...") and what it names (for "... se
 // nombra dos veces"); an option without one has neither.
@@ -25,6 +25,7 @@ static const struct {
 } opciones[] = {
     {"--com1", "-1", "el dispositivo", "COM1", COM1},
     {"--com2", "-2", "el dispositivo", "COM2", COM2},
+    {"--log", "-L", "el fichero", "el registro", REGISTRO},
     {"--verify", "-v", NULL, NULL, VERIFICA},
     {"--list", "-l", NULL, NULL, LISTA},
     {"--help", "-h", NULL, NULL, AYUDA},
@@ -46,6 +47,11 @@ static void ayuda(void) {
            "  DISPOSITIVO              el dispositivo serie de COM1, como --com1\n"
            "  -1, --com1 DISPOSITIVO   el dispositivo serie de COM1\n"
            "  -2, --com2 DISPOSITIVO   el dispositivo serie de COM2\n"
+           "  -L, --log FICHERO        a\xC3\xB1"
+           "ade a FICHERO lo que la placa muestra en el terminal\n"
+           "                           y sus peticiones, en UTF-8, con la fecha del "
+           "principio\n"
+           "                           y del fin\n"
            "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
            "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
            "tiempo)\n"
@@ -186,6 +192,7 @@ int argumentos(int argc, char* argv[], const char* version) {
     }
     if (pedida[LISTA]) return lista_puertos();
     verificar_carga = pedida[VERIFICA];
+    if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;
     if (dado[COM1]) wire_com(1, dado[COM1]);
     if (dado[COM2]) wire_com(2, dado[COM2]);
     return -1;

@@ -32,6 +32,14 @@ void ejecuta_eforth(void);
 extern logico verificar_carga;
 contador verifica_carga(uint16_t direccion, uint16_t n);
 
+// The session's log, when the command line asks for one: registro_abre says on the
+// user's terminal why a log cannot be opened (-1); the rest do nothing without one.
+int registro_abre(const char* nombre);
+void registro_octeto(octeto c);  // a byte the board showed
+void registro_fuente(const char* nombre, contador nivel);
+void registro_imagen(uint16_t longitud, const char* nombre);
+void registro_fin(void);
+
 // The terminal and the board's requests.
 void terminal_eforth(void);
 void controlador_ficheros(void);
