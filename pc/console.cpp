@@ -19,6 +19,7 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kReturn = 13;
+constexpr uint8_t kEscape = 27;
 
 struct State {
     Window window;
@@ -234,16 +235,17 @@ uint8_t read_key() {
     return keyboard::read_key();
 }
 
-std::string read_line(size_t max_characters) {
+std::optional<std::string> read_line(size_t max_characters) {
     std::string line;
     for (;;) {
         const uint8_t key = read_key();
         if (key == 0) {
             (void)read_key();  // an extended key: its scan code goes too
-        } else if (key == kReturn || key == kLineFeed) {
+        } else if (key == kReturn || key == kLineFeed || key == kEscape) {
             teletype_byte(kReturn);
             teletype_byte(kLineFeed);
             changed();
+            if (key == kEscape) return std::nullopt;
             return line + '\n';
         } else if (key == kBackspace) {
             if (!line.empty()) {

@@ -15,19 +15,23 @@
 //   teletype(c)             one byte by the BIOS teletype rules
 //   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
 //   read_key()              waits for a key byte (delivering interrupts meanwhile)
-//   read_line(max)          one echoed line of at most max characters, ended by '\n'
+//   read_line(max)          one echoed line of at most max characters, ended by '\n';
+//                           nothing when Esc cancels it (echoed as Enter is)
 #ifndef PC_CONSOLE_H
 #define PC_CONSOLE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pc::console {
 
-constexpr size_t kLineCharacters = 127;  // the file-name buffer holds 127 and the NUL
+// More than any buffer of the program takes, so that it can tell a line too long for
+// it from one that fits.
+constexpr size_t kLineCharacters = 255;
 
 struct Window {
     int left = 0;  // absolute, from 0, inclusive
@@ -59,7 +63,7 @@ void write_stdout(std::string_view bytes);
 
 bool key_waiting();
 uint8_t read_key();
-std::string read_line(size_t max_characters = kLineCharacters);
+std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
 
 // Where the screen is shown: output after every change, bell for BEL.
 struct Display {

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <pc/dos.h>
+
 #include "orbita.h"
 #include "transmit.h"
 
@@ -41,7 +43,7 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     unsigned suma;
     octeto respuesta;
 
-    f = fopen(fichero, "rb");
+    f = _dos_fopen(fichero, "rb");
     if (f == NULL) {
         printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", errno);
         termina_rs232c();

@@ -37,7 +37,6 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
     FILE* f = NULL;
     int i;
 
-    if (nombre[0] == '\0') return NO_ABRE;
     existe = (logico)(_dos_getfileattr(nombre, &atributos) == 0);
     if (existe && (atributos & (FA_DIREC | FA_RDONLY))) return NO_ABRE;
     if (!existe || !(atributos & FA_SYSTEM)) {
@@ -46,41 +45,58 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
                 snprintf(temporal, sizeof temporal, "%s.$$$", nombre);
             else
                 snprintf(temporal, sizeof temporal, "%s.$$%d", nombre, i - 1);
-            f = fopen(temporal, "wbx");  // never one that is there already
+            f = _dos_fopen(temporal, "wbx");  // never one that is there already
         }
         if (f != NULL) {
             if (!escribe_todo(f, longitud)) {
-                remove(temporal);
+                _dos_remove(temporal);
                 return NO_ESCRIBE;
             }
-            if (rename(temporal, nombre) != 0) {
-                remove(temporal);
+            // The file it replaces keeps its permissions.
+            if (_dos_rename(temporal, nombre) != 0) {
+                _dos_remove(temporal);
                 return NO_ABRE;
             }
             return GUARDADA;
         }
         if (!existe) return NO_ABRE;
     }
-    f = fopen(nombre, "wb");
+    f = _dos_fopen(nombre, "wb");
     if (f == NULL) return NO_ABRE;
     return escribe_todo(f, longitud) ? GUARDADA : NO_ESCRIBE;
 }
 
-void pide_y_guarda(uint16_t longitud) {
-    char cad1[TAM_NOMBRE];
+// Reads the name into cad1; FALSO when the user gave none (Esc, or the input ended).
+// A name longer than cad1 takes is refused whole and asked for again.
+static logico lee_nombre(char* cad1, int tam) {
     int c;
 
-    printf("\nIntroduzca el nombre de fichero: \n");
-    if (fgets(cad1, sizeof cad1, stdin) == NULL) cad1[0] = '\0';
-    if (strchr(cad1, '\n') == NULL) {
-        // A longer line keeps its first 127 characters; the rest is dropped here so
-        // that it does not reach the next reader.
+    for (;;) {
+        printf("\nIntroduzca el nombre de fichero: \n");
+        if (fgets(cad1, tam, stdin) == NULL) {
+            clearerr(stdin);  // Esc cancels the line; the next reader starts afresh
+            return FALSO;
+        }
+        if (strchr(cad1, '\n') != NULL) return VERDADERO;
+        c = getc(stdin);
+        if (c == '\n' || c == EOF) return VERDADERO;  // it fitted exactly
         do {
             c = getc(stdin);
         } while (c != '\n' && c != EOF);
+        printf("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
     }
+}
+
+void pide_y_guarda(uint16_t longitud) {
+    char cad1[TAM_NOMBRE];
+
+    if (!lee_nombre(cad1, sizeof cad1)) cad1[0] = '\0';
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");
+    if (cad1[0] == '\0') {
+        printf("La imagen no se ha guardado\n");
+        return;
+    }
 
     switch (guarda_imagen(cad1, longitud)) {
         case NO_ABRE:

@@ -158,10 +158,25 @@ void envia_fichero(void) {
         return;
     }
     // A name cut to fit is not the file the board asked for: it is not looked for.
-    FD[INPUT_SOURCE] = longitud < sizeof buf_load_file ? fopen(buf_load_file, "rb") : NULL;
+    // The board reads ordinary files only, and only those beneath this folder (or
+    // one the user allowed): an absolute name or one that leads out is refused.
+    errno = 0;
+    FD[INPUT_SOURCE] =
+        longitud < sizeof buf_load_file ? _dos_fopen_beneath(buf_load_file, "rb") : NULL;
     INPUT_SOURCE++;
     if (FD[INPUT_SOURCE - 1] == NULL) {
-        printf("\n%s  no encontrado.\n", buf_load_file);
+        if (errno == EXDEV && buf_load_file[0] == '/')
+            printf(
+                "\n%s  no permitido: nombre absoluto (v\x82"
+                "ase ORBITA_CARPETAS).\n",
+                buf_load_file);
+        else if (errno == EXDEV)
+            printf(
+                "\n%s  no permitido: sale de la carpeta de trabajo (v\x82"
+                "ase ORBITA_CARPETAS).\n",
+                buf_load_file);
+        else
+            printf("\n%s  no encontrado.\n", buf_load_file);
         INPUT_SOURCE--;
         este_fichero = INPUT_SOURCE - 1;
         return;

@@ -58,19 +58,21 @@ const std::map<std::string, std::string> kFuentes = {
     {"e.f", ""},
     {"sub/c.f", ": CUADRADO DUP * ;\n7 CUADRADO .\n"},
 };
-// "sub" itself opens for reading but cannot be read: a reading error.
+// "sub" itself is a folder: not an ordinary file, so not found.
 
-// What the user types at the prompt, and the file it names in the folder (none for
-// an empty name or a device).
+// What the user types at the prompt (and when asked again: each image asks once or
+// twice), and the file it names in the folder (none for an empty name, a name
+// refused or a device).
 struct Nombre {
     std::string tecleado;
     std::string fichero;
+    std::string de_nuevo;
 };
 const Nombre kNombres[4] = {
-    {"imagen.bin", "imagen.bin"},
-    {"", ""},
-    {std::string(140, 'x'), std::string(127, 'x')},  // cut at 127
-    {"/dev/full", ""},
+    {"imagen.bin\r", "imagen.bin", "imagen.bin\r"},
+    {"\r", "", "\r"},
+    {std::string(140, 'x') + "\r", "", "\x1b"},  // too long, asked again, Esc
+    {"/dev/full\r", "", "/dev/full\r"},
 };
 
 // A hang is a fault: no input comes near this many ticks (all 65535 bytes of an
@@ -165,19 +167,25 @@ struct Usuario {
     const Nombre* nombre = nullptr;
     bool en_linea = false;  // the name was typed and its line is being read
     bool preguntado = false;
+    unsigned lineas = 0;  // lines typed
 };
 Usuario usuario;
 
 ssize_t lee_usuario(void*, char* bytes, size_t size) {
     size_t n = 0;
     if (!usuario.en_linea) {
-        pc::keyboard::type_keys(usuario.nombre->tecleado + "\r");
+        pc::keyboard::type_keys(usuario.lineas++ % 2 == 0 ? usuario.nombre->tecleado
+                                                          : usuario.nombre->de_nuevo);
         usuario.en_linea = true;
         usuario.preguntado = true;
     }
     while (n < size) {
         const int c = getc(usuario.consola);
-        if (c == EOF) break;
+        if (c == EOF) {  // Esc cancelled the line
+            clearerr(usuario.consola);
+            usuario.en_linea = false;
+            break;
+        }
         bytes[n++] = static_cast<char>(c);
         if (c == '\n') {
             usuario.en_linea = false;
@@ -269,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     cookie_io_functions_t funciones{};
     funciones.read = lee_usuario;
-    usuario = Usuario{stdin, &nombre, false, false};
+    usuario = Usuario{stdin, &nombre, false, false, 0};
     FILE* entrada = fopencookie(nullptr, "r", funciones);
     if (entrada == nullptr) falla("no standard input");
     setvbuf(entrada, nullptr, _IONBF, 0);

@@ -71,12 +71,22 @@ TEST_F(Imagen, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
     EXPECT_EQ(ficheros(), 0u);
 }
 
-TEST_F(Imagen, AnEmptyNameCannotBeOpened) {
-    placa([](Linea& linea) { linea.escribe(imagen("abc")); });
-    teclea("\r");
+TEST_F(Imagen, EscOrAnEmptyNameSavesNothingAndSaysSo) {
+    const std::string tecleos[] = {"\r", "\x1b", "abc\x1b"};  // Esc, even after a name
+    placa([](Linea& linea) {
+        for (int i = 0; i < 4; ++i) linea.escribe(imagen("abc"));
+    });
+    for (const std::string& tecleo : tecleos) {
+        SCOPED_TRACE(tecleo);
+        teclea(tecleo);
+        recibe_imagen();
+        EXPECT_THAT(pantalla(), HasSubstr("\n\nLa imagen no se ha guardado"));
+        EXPECT_THAT(pantalla(), Not(HasSubstr("No puedo abrir el archivo")));
+        EXPECT_EQ(ficheros(), 0u);
+    }
+    teclea("ok.bin\r");  // the line input is whole again after an Esc
     recibe_imagen();
-    EXPECT_THAT(pantalla(), HasSubstr("\nNo puedo abrir el archivo"));
-    EXPECT_EQ(ficheros(), 0u);
+    EXPECT_EQ(lee_fichero("ok.bin"), "abc");
 }
 
 TEST_F(Imagen, ADeviceIsWrittenAsItStandsAndAFailureIsReported) {
@@ -179,15 +189,48 @@ TEST_F(Imagen, AFullBufferIsTaken) {
     EXPECT_EQ(lee_fichero("lleno.bin"), lleno);
 }
 
-TEST_F(Imagen, ATypedNameIsCutAt127AndTheRestDoesNotReachTheNextReader) {
+TEST_F(Imagen, ANameLongerThan127IsRefusedWholeAndAskedAgain) {
     placa([](Linea& linea) { linea.escribe(imagen("uno") + imagen("dos")); });
-    teclea(std::string(130, 'a') + "\r");
+    escribe_fichero(std::string(127, 'a'), "otro");  // what the name cut would overwrite
+    teclea(std::string(128, 'a') + "\r");
+    teclea("uno.bin\r");
     recibe_imagen();
-    teclea("dos.bin\r");
+    EXPECT_THAT(pantalla(), HasSubstr("\nError: el nombre tiene m\xA0s de 127 caracteres\n\n" +
+                                      std::string(kPregunta)));
+    EXPECT_EQ(lee_fichero("uno.bin"), "uno");
+    EXPECT_EQ(lee_fichero(std::string(127, 'a')), "otro");
+    teclea(std::string(127, 'b') + "\r");  // one that fits exactly
     recibe_imagen();
-    EXPECT_EQ(lee_fichero(std::string(127, 'a')), "uno");
-    EXPECT_EQ(lee_fichero("dos.bin"), "dos");
+    EXPECT_EQ(lee_fichero(std::string(127, 'b')), "dos");
+    EXPECT_EQ(ficheros(), 3u);
+}
+
+TEST_F(Imagen, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
+    namespace fs = std::filesystem;
+    escribe_fichero("img.bin", "de ayer");
+    escribe_fichero("leer.bin", "de ayer");
+    fs::permissions(carpeta() / "img.bin",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(carpeta() / "leer.bin", fs::perms::owner_read | fs::perms::group_read);
+    placa([](Linea& linea) { linea.escribe(imagen("nueva") + imagen("nueva")); });
+    teclea("img.bin\r");
+    recibe_imagen();
+    teclea("leer.bin\r");  // whoever runs it: root too is kept out by the mode
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("img.bin"), "nueva");
+    EXPECT_EQ(fs::status(carpeta() / "img.bin").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(lee_fichero("leer.bin"), "de ayer");
+    EXPECT_THAT(pantalla(), HasSubstr("leer.bin\n\nNo puedo abrir el archivo"));
     EXPECT_EQ(ficheros(), 2u);
+}
+
+TEST_F(Imagen, ANameWithEnieIsWrittenAsTheDiskSpellsIt) {
+    placa([](Linea& linea) { linea.escribe(imagen("abc")); });
+    teclea("a\xC3\xB1o.bin\r");  // typed as UTF-8, read as code page 437
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("a\xC3\xB1o.bin"), "abc");
+    EXPECT_EQ(ficheros(), 1u);
 }
 
 }  // namespace

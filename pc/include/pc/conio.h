@@ -12,7 +12,10 @@
 // BIOS teletype rules: BEL rings, BS left without erasing, CR column 1, LF one
 // row down, TAB to the next multiple of 8, the bottom row scrolls up; every other
 // byte is drawn as its glyph), and fgets(stdin) reads one echoed line (Backspace
-// edits, Enter ends it and echoes CR LF, at most 127 characters are taken).
+// edits, Enter ends it and echoes CR LF, at most 255 characters are taken and the
+// bell rings for more). Esc cancels the line: it echoes CR LF as Enter does and
+// fgets gives NULL with ferror(stdin) set and errno ECANCELED; clearerr(stdin)
+// before reading on.
 //
 //   gotoxy(x, y)         column, row from 1, relative to the window; outside it: ignored
 //   wherex(), wherey()   the position, relative to the window
