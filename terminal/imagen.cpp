@@ -87,13 +87,39 @@ static logico lee_nombre(char* cad1, int tam) {
     }
 }
 
+// A file of that name is there already: the user says whether it is replaced; no,
+// unless the answer begins with S. A device or a pipe is written to, not replaced.
+static logico reemplazar(const char* nombre) {
+    char respuesta[8];
+    unsigned atributos = 0;
+    logico si;
+    int c;
+
+    // One nobody may write is not asked about: it is not replaced.
+    if (_dos_getfileattr(nombre, &atributos) != 0 || !(atributos & FA_ARCH) ||
+        (atributos & FA_RDONLY))
+        return VERDADERO;
+    printf("El fichero %s ya existe. \xA8Reemplazarlo? (s/N): ", nombre);
+    if (fgets(respuesta, sizeof respuesta, stdin) == NULL) {
+        clearerr(stdin);  // Esc: no
+        return FALSO;
+    }
+    si = (logico)(respuesta[0] == 's' || respuesta[0] == 'S');
+    if (strchr(respuesta, '\n') == NULL) {
+        do {
+            c = getc(stdin);
+        } while (c != '\n' && c != EOF);
+    }
+    return si;
+}
+
 void pide_y_guarda(uint16_t longitud) {
     char cad1[TAM_NOMBRE];
 
     if (!lee_nombre(cad1, sizeof cad1)) cad1[0] = '\0';
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");
-    if (cad1[0] == '\0') {
+    if (cad1[0] == '\0' || !reemplazar(cad1)) {
         printf("La imagen no se ha guardado\n");
         return;
     }
@@ -106,6 +132,8 @@ void pide_y_guarda(uint16_t longitud) {
             printf("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
             break;
         default:
+            printf("Imagen de %u bytes guardada en %s\n", (unsigned)longitud, cad1);
+            registro_imagen(longitud, cad1);
             break;
     }
 }

@@ -52,7 +52,8 @@ TEST_F(Imagen, IsSavedUnderTheTypedNameAndTheBoardIsToldNothing) {
     recibe_imagen();
     EXPECT_EQ(lee_fichero("img.bin"), datos);
     EXPECT_EQ(recibido(), Bytes{});
-    EXPECT_EQ(pantalla(), std::string("\n") + kPregunta + "\nimg.bin");
+    EXPECT_EQ(pantalla(), std::string("\n") + kPregunta +
+                              "\nimg.bin\n\nImagen de 600 bytes guardada en img.bin");
 }
 
 TEST_F(Imagen, LengthZeroMakesAnEmptyFile) {
@@ -124,7 +125,7 @@ class Imagen1000 : public Imagen {
 TEST_F(Imagen1000, AnImageCutShortIsNotSavedAndTheOldFileStaysWhole) {
     escribe_fichero("img.bin", "la imagen de ayer");
     placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
-    teclea("img.bin\r");
+    teclea("img.bin\rs\r");
     recibe_con_limite();
     EXPECT_THAT(pantalla(), HasSubstr("Error: no pudo escribirse el archivo img.bin; la imagen "
                                       "no se ha guardado"));
@@ -136,7 +137,7 @@ TEST_F(Imagen, ReplacesAFileWholeAndLeavesAnotherTemporaryAlone) {
     escribe_fichero("img.bin", "la imagen de ayer");
     escribe_fichero("img.bin.$$$", "de otro");
     placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
-    teclea("img.bin\r");
+    teclea("img.bin\rs\r");
     recibe_imagen();
     EXPECT_EQ(lee_fichero("img.bin"), "nueva");
     EXPECT_EQ(lee_fichero("img.bin.$$$"), "de otro");
@@ -147,11 +148,24 @@ TEST_F(Imagen, ALinkIsWrittenThroughAndStaysALink) {
     escribe_fichero("destino.bin", "la imagen de ayer");
     std::filesystem::create_symlink("destino.bin", carpeta() / "enlace.bin");
     placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
-    teclea("enlace.bin\r");
+    teclea("enlace.bin\rS\r");
     recibe_imagen();
     EXPECT_TRUE(std::filesystem::is_symlink(carpeta() / "enlace.bin"));
     EXPECT_EQ(lee_fichero("destino.bin"), "nueva");
     EXPECT_EQ(ficheros(), 2u);
+}
+
+TEST_F(Imagen, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysYes) {
+    escribe_fichero("img.bin", "la imagen de ayer");
+    placa([](Linea& linea) { linea.escribe(imagen("nueva") + imagen("nueva") + imagen("nueva")); });
+    for (const char* respuesta : {"\r", "no\r", "\x1b"}) {
+        teclea(std::string("img.bin\r") + respuesta);
+        recibe_imagen();
+        EXPECT_EQ(lee_fichero("img.bin"), "la imagen de ayer") << respuesta;
+    }
+    EXPECT_THAT(pantalla(), HasSubstr("El fichero img.bin ya existe. \xA8Reemplazarlo? (s/N):\n"
+                                      "La imagen no se ha guardado"));
+    EXPECT_EQ(ficheros(), 1u);
 }
 
 TEST_F(Imagen, AFolderOfThatNameCannotBeOpened) {
@@ -213,7 +227,7 @@ TEST_F(Imagen, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::permissions(carpeta() / "leer.bin", fs::perms::owner_read | fs::perms::group_read);
     placa([](Linea& linea) { linea.escribe(imagen("nueva") + imagen("nueva")); });
-    teclea("img.bin\r");
+    teclea("img.bin\rs\r");
     recibe_imagen();
     teclea("leer.bin\r");  // whoever runs it: root too is kept out by the mode
     recibe_imagen();
