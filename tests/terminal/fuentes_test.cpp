@@ -9,6 +9,7 @@
 #include <string>
 
 #include "banco.h"
+#include "pc/clock.h"
 #include "orbita.h"
 #include "transmit.h"
 
@@ -103,6 +104,18 @@ INSTANTIATE_TEST_SUITE_P(Ficheros, TextoTabla,
                                            Texto{"CrSueltoSeQuita", "a\rb", "\rab"},
                                            Texto{"SinFinalDeLinea", "abc", "\rabc"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// Two weeks after power-on the tick count, as seconds in single precision, moves in
+// steps of 0.125 s: the pause is counted in ticks, so it is two ticks all the same.
+TEST_F(Fuentes, ThePauseIsTwoTicksAfterWeeksOfRunning) {
+    pc::clock::tick(18 * 86400 * 14);
+    std::string fichero;
+    for (int k = 0; k < 20; ++k) fichero += "l\n";
+    escribe_fichero("a.f", fichero);
+    placa(Forth{pide("a.f"), {}, {}});
+    envia_fichero();
+    EXPECT_EQ(tics(), 2u * 21);
+}
 
 TEST_F(Fuentes, EachByteTheBoardSendsAfterACrCostsOnePause) {
     escribe_fichero("a.f", "1 2 +\n");
