@@ -235,6 +235,10 @@ uint8_t read_key() {
     return keyboard::read_key();
 }
 
+bool take_key(uint8_t key) {
+    return keyboard::take_key(key);
+}
+
 std::optional<std::string> read_line(size_t max_characters) {
     std::string line;
     for (;;) {

@@ -15,6 +15,7 @@
 //   teletype(c)             one byte by the BIOS teletype rules
 //   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
 //   read_key()              waits for a key byte (delivering interrupts meanwhile)
+//   take_key(key)           the first waiting ordinary key of that code, taken out
 //   read_line(max)          one echoed line of at most max characters, ended by '\n';
 //                           nothing when Esc cancels it (echoed as Enter is)
 #ifndef PC_CONSOLE_H
@@ -63,6 +64,7 @@ void write_stdout(std::string_view bytes);
 
 bool key_waiting();
 uint8_t read_key();
+bool take_key(uint8_t key);
 std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
 
 // Where the screen is shown: output after every change, bell for BEL.

@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
                           (cadena) ">Terminal",
                           NULL};
     contador opcion;
+    logico arrancado = VERDADERO;  // FALSO: the board did not confirm the start
     int estado = argumentos(argc, argv, VERSION);
 
     if (estado >= 0) return estado;
@@ -53,14 +54,14 @@ int main(int argc, char* argv[]) {
     switch (opcion) {
         case 2:
             strcpy(fich, "eforth.bin");
-            ejecuta_eforth();
+            arrancado = ejecuta_eforth();
             break;
         case 3:
             reseteo();
-            ejecuta(0x0100);
+            arrancado = ejecuta(0x0100);
             break;
         case 4:
-            abrir_fichero();
+            arrancado = abrir_fichero();
             break;
         case 5:
             terminal_eforth();
@@ -70,5 +71,5 @@ int main(int argc, char* argv[]) {
     }
 
     termina_rs232c();
-    return 0;
+    return arrancado ? 0 : 1;
 }

@@ -233,4 +233,26 @@ TEST(ConsoleStdioTest, KeysTypedFromAnotherThreadWakeAWaitingGetch) {
     EXPECT_EQ(seen.got, "q0,80 none");
 }
 
+// kbtake looks for one ordinary key and takes the first of them; what is around it
+// keeps its order, and the scan code of an extended key (Up: 0, 0x48 'H') is not a key,
+// not even when getch has already taken the 0 before it.
+TEST(ConsoleStdioTest, KbtakeTakesOneKeyOutAndLeavesTheRestInOrder) {
+    const Seen seen = run([](Seen& seen) {
+        const auto waiting = [&seen] {
+            while (kbhit()) seen.got += std::to_string(getch()) + " ";
+        };
+        pc::keyboard::type_keys(
+            "\x1b[A"
+            "aHbH");
+        seen.got += std::to_string(kbtake('H'));
+        seen.got += std::to_string(kbtake('z')) + ": ";
+        waiting();
+        pc::keyboard::type_keys("\x1b[Ax");
+        seen.got += std::to_string(getch()) + " ";  // the 0: its scan code is next
+        seen.got += std::to_string(kbtake('H')) + ": ";
+        waiting();
+    });
+    EXPECT_EQ(seen.got, "10: 0 72 97 98 72 0 0: 72 120 ");
+}
+
 }  // namespace
