@@ -87,6 +87,11 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     if (respuesta == CORTADO) abandona_monitor();
     if (respuesta == 0x83) {
         printf("\n\rLa transmision del programa fue correcta.\n\n\r");
+        // Read back when asked: a board whose memory differs is not started.
+        if (verificar_carga && verifica_carga(direccion, n) != 0) {
+            termina_rs232c();
+            exit(1);
+        }
         return;
     }
     printf("No pudo transmitirse el programa\n\r");

@@ -59,10 +59,12 @@ static octeto recibe_octeto(void) {
 
 // A byte the board sent while its output is shown: a request or a character.
 static void atiende_octeto(octeto c) {
-    if (c == ESC)
+    if (c == ESC) {
         controlador_ficheros();
-    else
+    } else {
         printf("%c", c);
+        registro_octeto(c);
+    }
 }
 
 // Every source file of the chain closed; the terminal goes on.
@@ -144,6 +146,7 @@ void controlador_ficheros(void) {
             envia_fichero();
             break;
         case 3:
+            registro_fin();
             adios();
             break;
         case CORTADO:
@@ -305,6 +308,7 @@ void envia_fichero(void) {
     }
     nivel = este_fichero;
     snprintf(nombre, sizeof nombre, "%s", buf_load_file);
+    registro_fuente(nombre, (contador)(nivel + 1));
 
     // One leading CR, then the text with every line end as one CR. After a byte
     // other than CR the board's echo is awaited; after a CR the board works on the

@@ -1,6 +1,6 @@
 // The load read back: after the write memory command, the image is read from the
 // board with the read memory command (0x82), block by block, and compared with what
-// was sent.
+// was sent. Control-S ends it as it ends the load.
 #include <stdio.h>
 
 #include "orbita.h"
@@ -11,6 +11,28 @@
 logico verificar_carga = FALSO;
 
 static octeto leido[BLOQUE];
+
+// The board's answer to the read: 0x82, the bytes, their sum; 0 when whole and right.
+// Control-S is looked for at every byte (a whole image takes 34 s to read back).
+static contador lee_bloque(uint16_t len) {
+    octeto suma = 0;
+    contador dato;
+    uint16_t i;
+
+    dato = recibe_atento();
+    if (dato == CORTADO) abandona_monitor();
+    if (dato != 0x82) return -1;
+    for (i = 0; i < len; i++) {
+        dato = recibe_atento();
+        if (dato == CORTADO) abandona_monitor();
+        if (dato < 0) return -1;
+        leido[i] = (octeto)dato;
+        suma = (octeto)(suma + dato);
+    }
+    dato = recibe_atento();
+    if (dato == CORTADO) abandona_monitor();
+    return dato == suma ? 0 : -1;
+}
 
 contador verifica_carga(uint16_t direccion, uint16_t n) {
     octeto orden[4];
@@ -27,7 +49,7 @@ contador verifica_carga(uint16_t direccion, uint16_t n) {
         orden[2] = (octeto)(trozo >> 8);
         orden[3] = (octeto)trozo;
         senden(0x82, orden, sizeof orden);
-        if (lesen(0x82, leido, trozo) != 0) {
+        if (lee_bloque(trozo) != 0) {
             printf("ERROR: no pudo leerse la memoria de la placa en %05u - $%04X\n\r",
                    (unsigned)donde, (unsigned)donde);
             return -1;
