@@ -288,7 +288,7 @@ void PrintTo(const Tamano& t, std::ostream* os) {
 class Pequeno : public Fallos, public ::testing::WithParamInterface<Tamano> {};
 
 std::string too_small(int columns, int rows) {
-    return "El terminal es demasiado pequeño: orbita necesita 80 x 25 y ahora mide " +
+    return "El terminal es demasiado pequeño: orbita necesita 80 x 24 y ahora mide " +
            std::to_string(columns) + " x " + std::to_string(rows) + ". Agrándelo, por favor.";
 }
 
@@ -345,7 +345,7 @@ TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
-                         ::testing::Values(Tamano{79, 25}, Tamano{80, 24}, Tamano{50, 12}),
+                         ::testing::Values(Tamano{79, 25}, Tamano{80, 23}, Tamano{50, 12}),
                          [](const auto& info) {
                              return std::to_string(info.param.columns) + "x" +
                                     std::to_string(info.param.rows);
