@@ -16,6 +16,7 @@
 //   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
 //   read_key()              waits for a key byte (delivering interrupts meanwhile)
 //   read_line(max)          one echoed line of at most max characters, ended by '\n'
+//   reading_line()          a line input is waiting for its Enter
 #ifndef PC_CONSOLE_H
 #define PC_CONSOLE_H
 
@@ -60,16 +61,23 @@ void write_stdout(std::string_view bytes);
 bool key_waiting();
 uint8_t read_key();
 std::string read_line(size_t max_characters = kLineCharacters);
+bool reading_line();
 
-// Where the screen is shown: output after every change, bell for BEL.
+// Where the screen is shown: output after every change, bell for BEL, notice for a
+// line of the PC's own outside its screen (the user's terminal: the status row).
 struct Display {
     std::function<void()> output;
     std::function<void()> bell;
+    std::function<void(const std::string&)> notice;
 };
 void set_display(Display display);
 // Lets the display hear that time passed with nothing drawn (kbhit's loops).
 void refresh();
 unsigned long bells();  // BELs rung since reset (headless tests read it)
+// A line of the PC's own state (UTF-8; "" when there is none), shown by the display
+// outside the PC's screen; the last one is kept for headless tests.
+void notice(const std::string& text);
+const std::string& notice_text();
 
 }  // namespace pc::console
 
