@@ -28,6 +28,7 @@ Config Config::from_environment() {
     if (const char* device = std::getenv("ORBITA_COM2"); device && *device) {
         config.com2_device = device;
     }
+    if (const char* no = std::getenv("ORBITA_NO_RECONNECT"); no && *no) config.reconnect = false;
     return config;
 }
 

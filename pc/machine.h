@@ -37,6 +37,9 @@ struct Config {
     // rate, as the PC's did. Tests that move big images over a pty may turn it off.
     bool paced_line = true;
     bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
+    // A serial device that goes away may be waited for (where the program allows
+    // it); false, from ORBITA_NO_RECONNECT set and not empty, ends the program instead.
+    bool reconnect = true;
 
     static Config from_environment();
 };
