@@ -9,6 +9,7 @@
 #include <pc/bios.h>
 #include <pc/conio.h>
 #include <pc/dos.h>
+#include <pc/line.h>
 
 #include "orbita.h"
 #include "transmit.h"
@@ -64,6 +65,7 @@ void terminal_eforth(void) {
 
     clrscr();
     printf("**** Pulse CONTROL S para salir del terminal *****\n\n");
+    line_wait(1);  // in the terminal a lost line is waited for
     fin_terminal = 1;
     while (ultima != CONTROL_S && fin_terminal) {
         ocupado = FALSO;
@@ -81,6 +83,7 @@ void terminal_eforth(void) {
         // Nothing from either side: wait for the next byte, key or tick.
         if (!ocupado) halt();
     }
+    line_wait(0);
     adios();
 }
 
