@@ -132,16 +132,14 @@ int Renderer::first_row_for(int cursor_row) const {
     return first;
 }
 
-// The view moved down `rows` rows of the document that is the rows scrolled off
-// since the last frame followed by the model. The rows leaving the view's top are
-// brought up to what they were when they left, then line feeds at the view's bottom
-// push them into the terminal's history; beyond a view's height the rows are not
-// sent (the terminal never showed them).
+// The view moved down `rows` rows (a view's height at most) of the document that is
+// the rows scrolled off since the last frame followed by the model. The rows leaving
+// the view's top are brought up to what they were when they left, then line feeds
+// at the view's bottom push them into the terminal's history.
 void Renderer::scroll(std::string& out, const video::TextScreen& screen, int rows) {
     const int height = view_rows();
-    const int steps = std::min(rows, height);
     const video::Scrolled& scrolled = screen.scrolled;
-    for (int k = 0; k < steps; ++k) {
+    for (int k = 0; k < rows; ++k) {
         // first_ + k < kRows, and below scrolled.count only within the rows kept
         const auto j = static_cast<uint64_t>(first_ + k);
         draw_row(out, k,
@@ -151,10 +149,10 @@ void Renderer::scroll(std::string& out, const video::TextScreen& screen, int row
     }
     move_to(out, 0, height - 1);
     colours(out, scrolled.fill);  // the rows that come in are blanks in these colours
-    out.append(static_cast<size_t>(steps), '\n');
+    out.append(static_cast<size_t>(rows), '\n');
     const auto view_end = shown_.begin() + height * kColumns;
-    std::move(shown_.begin() + steps * kColumns, view_end, shown_.begin());
-    std::fill(view_end - steps * kColumns, view_end, Cell{' ', scrolled.fill});
+    std::move(shown_.begin() + rows * kColumns, view_end, shown_.begin());
+    std::fill(view_end - rows * kColumns, view_end, Cell{' ', scrolled.fill});
 }
 
 // What is drawn outside the PC's screen: the status row under it, when the
@@ -219,9 +217,12 @@ std::string Renderer::frame(video::TextScreen& screen) {
         message_shown_ = false;
         status_drawn_.clear();
     } else {
-        const auto scrolled_rows = static_cast<int>(std::min<uint64_t>(scrolled.count, kRows));
+        // More than a view's height since the last frame (a flood faster than the
+        // screen): the terminal never showed those rows, and the frame is drawn as
+        // the differences alone, which cost least.
+        const auto scrolled_rows = static_cast<int>(std::min<uint64_t>(scrolled.count, kRows + 1));
         const int rows = scrolled_rows + first - first_;
-        if (rows > 0) scroll(out, screen, rows);
+        if (rows > 0 && rows <= height) scroll(out, screen, rows);
     }
     first_ = first;
     scrolled.count = 0;

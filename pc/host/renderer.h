@@ -18,7 +18,8 @@
 // whole and in order, each first brought up to what it was when it left. The rows
 // that come in are taken as blanks in the colours set (what terminals do). A model
 // that scrolled more than a view's height between two frames (a flood faster than
-// the screen) leaves in the history the rows the terminal showed, then the frame.
+// the screen) is drawn by its differences alone, as any other change: those rows
+// never reach the history.
 // On a terminal taller than 25 rows the scroll region is the PC's rows, so that the
 // row under them (the status row) stays; it is put back at the end.
 //

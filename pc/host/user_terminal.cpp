@@ -308,6 +308,7 @@ void start() {
 
 void stop() {
     if (!terminal.running) return;
+    terminal.renderer.set_status("", false);  // the PC's own rows, as the program left them
     flush();
     write_all(terminal.renderer.finish());
     terminal.running = false;

@@ -324,25 +324,23 @@ TEST_F(ScrollTest, RowsThatScrollOffGoIntoTheTerminalsHistoryWholeAndInOrder) {
     }
 }
 
-TEST_F(ScrollTest, AFloodFasterThanTheScreenLeavesRowsItShowedInOrder) {
+// Between two frames more rows than the view holds: that frame is drawn by its
+// differences (the history does not get them), the next ones scroll again.
+TEST_F(ScrollTest, AFloodFasterThanTheScreenIsLeftOutOfTheHistory) {
     Renderer renderer;
     Terminal terminal(80, 25);
+    int line = 0;
+    while (line < 30) print(line++);
     frame(renderer, terminal);
-    for (int line = 0; line < 2000;) {
-        for (int k = 0; k < 97; ++k) print(line++);
+    for (const int burst : {3, 26, 1, 25, 97, 2}) {
+        const int first = line;
+        for (int k = 0; k < burst; ++k) print(line++);
+        const size_t before = terminal.history.size();
         frame(renderer, terminal);
+        const std::vector<std::string> added(terminal.history.begin() + static_cast<long>(before),
+                                             terminal.history.end());
+        EXPECT_EQ(added, burst > 25 ? lines(0, 0) : lines(first - 24, line - 24)) << burst;
     }
-    // each row of the history whole, each later than the one before
-    int last = -1;
-    for (const auto& row : terminal.history) {
-        if (row.empty()) continue;  // the blank rows of the start
-        int number = -1;
-        ASSERT_EQ(std::sscanf(row.c_str(), "line %d of the board", &number), 1) << row;
-        EXPECT_EQ(row, "line " + std::to_string(number) + " of the board");
-        EXPECT_GT(number, last);
-        last = number;
-    }
-    EXPECT_GT(last, 1900);
 }
 
 TEST_F(ScrollTest, AScrolledLineCostsTheLineFeedAndTheNewRowOnly) {
