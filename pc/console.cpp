@@ -290,8 +290,5 @@ void notice(const std::string& text) {
     if (state.display.notice) state.display.notice(text);
 }
 
-const std::string& notice_text() {
-    return state.notice;
-}
 
 }  // namespace pc::console

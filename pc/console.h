@@ -75,9 +75,8 @@ void set_display(Display display);
 void refresh();
 unsigned long bells();  // BELs rung since reset (headless tests read it)
 // A line of the PC's own state (UTF-8; "" when there is none), shown by the display
-// outside the PC's screen; the last one is kept for headless tests.
+// outside the PC's screen.
 void notice(const std::string& text);
-const std::string& notice_text();
 
 }  // namespace pc::console
 
