@@ -224,6 +224,7 @@ void give_settings_back() {
 // After a stop: raw mode again and the whole screen, as the terminal may show
 // anything by now.
 void resume() {
+    if (!terminal.running) return;
     take_raw_mode();
     terminal.renderer.invalidate();
     query_size();
@@ -233,6 +234,7 @@ void resume() {
 // Job control's stop: the terminal as the program leaves it at its end, then the
 // stop itself (SIGSTOP: SIGTSTP is the watcher's); resumed here by SIGCONT.
 void suspend() {
+    if (!terminal.running) return;
     flush();
     write_all(terminal.renderer.finish());
     give_settings_back();
