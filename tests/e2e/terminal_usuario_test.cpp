@@ -146,6 +146,7 @@ TEST_F(TerminalUsuario, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
     ASSERT_TRUE(s->wait_until([&](const std::string&) { return state_of(pid) == 'T'; }));
     EXPECT_EQ(e2e::run("stty -a -F " + s->tty()), s->settings_before());
+    EXPECT_TRUE(s->cursor_shown());
     std::ofstream(s->tty()) << "\r\n\r\nbasura escrita en la parada\r\n" << std::flush;
     ASSERT_TRUE(s->wait_for("basura"));
 
