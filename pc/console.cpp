@@ -290,5 +290,4 @@ void notice(const std::string& text) {
     if (state.display.notice) state.display.notice(text);
 }
 
-
 }  // namespace pc::console
