@@ -25,6 +25,8 @@ struct State {
     Window window;
     uint8_t attribute = 0x07;
     unsigned long bells = 0;
+    bool reading_line = false;
+    std::string notice;
     Display display;
 };
 
@@ -240,6 +242,10 @@ bool take_key(uint8_t key) {
 }
 
 std::optional<std::string> read_line(size_t max_characters) {
+    struct Reading {
+        Reading() { state.reading_line = true; }
+        ~Reading() { state.reading_line = false; }
+    } reading;
     std::string line;
     for (;;) {
         const uint8_t key = read_key();
@@ -278,6 +284,16 @@ void refresh() {
 
 unsigned long bells() {
     return state.bells;
+}
+
+bool reading_line() {
+    return state.reading_line;
+}
+
+void notice(const std::string& text) {
+    if (text == state.notice) return;
+    state.notice = text;
+    if (state.display.notice) state.display.notice(text);
 }
 
 }  // namespace pc::console

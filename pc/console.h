@@ -18,6 +18,7 @@
 //   take_key(key)           the first waiting ordinary key of that code, taken out
 //   read_line(max)          one echoed line of at most max characters, ended by '\n';
 //                           nothing when Esc cancels it (echoed as Enter is)
+//   reading_line()          a line input is waiting for its Enter
 #ifndef PC_CONSOLE_H
 #define PC_CONSOLE_H
 
@@ -66,16 +67,22 @@ bool key_waiting();
 uint8_t read_key();
 bool take_key(uint8_t key);
 std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
+bool reading_line();
 
-// Where the screen is shown: output after every change, bell for BEL.
+// Where the screen is shown: output after every change, bell for BEL, notice for a
+// line of the PC's own outside its screen (the user's terminal: the status row).
 struct Display {
     std::function<void()> output;
     std::function<void()> bell;
+    std::function<void(const std::string&)> notice;
 };
 void set_display(Display display);
 // Lets the display hear that time passed with nothing drawn (kbhit's loops).
 void refresh();
 unsigned long bells();  // BELs rung since reset (headless tests read it)
+// A line of the PC's own state (UTF-8; "" when there is none), shown by the display
+// outside the PC's screen.
+void notice(const std::string& text);
 
 }  // namespace pc::console
 

@@ -38,6 +38,9 @@ struct Config {
     // rate, as the PC's did. Tests that move big images over a pty may turn it off.
     bool paced_line = true;
     bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
+    // A serial device that goes away may be waited for (where the program allows
+    // it); false, from ORBITA_NO_RECONNECT set and not empty, ends the program instead.
+    bool reconnect = true;
 
     static Config from_environment();
 };
@@ -45,6 +48,8 @@ struct Config {
 // The program names COM1 (port 1) or COM2's device before the machine is on; it wins
 // over the environment in from_environment(). False for another port, or once on.
 bool wire_com(int port, const std::string& device);
+// The program says that a lost device is never waited for (as ORBITA_NO_RECONNECT).
+bool wire_no_reconnect();
 
 void power_on(const Config& config);
 void power_off();

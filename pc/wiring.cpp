@@ -17,6 +17,10 @@ extern "C" int wire_com(int port, const char* device) {
     return pc::wire_com(port, device ? device : "") ? 0 : -1;
 }
 
+extern "C" int wire_no_reconnect(void) {
+    return pc::wire_no_reconnect() ? 0 : -1;
+}
+
 extern "C" int serial_devices(const struct serial_device** list) {
     auto devices = pc::host::list_serial_devices(pc::host::sysfs_root(), pc::host::dev_root());
     entries.clear();

@@ -12,7 +12,7 @@
 
 #include "orbita.h"
 
-enum clave { COM1, COM2, REGISTRO, VERIFICA, LISTA, AYUDA, VERSION, NUM_CLAVES };
+enum clave { COM1, COM2, REGISTRO, VERIFICA, SIN_RECONEXION, LISTA, AYUDA, VERSION, NUM_CLAVES };
 
 // An option with a value names it (for "falta ...") and what it names (for "... se
 // nombra dos veces"); an option without one has neither.
@@ -27,6 +27,7 @@ static const struct {
     {"--com2", "-2", "el dispositivo", "COM2", COM2},
     {"--log", "-L", "el fichero", "el registro", REGISTRO},
     {"--verify", "-v", NULL, NULL, VERIFICA},
+    {"--no-reconnect", "-n", NULL, NULL, SIN_RECONEXION},
     {"--list", "-l", NULL, NULL, LISTA},
     {"--help", "-h", NULL, NULL, AYUDA},
     {"--version", "-V", NULL, NULL, VERSION},
@@ -55,6 +56,8 @@ static void ayuda(void) {
            "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
            "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
            "tiempo)\n"
+           "  -n, --no-reconnect       si el dispositivo se pierde en el terminal, termina\n"
+           "                           (sin esta opci\xC3\xB3n, espera a que vuelva)\n"
            "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
            "l\xC3\xADnea: su\n"
            "                           nombre estable, el dispositivo y lo que dice el "
@@ -192,6 +195,7 @@ int argumentos(int argc, char* argv[], const char* version) {
     }
     if (pedida[LISTA]) return lista_puertos();
     verificar_carga = pedida[VERIFICA];
+    if (pedida[SIN_RECONEXION]) wire_no_reconnect();
     if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;
     if (dado[COM1]) wire_com(1, dado[COM1]);
     if (dado[COM2]) wire_com(2, dado[COM2]);

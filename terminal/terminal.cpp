@@ -16,6 +16,7 @@
 #include <pc/bios.h>
 #include <pc/conio.h>
 #include <pc/dos.h>
+#include <pc/line.h>
 
 #include "orbita.h"
 #include "transmit.h"
@@ -113,6 +114,7 @@ void terminal_eforth(void) {
 
     clrscr();
     printf("**** Pulse CONTROL S para salir del terminal *****\n\n");
+    line_wait(1);  // in the terminal a lost line is waited for
     fin_terminal = 1;
     usuario_sale = FALSO;
     while (ultima != CONTROL_S && fin_terminal && !usuario_sale) {
@@ -134,6 +136,7 @@ void terminal_eforth(void) {
         // Nothing from either side: wait for the next byte, key or tick.
         if (!ocupado) halt();
     }
+    line_wait(0);
     adios();
 }
 

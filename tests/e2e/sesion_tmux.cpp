@@ -147,6 +147,16 @@ std::string Sesion::screen_joined() {
     return tmux("capture-pane -t 0 -p -J");
 }
 
+std::string Sesion::history() {
+    return tmux("capture-pane -t 0 -p -S -");
+}
+
+std::string Sesion::tty() {
+    std::string device = tmux("display-message -p -t 0 '#{pane_tty}'");
+    while (!device.empty() && device.back() == '\n') device.pop_back();
+    return device;
+}
+
 std::string Sesion::row(int number) {
     std::istringstream lines(screen());
     std::string line;

@@ -50,6 +50,7 @@ class Sesion {
     std::string screen();                     // the pane's text, one line per row
     std::string screen_with_colours();        // with the terminal's escape sequences
     std::string screen_joined();              // rows the pane wrapped joined, blanks kept
+    std::string history();                    // the pane's history and then its screen
     std::string row(int number);              // one row, from 0
     // Waits until the pane shows text (or predicate holds); false after the limit,
     // a safety net against a hang, not a measure of speed.
@@ -59,6 +60,7 @@ class Sesion {
     bool ended();         // the command has finished
     int exit_status();    // after ended(): its status
     pid_t command_pid();  // the program's process in the pane
+    std::string tty();    // the pane's terminal device
     void resize(int columns, int rows);
     void close_window();  // the pane killed: its terminal hangs up
 

@@ -216,7 +216,7 @@ TEST_F(ConsoleTerminalTest, EveryEndingSignalRestoresTheTerminal) {
 TEST_F(ConsoleTerminalTest, ASmallTerminalIsToldTheSizeAndTheScreenComesBackWhenResized) {
     start("draw", 60, 20);
     ASSERT_TRUE(eventually([&] { return pane_shows("60 x 20"); })) << pane();
-    EXPECT_TRUE(pane_shows("80 x 25"));
+    EXPECT_TRUE(pane_shows("80 x 24"));
     EXPECT_TRUE(pane_shows("peque\xc3\xb1o"));
     run(tmux("resize-window -t probe -x 70 -y 25"));
     ASSERT_TRUE(eventually([&] { return pane_shows("70 x 25"); })) << pane();

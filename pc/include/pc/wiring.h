@@ -10,6 +10,8 @@
 //
 //   wire_com(port, device)   COM1 (port 1) or COM2 (2) is device; 0, or -1 for a
 //                            port that is not 1 or 2 or once the PC is on (too late)
+//   wire_no_reconnect()      a device lost is never waited for, whatever the program
+//                            says later (as ORBITA_NO_RECONNECT); 0, or -1 once on
 //   serial_devices(&list)    the host's serial devices, one entry per stable name
 //                            (/dev/serial/by-id) and one per device without one, in
 //                            the order of the devices; the count, or -1 when the
@@ -32,6 +34,7 @@ struct serial_device {
 };
 
 int wire_com(int port, const char* device);
+int wire_no_reconnect(void);
 int serial_devices(const struct serial_device** list);
 
 #ifdef __cplusplus
