@@ -27,6 +27,7 @@ struct State {
     unsigned long bells = 0;
     bool reading_line = false;
     std::string notice;
+    std::string status;
     Display display;
 };
 
@@ -288,6 +289,16 @@ unsigned long bells() {
 
 bool reading_line() {
     return state.reading_line;
+}
+
+void status(const std::string& text) {
+    if (text == state.status) return;
+    state.status = text;
+    if (state.display.status) state.display.status(text);
+}
+
+const std::string& status() {
+    return state.status;
 }
 
 void notice(const std::string& text) {

@@ -75,6 +75,7 @@ struct Display {
     std::function<void()> output;
     std::function<void()> bell;
     std::function<void(const std::string&)> notice;
+    std::function<void(const std::string&)> status;
 };
 void set_display(Display display);
 // Lets the display hear that time passed with nothing drawn (kbhit's loops).
@@ -83,6 +84,10 @@ unsigned long bells();  // BELs rung since reset (headless tests read it)
 // A line of the PC's own state (UTF-8; "" when there is none), shown by the display
 // outside the PC's screen.
 void notice(const std::string& text);
+// The program's own state (code page 437; "" for none): the user's terminal shows it
+// in its window title and, where a notice does not take it, on the status row.
+void status(const std::string& text);
+const std::string& status();  // as last set (headless tests read it)
 
 }  // namespace pc::console
 

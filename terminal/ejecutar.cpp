@@ -77,6 +77,10 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     // 34 s at 9600 baud for a full image: Control-S is looked for at every byte.
     for (i = 0; i < n; i++) {
         if (pide_salir()) abandona_monitor();
+        // The time left at the line's rate: 960 bytes a second.
+        if (estado_toca())
+            estado("carga: %u de %u bytes (%u %%), quedan %u s", (unsigned)i, (unsigned)n,
+                   (unsigned)(i * 100UL / n), (unsigned)((n - i + 959) / 960));
         envia_rs232c(buffer[i]);
         suma += buffer[i];
     }
@@ -87,6 +91,7 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     if (respuesta == CORTADO) abandona_monitor();
     if (respuesta == 0x83) {
         printf("\n\rLa transmision del programa fue correcta.\n\n\r");
+        estado("carga correcta: %u bytes", (unsigned)n);
         // Read back when asked: a board whose memory differs is not started.
         if (verificar_carga && verifica_carga(direccion, n) != 0) {
             termina_rs232c();

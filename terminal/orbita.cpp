@@ -20,11 +20,12 @@ int main(int argc, char* argv[]) {
                           NULL};
     contador opcion;
     logico arrancado = VERDADERO;  // FALSO: the board did not confirm the start
-    int estado = argumentos(argc, argv, VERSION);
+    int salida = argumentos(argc, argv, VERSION);
 
-    if (estado >= 0) return estado;
+    if (salida >= 0) return salida;
 
     Pan_Define(0);
+    estado("");
     Pri_BorraPantalla();
     Prg_Presenta((const caracter*)"PC Terminal ORBITA eFORTH", (const caracter*)VERSION,
                  (const caracter*)"Equipo ORBITA", (const caracter*)"Diciembre 2026");
@@ -37,8 +38,10 @@ int main(int argc, char* argv[]) {
     opcion = Men_Horizontal(3, 40, 56, puerto_serie, 1);
     if (opcion == 2) {
         InitCom(2, 9600);
+        estado_puerto(2);
     } else {
         InitCom(1, 9600);
+        estado_puerto(1);
     }
 
     Pri_Papel(0);

@@ -53,6 +53,12 @@ void registro_fuente(const char* nombre, contador nivel);
 void registro_imagen(uint16_t longitud, const char* nombre);
 void registro_fin(void);
 
+// The state shown in the user's terminal's title and status row: estado says it
+// now; a running count asks estado_toca first, which holds a few times a second.
+void estado_puerto(contador com_nr);
+void estado(const char* formato, ...);
+logico estado_toca(void);
+
 // The terminal and the board's requests.
 void terminal_eforth(void);
 void controlador_ficheros(void);

@@ -22,11 +22,13 @@ void reseteo(void) {
     if (respuesta == CORTADO) abandona_monitor();
     if (respuesta == 0x87) {
         printf("El Microcontrolador ha sido reinicializado.\n\r");
+        estado("la placa ha respondido al reinicio");
         return;
     }
     printf("El Microcontrolador no responde.\n\r");
+    estado("la placa no responde al reinicio");
     // Where the program looked: a user on the wrong port sees it, and how to change it.
     puerto = com == 0x3F8 ? 1 : 2;
-    printf("COM%d: %s (se elige otro con la variable ORBITA_COM%d)\n\r", puerto, comdevice(puerto),
-           puerto);
+    printf("COM%d: %s (se elige otro con --com%d DISPOSITIVO o ORBITA_COM%d)\n\r", puerto,
+           comdevice(puerto), puerto, puerto);
 }

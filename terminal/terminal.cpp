@@ -117,6 +117,7 @@ void terminal_eforth(void) {
     line_wait(1);  // in the terminal a lost line is waited for
     fin_terminal = 1;
     usuario_sale = FALSO;
+    estado("terminal");
     while (ultima != CONTROL_S && fin_terminal && !usuario_sale) {
         ocupado = FALSO;
         // After an end request what waits is still shown, all of it.
@@ -158,6 +159,8 @@ void controlador_ficheros(void) {
         default:
             break;
     }
+    // Back in the terminal: what the title showed of the request is over.
+    if (fin_terminal && INPUT_SOURCE == 0) estado("terminal");
 }
 
 void adios(void) {
@@ -204,6 +207,7 @@ void recibe_imagen(void) {
     // Every announced byte is read, even those that do not fit, so that the line
     // stays in step with the board.
     for (llegados = 0; llegados < longitud; llegados++) {
+        if (estado_toca()) estado("recibiendo una imagen: %u de %u bytes", llegados, longitud);
         c = recibe_atento();
         if (c < 0) break;
         if (llegados < TAM_BUFFER) buffer[llegados] = (octeto)c;
@@ -352,6 +356,8 @@ void envia_fichero(void) {
             }
         }
         if (fin_de_linea) linea++;
+        if (fin_de_linea && estado_toca())
+            estado("enviando %s, l\xA1nea %u, nivel %d", nombre, linea, nivel + 1);
         c = lee_fuente(FD[este_fichero]);
     } while (c != EOF);
 

@@ -48,6 +48,7 @@ contador verifica_carga(uint16_t direccion, uint16_t n) {
         orden[1] = (octeto)donde;
         orden[2] = (octeto)(trozo >> 8);
         orden[3] = (octeto)trozo;
+        estado("verificaci\xA2n: %u de %u bytes", (unsigned)hecho, (unsigned)n);
         senden(0x82, orden, sizeof orden);
         if (lee_bloque(trozo) != 0) {
             printf("ERROR: no pudo leerse la memoria de la placa en %05u - $%04X\n\r",

@@ -44,11 +44,41 @@ void Renderer::resize(int columns, int rows) {
 }
 
 void Renderer::set_status(const std::string& text, bool over_screen) {
-    const std::string cut = text.substr(0, kColumns);
-    if (cut == status_ && over_screen == status_over_screen_) return;
-    status_ = cut;
-    status_over_screen_ = over_screen;
+    notice_ = text.substr(0, kColumns);
+    notice_over_screen_ = over_screen;
+    choose_status();
+}
+
+void Renderer::set_progress(const std::string& text) {
+    if (text == progress_) return;
+    progress_ = text.substr(0, kColumns);
+    status_changed_ = true;  // the title at least
+    choose_status();
+}
+
+void Renderer::choose_status() {
+    const std::string& text = notice_.empty() ? progress_ : notice_;
+    const bool over = !notice_.empty() && notice_over_screen_;
+    if (text == status_ && over == status_over_screen_) return;
+    status_ = text;
+    status_over_screen_ = over;
     status_changed_ = true;
+}
+
+// The window title: the program's state, as UTF-8 with no control code in it.
+void Renderer::draw_title(std::string& out) {
+    if (progress_ == title_drawn_) return;
+    if (!title_pushed_) {
+        out += "\x1b[22;0t";  // the terminal keeps the title it had
+        title_pushed_ = true;
+    }
+    out += "\x1b]2;";
+    for (char c : progress_) {
+        const auto code = static_cast<uint8_t>(c);
+        out += code < 0x20 || code == 0x7F ? std::string_view(" ") : cp437::utf8(code);
+    }
+    out += '\a';
+    title_drawn_ = progress_;
 }
 
 void Renderer::move_to(std::string& out, int column, int row) {
@@ -187,6 +217,7 @@ std::string Renderer::frame(video::TextScreen& screen) {
             status_drawn_.clear();
         }
         for (; bells_ > 0; --bells_) out += '\a';
+        draw_title(out);
         scrolled.count = 0;
         scrolled.kept = 0;
         return out;
@@ -239,6 +270,7 @@ std::string Renderer::frame(video::TextScreen& screen) {
         }
     }
     draw_outside(out, whole);
+    draw_title(out);
     if (screen.cursor_visible()) {
         move_to(out, screen.cursor_column, screen.cursor_row - first_);
         if (cursor_visible_ != 1) out += "\x1b[?25h";
@@ -255,8 +287,11 @@ std::string Renderer::frame(video::TextScreen& screen) {
     return out;
 }
 
-std::string Renderer::finish() const {
+std::string Renderer::finish() {
     std::string out = "\x1b[0m";
+    if (title_pushed_) out += "\x1b[23;0t";
+    title_pushed_ = false;
+    title_drawn_.clear();
     if (region_set_) out += "\x1b[r";
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "\x1b[%d;1H\r\n", too_small() ? kRows : view_rows());

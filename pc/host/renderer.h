@@ -53,13 +53,17 @@ class Renderer {
     // a terminal without that row shows it over the top row of the view until the
     // text is cleared.
     void set_status(const std::string& text, bool over_screen);
+    // The program's state (code page 437; "" for none): the terminal's window title
+    // (the title it had is pushed on the terminal's title stack the first time, and
+    // popped by finish), and the status row while no notice takes it.
+    void set_progress(const std::string& text);
     // What brings the terminal from what it shows to the model ("" if nothing). The
     // model's scrolls are taken (screen.scrolled emptied).
     std::string frame(video::TextScreen& screen);
-    // At the end: colours, scroll region and cursor back to the terminal's own, the
-    // cursor on the line below the PC's screen (what was drawn stays; a status row
-    // is cleared).
-    std::string finish() const;
+    // At the end: colours, scroll region, cursor and title back to the terminal's own,
+    // the cursor on the line below the PC's screen (what was drawn stays; a status row
+    // is cleared). A later frame sets the title again.
+    std::string finish();
 
     bool too_small() const { return columns_ < video::kColumns || rows_ < kLeastRows; }
     // The PC's rows the terminal shows, and the first of them.
@@ -75,6 +79,8 @@ class Renderer {
     void draw_outside(std::string& out, bool whole);
     int first_row_for(int cursor_row) const;
     bool status_over() const;
+    void choose_status();
+    void draw_title(std::string& out);
     video::Cell status_cell(int column) const;
 
     // What the terminal shows of the PC's screen, by view row.
@@ -92,7 +98,12 @@ class Renderer {
     bool cursor_hidden_for_drawing_ = false;
     uint64_t changes_seen_ = 0;
     unsigned bells_ = 0;
-    std::string status_;
+    std::string notice_;  // the PC's own line: it takes the status row first
+    bool notice_over_screen_ = false;
+    std::string progress_;  // the program's state
+    std::string title_drawn_;
+    bool title_pushed_ = false;
+    std::string status_;  // what the status row shows: the notice, else the progress
     bool status_over_screen_ = false;
     bool status_changed_ = false;
     std::string status_drawn_;  // on the row under the screen

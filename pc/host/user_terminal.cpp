@@ -51,7 +51,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kQuitCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 // What the fatal path writes: colours and cursor back, a new line below the screen.
-constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[r\x1b[25;1H\r\n\x1b[?25h";
+constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[r\x1b[23;0t\x1b[25;1H\r\n\x1b[?25h";
 
 // Read by signal handlers and the watcher: set before the handlers go in, cleared
 // after they leave. saved_settings is written only while settings_changed is 0, and
@@ -311,6 +311,7 @@ void start() {
 void stop() {
     if (!terminal.running) return;
     terminal.renderer.set_status("", false);  // the PC's own rows, as the program left them
+    terminal.renderer.set_progress("");
     flush();
     write_all(terminal.renderer.finish());
     terminal.running = false;
@@ -371,6 +372,11 @@ void bell() {
 
 void notice(const std::string& text) {
     terminal.renderer.set_status(cp437::from_utf8(text), true);
+    flush();
+}
+
+void status(const std::string& text) {
+    terminal.renderer.set_progress(text);
     flush();
 }
 

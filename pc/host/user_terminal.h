@@ -36,6 +36,9 @@ void bell();
 // A line of the PC's own (UTF-8, "" for none) outside the PC's screen: on the row
 // under it when the terminal has one, else over the screen's top row while it is set.
 void notice(const std::string& text);
+// The program's state (code page 437): the window title, and the status row while no
+// notice takes it.
+void status(const std::string& text);
 
 }  // namespace pc::host::user_terminal
 

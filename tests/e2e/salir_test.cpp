@@ -156,7 +156,7 @@ TEST_P(FallidaTabla, ASilentBoardEndsTheProgramWithStatusOne) {
     const size_t aviso = screen.find("El Microcontrolador no responde.");
     EXPECT_NE(aviso, std::string::npos) << screen;
     EXPECT_NE(
-        screen.find("COM1: " + linea.device() + " (se elige otro con la variable ORBITA_COM1)",
+        screen.find("COM1: " + linea.device() + " (se elige otro con --com1 DISPOSITIVO o ORBITA_COM1)",
                     aviso),
         std::string::npos)
         << screen;

@@ -157,6 +157,12 @@ std::string Sesion::tty() {
     return device;
 }
 
+std::string Sesion::title() {
+    std::string text = tmux("display-message -p '#{pane_title}'");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 std::string Sesion::row(int number) {
     std::istringstream lines(screen());
     std::string line;

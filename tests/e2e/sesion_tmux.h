@@ -52,6 +52,7 @@ class Sesion {
     std::string screen_joined();              // rows the pane wrapped joined, blanks kept
     std::string history();                    // the pane's history and then its screen
     std::string row(int number);              // one row, from 0
+    std::string title();                      // the pane's title, as the program set it
     // Waits until the pane shows text (or predicate holds); false after the limit,
     // a safety net against a hang, not a measure of speed.
     bool wait_for(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));

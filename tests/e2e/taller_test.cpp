@@ -75,4 +75,49 @@ TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     EXPECT_EQ(log.find('\r'), std::string::npos);
 }
 
+// The state outside the PC's screen: the window title (and the row under the screen
+// in a taller window) during a load and an INCLUDE; the title the terminal had is
+// back at the end.
+TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
+    std::string fuente;
+    for (int i = 1; i <= 10; ++i) fuente += std::to_string(i) + " DROP\n";
+    file("largo.f", fuente);
+    file("eforth.bin", std::string(3000, '\x22'));
+    e2e::Placa placa({"--hold-9600"});
+    auto s = std::make_unique<e2e::Sesion>("printf '\\033]2;antes\\007'; " +
+                                               e2e::quote(e2e::binary("orbita").string()) + " " +
+                                               e2e::quote(placa.device()),
+                                           folder_, 80, 30);
+    ASSERT_TRUE(s->wait_for(e2e::kAyudaPuertos)) << s->screen();
+    EXPECT_EQ(s->title(), "orbita");
+    action(*s, "a");
+    const std::regex carga("orbita COM1: carga: \\d+ de 3000 bytes \\(\\d+ %\\), quedan \\d+ s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return std::regex_match(s->title(), carga);
+    })) << s->title();
+    EXPECT_TRUE(std::regex_match(e2e::rtrim(s->row(25)), carga)) << s->row(25);
+    ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == "orbita COM1: terminal";
+    })) << s->title();
+    line(*s, "INCLUDE largo.f");
+    // "orbita COM1: enviando largo.f, línea N, nivel 1"
+    const auto envio = [](std::string text) {
+        const std::string antes = "orbita COM1: enviando largo.f, l\xC3\xADnea ";
+        const std::string despues = ", nivel 1";
+        text = e2e::rtrim(text);
+        return text.size() > antes.size() + despues.size() && text.starts_with(antes) &&
+               text.ends_with(despues);
+    };
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return envio(s->title()); })) << s->title();
+    EXPECT_TRUE(envio(s->row(25))) << s->row(25);
+    ASSERT_TRUE(s->wait_for("10 DROP ok")) << s->screen();
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == "orbita COM1: terminal";
+    })) << s->title();
+    s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
+    EXPECT_EQ(s->title(), "antes");
+}
+
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(Monitor, ResetOfASilentBoardSaysItDoesNotAnswerAndWhereItLooked) {
     reseteo();
     EXPECT_EQ(recibido(), (Bytes{0xFF, 0x87}));
     EXPECT_EQ(pantalla(), "El Microcontrolador no responde.\nCOM1: " + esclavo() +
-                              " (se elige otro con la variable ORBITA_COM1)");
+                              " (se elige otro con --com1 DISPOSITIVO o ORBITA_COM1)");
 }
 
 // Bytes waiting before the reset are dropped, and whatever answers the attention
