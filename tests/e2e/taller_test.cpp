@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <regex>
+#include <cctype>
 
 #include "carpeta.h"
 
@@ -12,6 +12,23 @@ namespace {
 using namespace std::chrono_literals;
 
 class Taller : public e2e::EnCarpeta {};
+
+// Whether text is pattern, where each '#' of the pattern stands for one or more
+// digits.
+bool coincide(const std::string& text, const std::string& pattern) {
+    size_t t = 0;
+    for (const char p : pattern) {
+        if (p != '#') {
+            if (t == text.size() || text[t] != p) return false;
+            ++t;
+            continue;
+        }
+        const size_t first = t;
+        while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) ++t;
+        if (t == first) return false;
+    }
+    return t == text.size();
+}
 
 // An image of every byte value, a little longer than one block read back.
 std::string imagen() {
@@ -60,18 +77,23 @@ TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); })) << s->screen();
 
     const std::string log = read("sesion.log");
-    const std::string fecha = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)";
-    EXPECT_TRUE(
-        std::regex_search(log, std::regex("^de antes\n\\[sesión de orbita, " + fecha + "\\]\n")))
-        << log;
+    const std::string fecha = "#-#-# #:#:#";
+    const auto linea_de = [&](size_t n) {
+        size_t begin = 0;
+        for (; n > 0; --n) begin = log.find('\n', begin) + 1;
+        return log.substr(begin, log.find('\n', begin) - begin);
+    };
+    EXPECT_EQ(linea_de(0), "de antes");
+    EXPECT_TRUE(coincide(linea_de(1), "[sesi\xC3\xB3n de orbita, " + fecha + "]")) << log;
     for (const char* linea :
-         {"\n[envío del fichero fuente demo.f, nivel 1]\n", "\n3 CUBO .27  ok\n",
-          "\n[envío del fichero fuente otro.f, nivel 2]\n", "\n2 CUBO .8  ok\n",
+         {"\n[env\xC3\xADo del fichero fuente demo.f, nivel 1]\n", "\n3 CUBO .27  ok\n",
+          "\n[env\xC3\xADo del fichero fuente otro.f, nivel 2]\n", "\n2 CUBO .8  ok\n",
           "\n[imagen de 4 bytes guardada en cuatro.bin]\n", "\n[la placa termina el terminal]\n"}) {
         EXPECT_NE(log.find(linea), std::string::npos) << linea << "\n" << log;
     }
-    EXPECT_TRUE(std::regex_search(log, std::regex("\\[fin de la sesión, " + fecha + "\\]\n$")))
-        << log;
+    ASSERT_EQ(log.back(), '\n');
+    const std::string ultima = log.substr(log.rfind('\n', log.size() - 2) + 1);
+    EXPECT_TRUE(coincide(ultima, "[fin de la sesi\xC3\xB3n, " + fecha + "]\n")) << log;
     EXPECT_EQ(log.find('\r'), std::string::npos);
 }
 
@@ -91,11 +113,10 @@ TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     ASSERT_TRUE(s->wait_for(e2e::kAyudaPuertos)) << s->screen();
     EXPECT_EQ(s->title(), "orbita");
     action(*s, "a");
-    const std::regex carga("orbita COM1: carga: \\d+ de 3000 bytes \\(\\d+ %\\), quedan \\d+ s");
-    ASSERT_TRUE(s->wait_until([&](const std::string&) {
-        return std::regex_match(s->title(), carga);
-    })) << s->title();
-    EXPECT_TRUE(std::regex_match(e2e::rtrim(s->row(25)), carga)) << s->row(25);
+    const std::string carga = "orbita COM1: carga: # de 3000 bytes (# %), quedan # s";
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return coincide(s->title(), carga); }))
+        << s->title();
+    EXPECT_TRUE(coincide(e2e::rtrim(s->row(25)), carga)) << s->row(25);
     ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
     ASSERT_TRUE(s->wait_until([&](const std::string&) {
         return s->title() == "orbita COM1: terminal";
