@@ -32,6 +32,10 @@ constexpr const char* cpu_type = "C517";
 constexpr const char* crystal = "11.0592M";
 constexpr std::size_t output_kept = 2048;  // the end of what s51 printed
 constexpr auto stop_grace = std::chrono::seconds(2);
+// s51 flushes its pty when it takes it, so bytes sent before are lost: the line is
+// offered only once the monitor has answered an attention byte.
+constexpr auto answer_limit = std::chrono::seconds(20);
+constexpr int attention_every_ms = 200;
 
 void close_on_exec(int fd) {
     const int flags = fcntl(fd, F_GETFD);
@@ -149,6 +153,32 @@ CpuBoard::CpuBoard(const Options& options, const CpuOptions& cpu) : options_(opt
          {line_.get(), line_hold_.get(), simulator_line_.master.get(), simulator_line_.slave.get()})
         if (fd >= 0) close_on_exec(fd);
     start_simulator(cpu);
+    wait_for_monitor();
+}
+
+void CpuBoard::wait_for_monitor() {
+    const int simulator = simulator_line_.master.get();
+    const std::uint8_t attention = 0xFF;
+    const auto deadline = Clock::now() + answer_limit;
+    while (Clock::now() < deadline) {
+        if (::write(simulator, &attention, 1) != 1 && errno != EAGAIN)
+            throw std::runtime_error(std::string("simulator line: ") + std::strerror(errno));
+        pollfd fds[2] = {{simulator, POLLIN, 0}, {process_.get(), POLLIN, 0}};
+        if (poll(fds, 2, attention_every_ms) < 0 && errno != EINTR)
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+        if (fds[1].revents & POLLIN) throw std::runtime_error(simulator_ended());
+        if (fds[0].revents & POLLIN) {
+            // The answer and the answers to the attention bytes still on their way.
+            std::uint8_t buffer[256];
+            do {
+                while (::read(simulator, buffer, sizeof buffer) > 0) {
+                }
+                fds[0].revents = 0;
+            } while (poll(fds, 1, attention_every_ms) > 0);
+            return;
+        }
+    }
+    throw std::runtime_error("the simulated board does not answer");
 }
 
 CpuBoard::~CpuBoard() {

@@ -38,8 +38,9 @@ std::string cpu_usage_text();
 
 class CpuBoard {
   public:
-    // Opens the line (a new pty, or options.device) and starts the simulator. Throws
-    // std::runtime_error with what went wrong (no firmware, no simulator).
+    // Opens the line (a new pty, or options.device), starts the simulator and waits
+    // until its monitor answers. Throws std::runtime_error with what went wrong (no
+    // firmware, no simulator, no answer).
     CpuBoard(const Options& options, const CpuOptions& cpu);
     ~CpuBoard();  // stop()
     CpuBoard(const CpuBoard&) = delete;
@@ -56,6 +57,7 @@ class CpuBoard {
 
   private:
     void start_simulator(const CpuOptions& cpu);
+    void wait_for_monitor();
     std::string simulator_ended();
 
     Options options_;

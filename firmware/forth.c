@@ -164,7 +164,6 @@ typedef unsigned char byte;
     P(IMMEDIATE, "IMMEDIATE", 0)                                          \
     P(FORGET, "FORGET", 0)                                                \
     P(WORDS, "WORDS", 0)                                                  \
-    P(INCLUDE, "INCLUDE", 0)                                              \
     P(UPLOAD, "UPLOAD", 2)                                                \
     P(BYE, "BYE", 0)                                                      \
     P(MS, "MS", 1)                                                        \
@@ -194,6 +193,7 @@ typedef unsigned char byte;
     P(BRACKETTICK, "[']", 0)                                              \
     P(BRACKETCHAR, "[CHAR]", 0)                                           \
     P(POSTPONE, "POSTPONE", 0)                                            \
+    P(INCLUDE, "INCLUDE", 0)                                              \
     P(DOTQUOTE, ".\"", 0)                                                 \
     P(SQUOTE, "S\"", 0)                                                   \
     P(DOTPAREN, ".(", 0)                                                  \
