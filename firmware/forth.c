@@ -212,8 +212,8 @@ static const byte __code name_length[] = {PRIMITIVES};
 #define P(id, name, needs) name
 static const char __code names[] = PRIMITIVES;
 #undef P
-/* The cells each takes from the stack: checked before it runs. */
-#define P(id, name, needs) needs,
+/* The bytes of stack each takes: checked before it runs. */
+#define P(id, name, needs) 2 * needs,
 static const byte __code needs[] = {PRIMITIVES};
 #undef P
 
@@ -371,7 +371,10 @@ static void fail(byte why) {
 
 /* ---- Stacks ---- */
 
+/* What a word takes from the data stack is checked before it runs (needs); what it
+ * puts there, as it pushes. */
 static void push(cell v) {
+    if (sp == DATA_FULL) fail(ERROR_OVERFLOW);
     *--sp = v;
 }
 
@@ -380,16 +383,19 @@ static cell pop(void) {
 }
 
 static void rpush(cell v) {
+    if (rp == RETURN_FULL) fail(ERROR_OVERFLOW);
     *--rp = v;
 }
 
 static cell rpop(void) {
+    if (rp == RETURN_EMPTY) fail(ERROR_UNDERFLOW);
     return *rp++;
 }
 
-static void check_stacks(void) {
-    if (sp > DATA_EMPTY || rp > RETURN_EMPTY) fail(ERROR_UNDERFLOW);
-    if (sp < DATA_FULL || rp < RETURN_FULL) fail(ERROR_OVERFLOW);
+/* The three cells of a DO loop (index, limit, where LEAVE goes) dropped. */
+static void drop_loop(void) {
+    if ((cell)RETURN_EMPTY - (cell)rp < 3 * sizeof(cell)) fail(ERROR_UNDERFLOW);
+    rp += 3;
 }
 
 /* ---- The dictionary ---- */
@@ -579,8 +585,7 @@ static void compiling_only(void) {
 }
 
 static void expect(byte tag) {
-    check_stacks();
-    if (sp > DATA_EMPTY - 2 || pop() != tag) fail(ERROR_UNKNOWN);
+    if ((cell)DATA_EMPTY - (cell)sp < 2 * sizeof(cell) || pop() != tag) fail(ERROR_UNKNOWN);
 }
 
 static void forward(cell branch) {
@@ -710,7 +715,7 @@ static void run(cell xt) {
             }
         } else {
             if (w >= PRIMITIVE_COUNT) fail(ERROR_UNKNOWN);
-            if (DATA_EMPTY - sp < needs[w]) fail(ERROR_UNDERFLOW);
+            if ((cell)DATA_EMPTY - (cell)sp < needs[w]) fail(ERROR_UNDERFLOW);
             switch (w) {
                 case P_EXIT:
                     ip = rpop();
@@ -744,7 +749,7 @@ static void run(cell xt) {
                     b = w == P_LOOP_RT ? 1 : pop();
                     a = rp[0] - rp[1] + 0x8000;
                     if ((a ^ (a + b)) & (b ^ (a + b)) & 0x8000) {
-                        rp += 3;
+                        drop_loop();
                         ip += 2;
                     } else {
                         rp[0] += b;
@@ -1057,7 +1062,6 @@ static void run(cell xt) {
                     break;
                 case P_EXECUTE:
                     w = pop();
-                    check_stacks();
                     goto dispatch;
                 case P_TICK:
                     push(find_required());
@@ -1261,10 +1265,10 @@ static void run(cell xt) {
                     break;
                 case P_LEAVE:
                     ip = rp[2];
-                    rp += 3;
+                    drop_loop();
                     break;
                 case P_UNLOOP:
-                    rp += 3;
+                    drop_loop();
                     break;
                 case P_RECURSE:
                     compiling_only();
@@ -1337,7 +1341,6 @@ static void run(cell xt) {
                     fail(ERROR_UNKNOWN);
             }
         }
-        check_stacks();
         if (!ip) return;
         w = RAM_CELL(ip);
         ip += 2;
@@ -1362,8 +1365,8 @@ static void interpret(void) {
                 comma(P_LIT);
                 comma(number);
             } else {
+                if (sp == DATA_FULL) fail_with(ERROR_OVERFLOW, 1);
                 push(number);
-                if (sp < DATA_FULL) fail_with(ERROR_OVERFLOW, 1);
             }
         } else {
             fail_with(ERROR_UNKNOWN, 1);

@@ -1,6 +1,6 @@
 # cmake -DOUT=dir -P images.cmake: the ROM image, rom.ihx, from the monitor and the
 # ROM's Forth, after checking that each keeps to its place: the monitor below 0x0100,
-# the Forth from 0x0100 to 0x7FFF, eforth.bin within the 32767 bytes of a load.
+# the Forth from 0x0100 to 0x7FFF, each RAM image within the 32767 bytes of a load.
 
 # The data records of an Intel HEX file; fails if one lies outside [low, high).
 function(records file low high result)
@@ -25,12 +25,14 @@ function(records file low high result)
 endfunction()
 
 records(${OUT}/monitor.ihx 0 256 monitor)
-records(${OUT}/rom/forth.ihx 256 32768 forth)
+records(${OUT}/forth-rom/forth.ihx 256 32768 forth)
 list(JOIN monitor "\n" a)
 list(JOIN forth "\n" b)
 file(WRITE ${OUT}/rom.ihx "${a}\n${b}\n:00000001FF\n")
 
-file(SIZE ${OUT}/eforth.bin size)
-if(size GREATER 32767)
-  message(FATAL_ERROR "eforth.bin is ${size} bytes: a load takes 32767 at most")
-endif()
+foreach(image eforth contador luces)
+  file(SIZE ${OUT}/${image}.bin size)
+  if(size GREATER 32767)
+    message(FATAL_ERROR "${image}.bin is ${size} bytes: a load takes 32767 at most")
+  endif()
+endforeach()

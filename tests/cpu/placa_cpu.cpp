@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,8 +40,12 @@ PlacaCpu::PlacaCpu() {
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // A test killed outright (a time-out) takes its board, and so the simulator, along.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != test) _exit(127);
         dup2(out[1], STDOUT_FILENO);
         const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, STDERR_FILENO);
