@@ -1,6 +1,7 @@
 /* contador.bin: an application for the RAM (loaded at 0x8000, started at 0x8100) that
  * counts on the line, about a number a second. A key typed shows how many keys came;
  * byte 0x87 (the PC's reset) sends the board back to the monitor, as in the Forth. */
+#include "delay.h"
 #include "orbita535.h"
 #include "serial.h"
 
@@ -18,12 +19,6 @@ static void number(unsigned int n) {
     while (count) serial_write(digits[--count]);
 }
 
-/* About a second at 11.0592 MHz. */
-static void second(void) {
-    unsigned int i;
-    for (i = 0; i < 20000; i++) __asm__("nop");
-}
-
 void main(void) {
     unsigned int n = 0, keys = 0;
     serial_start();
@@ -38,6 +33,6 @@ void main(void) {
         }
         number(n++);
         text("\r\n");
-        second();
+        delay_ms(1000);
     }
 }

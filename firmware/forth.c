@@ -26,6 +26,7 @@
 #include <setjmp.h>
 
 #include "orbita535.h"
+#include "delay.h"
 #include "serial.h"
 
 typedef unsigned int cell;
@@ -652,14 +653,6 @@ static void dump(cell address, cell length) {
     crlf();
 }
 
-static void milliseconds(cell n) {
-    /* About 1 ms at 11.0592 MHz: 230 turns of 4 cycles. */
-    while (n--) {
-        byte k = 230;
-        while (--k) __asm__("nop");
-    }
-}
-
 static void move(cell from, cell to, cell length) {
     if (to > from && to - from < length) {
         from += length;
@@ -1188,7 +1181,7 @@ static void run(cell xt) {
                     emit(3);
                     break;
                 case P_MS:
-                    milliseconds(pop());
+                    delay_ms(pop());
                     break;
                 case P_COLD:
                     ((void (*)(void))START_ADDRESS)();

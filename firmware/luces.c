@@ -3,6 +3,7 @@
  * Byte 0x87 (the PC's reset) sends the board back to the monitor, as in the Forth. */
 #include <8051.h>
 
+#include "delay.h"
 #include "orbita535.h"
 #include "serial.h"
 
@@ -10,17 +11,12 @@ static void text(const char __code *s) {
     while (*s) serial_write(*s++);
 }
 
-static void pause(void) {
-    unsigned int i;
-    for (i = 0; i < 3000; i++) __asm__("nop");
-}
-
 static void show(unsigned char lights) {
     unsigned char bit;
     P1 = ~lights; /* the LEDs light on a low line */
     serial_write('\r');
     for (bit = 0x80; bit; bit >>= 1) serial_write(lights & bit ? '*' : '.');
-    pause();
+    delay_ms(120);
 }
 
 void main(void) {
