@@ -113,9 +113,10 @@ CpuArgs parse_cpu_options(const std::vector<std::string>& args) {
             continue;
         }
         if (flags.count(name) == 0 && with_value.count(name) == 0) {
-            out.line.error = arg.rfind("--", 0) == 0
-                                 ? name + " is an option of the protocol-level board, not of --cpu"
-                                 : "unknown option " + arg;
+            const std::string unknown = parse_options({name}).error;
+            out.line.error = unknown.rfind("unknown option", 0) == 0
+                                 ? unknown
+                                 : name + " is an option of the protocol-level board, not of --cpu";
             return out;
         }
         line.push_back(arg);
