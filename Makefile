@@ -21,15 +21,21 @@ TSAN_RUN = halt_on_error=1:second_deadlock_stack=1
 
 .PHONY: all deps configure test demo fuzz clean format asan tsan
 
+# What make prints is what a user needs: no directories entered, a line of progress
+# (scripts/build), warnings and errors, and where the programs are.
+MAKEFLAGS += --no-print-directory
+
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@scripts/build $(BUILD) -j $(JOBS)
+	@echo "Built: $(BUILD)/orbita and $(BUILD)/orbita-board"
 
 deps:
 	@scripts/ensure-deps
 
 # Configured again when sdcc came after the first configure, so the firmware is built.
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@test -f $(BUILD)/CMakeCache.txt || { echo "Configuring $(BUILD)/"; \
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; }
 	@! grep -q '^SDCC:FILEPATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || ! command -v sdcc >/dev/null || \
 	  cmake -S . -B $(BUILD) >/dev/null
 

@@ -8,12 +8,14 @@ Machine::Machine(const Options& options)
     : options_(options),
       faults_(options.faults),
       monitor_(memory_, faults_),
+      silent_from_(options.faults.silent_after),
       noise_(options.faults.noise_seed) {}
 
 void Machine::set_faults(const Faults& faults) {
     const bool reseed = faults.noise_seed != faults_.noise_seed;
     faults_ = faults;
     echo_count_ = 0;
+    silent_from_ = received_count_ + faults.silent_after;
     if (reseed) noise_.seed(faults_.noise_seed);
 }
 
@@ -85,6 +87,7 @@ void Machine::feed(std::uint8_t byte, Clock::time_point now) {
     log_.push_back({Direction::received, byte, now});
     ++received_count_;
     if (faults_.silent) return;
+    if (faults_.silent_after > 0 && received_count_ > silent_from_) return;
 
     if (mode_ == Mode::forth) {
         if (byte == command::warm_start) {

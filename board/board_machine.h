@@ -103,6 +103,7 @@ class Machine {
     std::size_t sent_count_ = 0;
     std::size_t lost_count_ = 0;
     std::uint64_t echo_count_ = 0;
+    std::size_t silent_from_ = 0;  // with silent_after: the received count it dies at
     std::mt19937 noise_;
 };
 

@@ -72,6 +72,8 @@ Line:
 
 Faults:
   --silent                answer nothing at all
+  --silent-after N        answer nothing from the (N+1)th byte received on: a board
+                          that dies there (what the first N made is still sent)
   --wrong-answer CMD[:B]  answer monitor command CMD with byte B (default 0x00)
   --wrong-answer-bank K   ... for 0x83/0x82, only when the range touches bank K
   --drop-echo-every N     do not echo every Nth byte received by the eForth
@@ -133,6 +135,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
              }
              return true;
          }},
+        {"--silent-after", uint_into(f.silent_after, 0xFFFFFFFFul)},
         {"--wrong-answer-bank", bank_into(f.wrong_answer_bank)},
         {"--drop-echo-every", uint_into(f.drop_echo_every, 1'000'000)},
         {"--drop-echo-of",

@@ -24,6 +24,10 @@ inline constexpr std::uint16_t bank_start(unsigned k) {
 // A value of -1 in an int field means "none" / "any".
 struct Faults {
     bool silent = false;  // a dead board: received bytes are logged, nothing else happens
+    // The board dies after this many received bytes (counted from when the faults were
+    // set): those are handled as ever, and what they made is still sent; every later
+    // byte is logged and nothing else happens. 0: never.
+    unsigned silent_after = 0;
 
     // The answer byte of this monitor command (0xFF, 0x87, 0x83, 0x86, 0x82) is replaced
     // by wrong_answer_byte. The command still takes effect (memory stored, program

@@ -95,4 +95,10 @@ int getch(void) {
     return console::read_key();
 }
 
+int kbtake(int key) {
+    pc::enter();
+    if (key < 1 || key > 0xFF) return 0;
+    return console::take_key(static_cast<uint8_t>(key)) ? 1 : 0;
+}
+
 }  // extern "C"

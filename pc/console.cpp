@@ -19,11 +19,15 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kReturn = 13;
+constexpr uint8_t kEscape = 27;
 
 struct State {
     Window window;
     uint8_t attribute = 0x07;
     unsigned long bells = 0;
+    bool reading_line = false;
+    std::string notice;
+    std::string status;
     Display display;
 };
 
@@ -234,16 +238,25 @@ uint8_t read_key() {
     return keyboard::read_key();
 }
 
-std::string read_line(size_t max_characters) {
+bool take_key(uint8_t key) {
+    return keyboard::take_key(key);
+}
+
+std::optional<std::string> read_line(size_t max_characters) {
+    struct Reading {
+        Reading() { state.reading_line = true; }
+        ~Reading() { state.reading_line = false; }
+    } reading;
     std::string line;
     for (;;) {
         const uint8_t key = read_key();
         if (key == 0) {
             (void)read_key();  // an extended key: its scan code goes too
-        } else if (key == kReturn || key == kLineFeed) {
+        } else if (key == kReturn || key == kLineFeed || key == kEscape) {
             teletype_byte(kReturn);
             teletype_byte(kLineFeed);
             changed();
+            if (key == kEscape) return std::nullopt;
             return line + '\n';
         } else if (key == kBackspace) {
             if (!line.empty()) {
@@ -272,6 +285,26 @@ void refresh() {
 
 unsigned long bells() {
     return state.bells;
+}
+
+bool reading_line() {
+    return state.reading_line;
+}
+
+void status(const std::string& text) {
+    if (text == state.status) return;
+    state.status = text;
+    if (state.display.status) state.display.status(text);
+}
+
+const std::string& status() {
+    return state.status;
+}
+
+void notice(const std::string& text) {
+    if (text == state.notice) return;
+    state.notice = text;
+    if (state.display.notice) state.display.notice(text);
 }
 
 }  // namespace pc::console

@@ -15,19 +15,25 @@
 //   teletype(c)             one byte by the BIOS teletype rules
 //   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
 //   read_key()              waits for a key byte (delivering interrupts meanwhile)
-//   read_line(max)          one echoed line of at most max characters, ended by '\n'
+//   take_key(key)           the first waiting ordinary key of that code, taken out
+//   read_line(max)          one echoed line of at most max characters, ended by '\n';
+//                           nothing when Esc cancels it (echoed as Enter is)
+//   reading_line()          a line input is waiting for its Enter
 #ifndef PC_CONSOLE_H
 #define PC_CONSOLE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pc::console {
 
-constexpr size_t kLineCharacters = 127;  // the file-name buffer holds 127 and the NUL
+// More than any buffer of the program takes, so that it can tell a line too long for
+// it from one that fits.
+constexpr size_t kLineCharacters = 255;
 
 struct Window {
     int left = 0;  // absolute, from 0, inclusive
@@ -59,17 +65,29 @@ void write_stdout(std::string_view bytes);
 
 bool key_waiting();
 uint8_t read_key();
-std::string read_line(size_t max_characters = kLineCharacters);
+bool take_key(uint8_t key);
+std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
+bool reading_line();
 
-// Where the screen is shown: output after every change, bell for BEL.
+// Where the screen is shown: output after every change, bell for BEL, notice for a
+// line of the PC's own outside its screen (the user's terminal: the status row).
 struct Display {
     std::function<void()> output;
     std::function<void()> bell;
+    std::function<void(const std::string&)> notice;
+    std::function<void(const std::string&)> status;
 };
 void set_display(Display display);
 // Lets the display hear that time passed with nothing drawn (kbhit's loops).
 void refresh();
 unsigned long bells();  // BELs rung since reset (headless tests read it)
+// A line of the PC's own state (UTF-8; "" when there is none), shown by the display
+// outside the PC's screen.
+void notice(const std::string& text);
+// The program's own state (code page 437; "" for none): the user's terminal shows it
+// in its window title and, where a notice does not take it, on the status row.
+void status(const std::string& text);
+const std::string& status();  // as last set (headless tests read it)
 
 }  // namespace pc::console
 

@@ -14,7 +14,8 @@ void install_console(const Config& config) {
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
         host::user_terminal::start();
-        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::bell});
+        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::bell,
+                              host::user_terminal::notice, host::user_terminal::status});
         cpu::set_idle(host::user_terminal::flush);
     } else {
         console::set_display({});

@@ -18,6 +18,8 @@ struct Processor {
     bool interrupt_flag = true;
     bool servicing = false;  // service() runs: PC operations inside it do not recurse
     bool delivered_since_halt = false;
+    bool halting = false;
+    bool poll_at_halt = false;
     unsigned long delivered = 0;
     std::function<int()> acknowledge;
     bool tells_changes = false;
@@ -113,6 +115,11 @@ void call_vector(int number) {
 }
 
 void halt() {
+    cpu.halting = true;
+    if (cpu.poll_at_halt) {
+        cpu.poll_at_halt = false;
+        wanted.store(true, std::memory_order_relaxed);
+    }
     service();
     // With the flag off nothing can be delivered: any wake ends the wait, where the
     // PC would have stopped for good.
@@ -122,6 +129,7 @@ void halt() {
         if (!cpu.interrupt_flag) break;
     }
     cpu.delivered_since_halt = false;
+    cpu.halting = false;
 }
 
 void wait_until(const std::function<bool()>& ready) {
@@ -165,6 +173,14 @@ void add_poll(std::function<void()> poll) {
 
 void set_idle(std::function<void()> idle) {
     cpu.idle = std::move(idle);
+}
+
+bool halting() {
+    return cpu.halting;
+}
+
+void poll_at_halt() {
+    cpu.poll_at_halt = true;
 }
 
 unsigned long delivered() {

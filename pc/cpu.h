@@ -22,6 +22,9 @@
 //                        does not ask it again after a -1
 //   add_poll(f), set_idle(f)  device polls run by service(); the idle hook runs just
 //                        before the processor sleeps (the renderer flushes there)
+//   halting()            program thread: the program is in halt() (a poll may tell
+//                        the program waits for an interrupt, not for the console)
+//   poll_at_halt()       program thread: the next halt() runs the polls first
 #ifndef PC_CPU_H
 #define PC_CPU_H
 
@@ -52,6 +55,8 @@ void set_controller(std::function<int()> acknowledge, bool tells_changes = false
 void request_changed();  // program thread: a line moved or the controller was written
 void add_poll(std::function<void()> poll);
 void set_idle(std::function<void()> idle);
+bool halting();
+void poll_at_halt();
 
 // Number of interrupts delivered since reset (for tests and figures).
 unsigned long delivered();

@@ -4,7 +4,8 @@
 // characters, '?' any one; "*.*" also finds names without an extension. Long names
 // are kept whole. Attribute 0 finds ordinary files only: no directories, and no
 // hidden files, which here are the names that begin with a dot. Entries come in
-// the order the directory gives them.
+// the order the directory gives them. Names are the program's (code page 437) on
+// this side and the disk's (UTF-8) beyond it, as dos_names translates them.
 #include <pc/dos.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/dos_names.h"
 #include "pc/host/directory.h"
 #include "pc/machine.h"
 
@@ -76,7 +78,7 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib) {
     std::memset(block, 0, sizeof *block);
     std::snprintf(block->ff_pattern, sizeof block->ff_pattern, "%s", pathname);
     block->ff_attrib_wanted = attrib;
-    block->ff_reserved = pc::host::open_directory(directory_of(pathname));
+    block->ff_reserved = pc::host::open_directory(pc::dos_names::to_disk(directory_of(pathname)));
     if (!block->ff_reserved) {
         errno = ENOENT;
         return -1;
@@ -90,14 +92,14 @@ int findnext(struct ffblk* block) {
         errno = ENOENT;
         return -1;
     }
-    const std::string directory = directory_of(block->ff_pattern);
+    const std::string directory = pc::dos_names::to_disk(directory_of(block->ff_pattern));
     const char* pattern = pattern_of(block->ff_pattern);
     while (auto entry = pc::host::next_entry(block->ff_reserved, directory)) {
-        if (!wanted(*entry, block->ff_attrib_wanted) || !matches(pattern, entry->name.c_str())) {
-            continue;
-        }
-        if (entry->name.size() >= sizeof block->ff_name) continue;  // no room: not offered
-        std::memcpy(block->ff_name, entry->name.c_str(), entry->name.size() + 1);
+        if (!wanted(*entry, block->ff_attrib_wanted)) continue;
+        const std::string name = pc::dos_names::to_program(directory, entry->name);
+        if (!matches(pattern, name.c_str())) continue;
+        if (name.size() >= sizeof block->ff_name) continue;  // no room: not offered
+        std::memcpy(block->ff_name, name.c_str(), name.size() + 1);
         block->ff_attrib = static_cast<unsigned char>((entry->directory ? FA_DIREC : FA_ARCH) |
                                                       (entry->read_only ? FA_RDONLY : 0));
         block->ff_fsize = static_cast<uint32_t>(entry->size);
@@ -108,7 +110,7 @@ int findnext(struct ffblk* block) {
 
 unsigned _dos_getfileattr(const char* pathname, unsigned* attrib) {
     pc::enter();
-    const auto entry = pc::host::entry_at(pathname);
+    const auto entry = pc::host::entry_at(pc::dos_names::to_disk(pathname));
     if (!entry) {
         switch (errno) {
             case ENOENT:

@@ -19,6 +19,8 @@ constexpr int kKeyboardLine = 1;
 std::mutex mutex;
 host::KeyDecoder decoder;
 std::deque<uint8_t> buffer;
+// read_key gave the 0 of an extended key: the buffer begins with its scan code.
+bool scan_code_first = false;
 std::atomic<bool> arrived{false};
 
 void store(const std::vector<uint8_t>& keys) {
@@ -72,7 +74,24 @@ uint8_t read_key() {
     if (buffer.empty()) return 0;
     const uint8_t key = buffer.front();
     buffer.pop_front();
+    scan_code_first = !scan_code_first && key == 0;
     return key;
+}
+
+bool take_key(uint8_t key) {
+    std::lock_guard lock(mutex);
+    size_t i = scan_code_first ? 1 : 0;
+    while (i < buffer.size()) {
+        if (buffer[i] == 0) {
+            i += 2;  // an extended key: 0 and its scan code
+        } else if (buffer[i] == key) {
+            buffer.erase(buffer.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 void install() {
@@ -80,6 +99,7 @@ void install() {
         std::lock_guard lock(mutex);
         decoder = host::KeyDecoder{};
         buffer.clear();
+        scan_code_first = false;
     }
     arrived.store(false);
     cpu::add_poll([] {
@@ -93,6 +113,7 @@ void install() {
 void remove() {
     std::lock_guard lock(mutex);
     buffer.clear();
+    scan_code_first = false;
     decoder = host::KeyDecoder{};
 }
 

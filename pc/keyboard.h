@@ -14,6 +14,10 @@
 //   from_terminal(bytes)    reader thread: the same, a trailing Esc may still begin a
 //                           sequence (escape_pending(), escape_timeout())
 //   key_waiting(), read_key()  program thread: the buffer, as getch sees it
+//   take_key(key)           program thread: the first waiting ordinary key of that code
+//                           taken out of the buffer, the keys around it left in order;
+//                           the scan code of an extended key is not a key and is never
+//                           taken (this is the look a BIOS keyboard hook would have had)
 #ifndef PC_KEYBOARD_H
 #define PC_KEYBOARD_H
 
@@ -32,6 +36,7 @@ void escape_timeout();
 
 bool key_waiting();
 uint8_t read_key();  // the next key byte; 0 when none waits (callers wait first)
+bool take_key(uint8_t key);
 
 // The machine's side: empty buffer and decoder; the poll that raises line 1.
 void install();

@@ -13,6 +13,8 @@ namespace {
 
 Config current;
 bool on = false;
+std::string wired[2];  // COM1 and COM2 as the program named them, or empty
+bool wired_no_reconnect = false;
 
 void power_off_at_exit() {
     power_off();
@@ -28,7 +30,23 @@ Config Config::from_environment() {
     if (const char* device = std::getenv("ORBITA_COM2"); device && *device) {
         config.com2_device = device;
     }
+    if (!wired[0].empty()) config.com1_device = wired[0];
+    if (!wired[1].empty()) config.com2_device = wired[1];
+    if (const char* no = std::getenv("ORBITA_NO_RECONNECT"); no && *no) config.reconnect = false;
+    if (wired_no_reconnect) config.reconnect = false;
     return config;
+}
+
+bool wire_com(int port, const std::string& device) {
+    if (on || port < 1 || port > 2) return false;
+    wired[port - 1] = device;
+    return true;
+}
+
+bool wire_no_reconnect() {
+    if (on) return false;
+    wired_no_reconnect = true;
+    return true;
 }
 
 void power_on(const Config& config) {

@@ -2,10 +2,11 @@
 //
 // Principles of operation: the first facade call powers the machine on with the
 // configuration of the environment (the user's terminal as console, the real
-// clock, COM1/COM2 named by ORBITA_COM1/ORBITA_COM2, default /dev/ttyS0 and
-// /dev/ttyS1), as the PC was on before the program started. Tests power it on
-// themselves with the devices they need. Power-off happens at exit, or when a test
-// calls power_off(); it restores the user's terminal.
+// clock, COM1/COM2 named by the program through wire_com before that call, else by
+// ORBITA_COM1/ORBITA_COM2, default /dev/ttyS0 and /dev/ttyS1), as the PC was on
+// before the program started. Tests power it on themselves with the devices they
+// need. Power-off happens at exit, or when a test calls power_off(); it restores the
+// user's terminal.
 //
 // Each family of devices installs itself through its install/remove pair, called
 // here in a fixed order (cpu and bus first, then the interrupt controller, video,
@@ -37,9 +38,18 @@ struct Config {
     // rate, as the PC's did. Tests that move big images over a pty may turn it off.
     bool paced_line = true;
     bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
+    // A serial device that goes away may be waited for (where the program allows
+    // it); false, from ORBITA_NO_RECONNECT set and not empty, ends the program instead.
+    bool reconnect = true;
 
     static Config from_environment();
 };
+
+// The program names COM1 (port 1) or COM2's device before the machine is on; it wins
+// over the environment in from_environment(). False for another port, or once on.
+bool wire_com(int port, const std::string& device);
+// The program says that a lost device is never waited for (as ORBITA_NO_RECONNECT).
+bool wire_no_reconnect();
 
 void power_on(const Config& config);
 void power_off();

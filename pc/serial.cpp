@@ -2,14 +2,18 @@
 // that lets them take waiting bytes and reports a device that went away.
 #include "pc/serial.h"
 
+#include <pc/line.h>
+
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "pc/bus.h"
 #include "pc/chips/uart8250.h"
+#include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
 #include "pc/host/tty_line.h"
@@ -18,6 +22,43 @@
 namespace pc {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kRetryEvery = std::chrono::milliseconds(500);
+
+class WaitingPort;
+
+struct Port {
+    const char* name;
+    uint16_t base;
+    int line;
+    std::string device{};
+    chips::SerialLine* attached = nullptr;
+    std::unique_ptr<host::TtyLine> tty{};
+    std::unique_ptr<chips::Uart8250> uart{};
+    std::unique_ptr<WaitingPort> registers{};
+    // The device went away (program thread): the message, whether it waits for the
+    // program's next serial operation or halt, and the wait for its return.
+    bool lost = false;
+    std::string lost_message{};
+    bool deferred = false;
+    bool waiting = false;
+    Clock::time_point next_try{};
+};
+
+// What becomes of a lost device: the user's choice and the program's.
+struct Losses {
+    bool reconnect = true;  // the configuration's
+    bool may_wait = false;  // the program's: line_wait()
+    bool waits() const { return reconnect && may_wait; }
+};
+Losses losses;
+
+// A lost device ends the program at the program's next serial operation.
+void end_if_lost(const Port& port) {
+    if (port.lost && !losses.waits()) fatal(port.lost_message);
+}
+
 // The UART's registers on the bus, with the wait the PC spent polling: a read of
 // the line status while the transmitter is still busy returns when the holding
 // register is free, the interrupts that come meanwhile delivered (the program
@@ -25,9 +66,11 @@ namespace {
 // interrupts off, the read returns at once.
 class WaitingPort final : public bus::PortDevice {
   public:
-    explicit WaitingPort(chips::Uart8250& uart, uint16_t base) : uart_(uart), base_(base) {}
+    WaitingPort(chips::Uart8250& uart, uint16_t base, const Port& owner)
+        : uart_(uart), base_(base), owner_(owner) {}
 
     uint8_t read_port(uint16_t port) override {
+        end_if_lost(owner_);
         if (port == base_ + 5 && cpu::interrupts_enabled() && !uart_.transmitter_idle()) {
             const auto free_at = uart_.holding_free_at();
             if (now() < free_at) {
@@ -37,7 +80,10 @@ class WaitingPort final : public bus::PortDevice {
         }
         return uart_.read_port(port);
     }
-    void write_port(uint16_t port, uint8_t value) override { uart_.write_port(port, value); }
+    void write_port(uint16_t port, uint8_t value) override {
+        end_if_lost(owner_);
+        uart_.write_port(port, value);
+    }
 
     static std::chrono::nanoseconds now() {
         return std::chrono::steady_clock::now().time_since_epoch();
@@ -46,21 +92,10 @@ class WaitingPort final : public bus::PortDevice {
   private:
     chips::Uart8250& uart_;
     uint16_t base_;
+    const Port& owner_;
 };
 
-struct Port {
-    const char* name;
-    uint16_t base;
-    int line;
-    std::string device;
-    chips::SerialLine* attached = nullptr;
-    std::unique_ptr<host::TtyLine> tty;
-    std::unique_ptr<chips::Uart8250> uart;
-    std::unique_ptr<WaitingPort> registers;
-};
-
-std::array<Port, 2> ports{{{"COM1", 0x3F8, 4, {}, nullptr, nullptr, nullptr, nullptr},
-                           {"COM2", 0x2F8, 3, {}, nullptr, nullptr, nullptr, nullptr}}};
+std::array<Port, 2> ports{{{"COM1", 0x3F8, 4}, {"COM2", 0x2F8, 3}}};
 
 chips::SerialLine* connect(Port& port) {
     if (port.attached) return port.attached;
@@ -72,12 +107,47 @@ chips::SerialLine* connect(Port& port) {
     return port.tty.get();
 }
 
+std::string waiting_notice(const Port& port) {
+    return std::string(port.name) +
+           " perdido, esperando a que vuelva (CONTROL S termina): " + port.device;
+}
+
+// A device that went away: closed at once (the kernel may give its name to the
+// next one); then either waited for, tried again every kRetryEvery, or the end of
+// the program, now or, after a loss during a console line input, at the program's
+// next serial operation or halt.
+void look_at_line(Port& port) {
+    if (!port.lost) {
+        std::optional<std::string> failure = port.tty->failure();
+        if (!failure) return;
+        port.lost = true;
+        port.lost_message = *failure;
+        port.deferred = console::reading_line();
+        port.tty->release();
+        port.next_try = Clock::now() + kRetryEvery;
+    }
+    if (losses.waits()) {
+        if (!port.waiting) {
+            port.waiting = true;
+            console::notice(waiting_notice(port));
+        }
+        if (Clock::now() < port.next_try) return;
+        if (port.tty->reopen()) {
+            port.lost = port.waiting = false;
+            console::notice("");
+            return;
+        }
+        port.next_try = Clock::now() + kRetryEvery;
+        return;
+    }
+    if (!port.deferred || cpu::halting()) fatal(port.lost_message);
+    cpu::poll_at_halt();
+}
+
 void poll_ports() {
     for (Port& port : ports) {
         if (!port.uart) continue;
-        if (port.tty) {
-            if (auto failure = port.tty->failure()) fatal(*failure);
-        }
+        if (port.tty) look_at_line(port);
         port.uart->poll();
     }
 }
@@ -87,14 +157,17 @@ void poll_ports() {
 void install_serial(const Config& config) {
     ports[0].device = config.com1_device;
     ports[1].device = config.com2_device;
+    losses = Losses{};
+    losses.reconnect = config.reconnect;
     for (Port& port : ports) {
         port.attached = nullptr;
+        port.lost = port.deferred = port.waiting = false;
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
             port.base, [line](bool high) { high ? irq::raise(line) : irq::lower(line); },
             [&port] { return connect(port); });
         if (config.paced_line) port.uart->set_clock(&WaitingPort::now);
-        port.registers = std::make_unique<WaitingPort>(*port.uart, port.base);
+        port.registers = std::make_unique<WaitingPort>(*port.uart, port.base, port);
         bus::claim_ports(port.base, static_cast<uint16_t>(port.base + 7), port.registers.get());
     }
     cpu::add_poll(&poll_ports);
@@ -106,12 +179,18 @@ void remove_serial() {
         port.uart.reset();
         port.tty.reset();  // stops its reader, closes the device
         port.attached = nullptr;
+        port.lost = port.deferred = port.waiting = false;
     }
 }
 
 }  // namespace pc
 
 namespace pc::serial {
+
+void wait_for_lost_lines(bool allowed) {
+    losses.may_wait = allowed;
+    for (const Port& port : ports) end_if_lost(port);
+}
 
 void attach(int port_number, chips::SerialLine* line) {
     if (port_number >= 1 && port_number <= 2)
@@ -161,3 +240,8 @@ void InProcessLine::set_modem_control(bool new_dtr, bool new_rts) {
 }
 
 }  // namespace pc::serial
+
+extern "C" void line_wait(int allowed) {
+    pc::enter();
+    pc::serial::wait_for_lost_lines(allowed != 0);
+}

@@ -3,13 +3,20 @@
 //
 // Principles of operation: by default COM1 and COM2 are the Linux ttys named by
 // Config::com1_device and com2_device, opened at the program's first access to
-// that UART's ports and held until power-off. A device that cannot be opened, or
-// that goes away while open, ends the program through pc::fatal with a message
-// naming it (the second case at the next PC operation, on the program's thread).
+// that UART's ports and held until power-off. A device that cannot be opened ends
+// the program through pc::fatal with a message naming it. One that goes away while
+// open is closed at once and, on the program's thread, either waited for (while the
+// program allows it and Config::reconnect holds: a notice on the console's display,
+// the same path tried every 0.5 s and opened with the settings the UART last gave,
+// the notice cleared) or the end of the program through pc::fatal, at the next PC
+// operation; after a loss during a console line input, at the program's next
+// access to a UART or halt, so that the line typed is still used.
 // Tests may put a line of their own on a port instead.
 //
 //   attach(n, line)   after power_on, before the first access to COM n's ports:
 //                     COM n is wired to line (not owned; it must outlive power-off)
+//   wait_for_lost_lines(allowed)   the program's say (line_wait of <pc/line.h>);
+//                     false with a device lost ends the program at once
 //   InProcessLine     a far side held in memory: the test plays the other end
 #ifndef PC_SERIAL_H
 #define PC_SERIAL_H
@@ -24,6 +31,7 @@
 namespace pc::serial {
 
 void attach(int port_number, chips::SerialLine* line);
+void wait_for_lost_lines(bool allowed);
 
 // Bytes pushed by the test (from any thread) wait here until the UART takes them;
 // what the UART sends, and the format and modem lines it sets, are recorded.

@@ -1,10 +1,14 @@
 // EJECUTAR: loading an image into the board's memory and starting a program on it,
 // through the board monitor's write memory (0x83) and execute (0x86) commands.
 // Numbers go on the line high byte first; a sum byte is the 8-bit sum of the bytes
-// after the command byte.
+// after the command byte. The answer to a command is what the board sends after its
+// last byte: what waits in the ring just before that byte goes (noise, a banner, the
+// end of an earlier program's output) is dropped, never taken for the answer.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <pc/dos.h>
 
 #include "orbita.h"
 #include "transmit.h"
@@ -15,23 +19,32 @@ char fich[255];
 #define DIR_CARGA 0x8000     // images are loaded into the board's RAM here
 #define DIR_ARRANQUE 0x8100  // and started 256 bytes further on
 
-void ejecuta(uint16_t direccion) {
+void abandona_monitor(void) {
+    printf("\n\rOperaci\xA2n interrumpida con CONTROL S.\n\r");
+    termina_rs232c();
+    exit(1);
+}
+
+logico ejecuta(uint16_t direccion) {
     octeto alto = (octeto)(direccion >> 8);
     octeto bajo = (octeto)(direccion & 0xFF);
-    octeto respuesta;
+    contador respuesta;
 
     printf("Contador de Programa (PC): %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
     envia_rs232c(0x86);
     envia_rs232c(alto);
     envia_rs232c(bajo);
+    vacia_rs232c();
     envia_rs232c((octeto)(alto + bajo));
-    respuesta = (octeto)recibe_rs232c();
+    respuesta = recibe_atento();
+    if (respuesta == CORTADO) abandona_monitor();
     if (respuesta == 0x86) {
         terminal_eforth();
-        return;
+        return VERDADERO;
     }
     printf("ERROR: El programa no pudo ejecutarse\n\r");
     printf("       El microcontrolador no responde\n\r");
+    return FALSO;
 }
 
 void envia_binario(const char* fichero, uint16_t direccion) {
@@ -39,13 +52,13 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     uint16_t n;
     uint16_t i;
     unsigned suma;
-    octeto respuesta;
+    contador respuesta;
 
-    f = fopen(fichero, "rb");
+    f = _dos_fopen(fichero, "rb");
     if (f == NULL) {
         printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", errno);
         termina_rs232c();
-        exit(0);
+        exit(1);
     }
     // One byte less than the buffer: the length must fit in 15 bits.
     n = (uint16_t)fread(buffer, 1, MAX_ENVIO, f);
@@ -61,25 +74,39 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     envia_rs232c(n >> 8);
     envia_rs232c(n & 0xFF);
     suma = (direccion >> 8) + (direccion & 0xFF) + (n >> 8) + (n & 0xFF);
+    // 34 s at 9600 baud for a full image: Control-S is looked for at every byte.
     for (i = 0; i < n; i++) {
+        if (pide_salir()) abandona_monitor();
+        // The time left at the line's rate: 960 bytes a second.
+        if (estado_toca())
+            estado("carga: %u de %u bytes (%u %%), quedan %u s", (unsigned)i, (unsigned)n,
+                   (unsigned)(i * 100UL / n), (unsigned)((n - i + 959) / 960));
         envia_rs232c(buffer[i]);
         suma += buffer[i];
     }
+    vacia_rs232c();
     envia_rs232c(suma & 0xFF);
 
-    respuesta = (octeto)recibe_rs232c();
+    respuesta = recibe_atento();
+    if (respuesta == CORTADO) abandona_monitor();
     if (respuesta == 0x83) {
         printf("\n\rLa transmision del programa fue correcta.\n\n\r");
+        estado("carga correcta: %u bytes", (unsigned)n);
+        // Read back when asked: a board whose memory differs is not started.
+        if (verificar_carga && verifica_carga(direccion, n) != 0) {
+            termina_rs232c();
+            exit(1);
+        }
         return;
     }
     printf("No pudo transmitirse el programa\n\r");
     termina_rs232c();
-    exit(0);
+    exit(1);
 }
 
-void ejecuta_eforth(void) {
+logico ejecuta_eforth(void) {
     reseteo();
     vacia_rs232c();
     envia_binario(fich, DIR_CARGA);
-    ejecuta(DIR_ARRANQUE);
+    return ejecuta(DIR_ARRANQUE);
 }

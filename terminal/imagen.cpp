@@ -37,7 +37,6 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
     FILE* f = NULL;
     int i;
 
-    if (nombre[0] == '\0') return NO_ABRE;
     existe = (logico)(_dos_getfileattr(nombre, &atributos) == 0);
     if (existe && (atributos & (FA_DIREC | FA_RDONLY))) return NO_ABRE;
     if (!existe || !(atributos & FA_SYSTEM)) {
@@ -46,41 +45,84 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
                 snprintf(temporal, sizeof temporal, "%s.$$$", nombre);
             else
                 snprintf(temporal, sizeof temporal, "%s.$$%d", nombre, i - 1);
-            f = fopen(temporal, "wbx");  // never one that is there already
+            f = _dos_fopen(temporal, "wbx");  // never one that is there already
         }
         if (f != NULL) {
             if (!escribe_todo(f, longitud)) {
-                remove(temporal);
+                _dos_remove(temporal);
                 return NO_ESCRIBE;
             }
-            if (rename(temporal, nombre) != 0) {
-                remove(temporal);
+            // The file it replaces keeps its permissions.
+            if (_dos_rename(temporal, nombre) != 0) {
+                _dos_remove(temporal);
                 return NO_ABRE;
             }
             return GUARDADA;
         }
         if (!existe) return NO_ABRE;
     }
-    f = fopen(nombre, "wb");
+    f = _dos_fopen(nombre, "wb");
     if (f == NULL) return NO_ABRE;
     return escribe_todo(f, longitud) ? GUARDADA : NO_ESCRIBE;
 }
 
-void pide_y_guarda(uint16_t longitud) {
-    char cad1[TAM_NOMBRE];
+// Reads the name into cad1; FALSO when the user gave none (Esc, or the input ended).
+// A name longer than cad1 takes is refused whole and asked for again.
+static logico lee_nombre(char* cad1, int tam) {
     int c;
 
-    printf("\nIntroduzca el nombre de fichero: \n");
-    if (fgets(cad1, sizeof cad1, stdin) == NULL) cad1[0] = '\0';
-    if (strchr(cad1, '\n') == NULL) {
-        // A longer line keeps its first 127 characters; the rest is dropped here so
-        // that it does not reach the next reader.
+    for (;;) {
+        printf("\nIntroduzca el nombre de fichero: \n");
+        if (fgets(cad1, tam, stdin) == NULL) {
+            clearerr(stdin);  // Esc cancels the line; the next reader starts afresh
+            return FALSO;
+        }
+        if (strchr(cad1, '\n') != NULL) return VERDADERO;
+        c = getc(stdin);
+        if (c == '\n' || c == EOF) return VERDADERO;  // it fitted exactly
+        do {
+            c = getc(stdin);
+        } while (c != '\n' && c != EOF);
+        printf("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
+    }
+}
+
+// A file of that name is there already: the user says whether it is replaced; no,
+// unless the answer begins with S. A device or a pipe is written to, not replaced.
+static logico reemplazar(const char* nombre) {
+    char respuesta[8];
+    unsigned atributos = 0;
+    logico si;
+    int c;
+
+    // One nobody may write is not asked about: it is not replaced.
+    if (_dos_getfileattr(nombre, &atributos) != 0 || !(atributos & FA_ARCH) ||
+        (atributos & FA_RDONLY))
+        return VERDADERO;
+    printf("El fichero %s ya existe. \xA8Reemplazarlo? (s/N): ", nombre);
+    if (fgets(respuesta, sizeof respuesta, stdin) == NULL) {
+        clearerr(stdin);  // Esc: no
+        return FALSO;
+    }
+    si = (logico)(respuesta[0] == 's' || respuesta[0] == 'S');
+    if (strchr(respuesta, '\n') == NULL) {
         do {
             c = getc(stdin);
         } while (c != '\n' && c != EOF);
     }
+    return si;
+}
+
+void pide_y_guarda(uint16_t longitud) {
+    char cad1[TAM_NOMBRE];
+
+    if (!lee_nombre(cad1, sizeof cad1)) cad1[0] = '\0';
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");
+    if (cad1[0] == '\0' || !reemplazar(cad1)) {
+        printf("La imagen no se ha guardado\n");
+        return;
+    }
 
     switch (guarda_imagen(cad1, longitud)) {
         case NO_ABRE:
@@ -90,6 +132,8 @@ void pide_y_guarda(uint16_t longitud) {
             printf("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
             break;
         default:
+            printf("Imagen de %u bytes guardada en %s\n", (unsigned)longitud, cad1);
+            registro_imagen(longitud, cad1);
             break;
     }
 }

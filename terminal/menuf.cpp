@@ -7,7 +7,7 @@
 #include "orbita.h"
 #include "pantalla_principal.h"
 
-void abrir_fichero(void) {
+logico abrir_fichero(void) {
     cadena menuposible[MAX_FICHERO + 1];
     contador opcion;
     contador total = 1;
@@ -30,9 +30,9 @@ void abrir_fichero(void) {
 
     if (opcion == 0 || opcion == 1) {
         Lis_Libera(nombres);
-        return;
+        return VERDADERO;
     }
     snprintf(fich, sizeof fich, "%s", (const char*)menuposible[opcion - 1]);
     Lis_Libera(nombres);  // the menu's names are the list's: fich keeps the chosen one
-    ejecuta_eforth();
+    return ejecuta_eforth();
 }

@@ -12,6 +12,10 @@
 #define MAX_FUENTES 13    // source files open at once
 #define MAX_FICHERO 200   // options of the file menu (">Salida" and 199 names)
 
+#define CONTROL_S 19        // the user's way out: ends the terminal, and any wait for the board
+#define SIN_RESPUESTA (-1)  // recibe_atento: nothing came within the receive time-out
+#define CORTADO (-2)        // recibe_atento: the user typed Control-S meanwhile
+
 extern octeto buffer[TAM_BUFFER];
 extern char fich[255];
 extern FILE* FD[15];
@@ -20,12 +24,40 @@ extern contador este_fichero;
 extern char buf_load_file[80];
 extern contador fin_terminal;
 
-// MENUF, RESET, EJECUTAR
-void abrir_fichero(void);
+// MENUF, RESET, EJECUTAR. VERDADERO: the program started and its terminal ran (or
+// the user left the file menu); FALSO: the board did not confirm the start.
+logico abrir_fichero(void);
 void reseteo(void);
-void ejecuta(uint16_t direccion);
+logico ejecuta(uint16_t direccion);
 void envia_binario(const char* fichero, uint16_t direccion);
-void ejecuta_eforth(void);
+logico ejecuta_eforth(void);
+// Control-S typed during a monitor command: the message, the link closed, status 1.
+void abandona_monitor(void);
+
+// Control-S: a waiting one is taken out of the keyboard buffer (VERDADERO), the other
+// keys stay. recibe_atento: the next byte from the board, 0 to 255, or SIN_RESPUESTA
+// after the receive time-out, or CORTADO when Control-S was typed meanwhile.
+logico pide_salir(void);
+contador recibe_atento(void);
+
+// The load read back from the board and compared with buffer: 0 when equal, -1 when
+// not (said on the screen). verificar_carga asks for it after every load.
+extern logico verificar_carga;
+contador verifica_carga(uint16_t direccion, uint16_t n);
+
+// The session's log, when the command line asks for one: registro_abre says on the
+// user's terminal why a log cannot be opened (-1); the rest do nothing without one.
+int registro_abre(const char* nombre);
+void registro_octeto(octeto c);  // a byte the board showed
+void registro_fuente(const char* nombre, contador nivel);
+void registro_imagen(uint16_t longitud, const char* nombre);
+void registro_fin(void);
+
+// The state shown in the user's terminal's title and status row: estado says it
+// now; a running count asks estado_toca first, which holds a few times a second.
+void estado_puerto(contador com_nr);
+void estado(const char* formato, ...);
+logico estado_toca(void);
 
 // The terminal and the board's requests.
 void terminal_eforth(void);

@@ -31,8 +31,6 @@
 #define LSR_THRE 0x20   // transmit holding register empty
 #define LSR_ERROR 0x1E  // overrun, parity, framing, break
 
-#define CLICKS_ESPERA 10  // 10 ticks: the wait ends after 0.55 to 0.60 s
-
 octeto ser_rx_buf[SER_RX_TAM];
 volatile uint16_t ser_rinx = 0;
 volatile uint16_t ser_routx = 0;

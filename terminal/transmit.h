@@ -7,7 +7,8 @@
 
 #include "libreria.h"
 
-#define SER_RX_TAM 512  // the ring; indices advance AND 0x1FF
+#define SER_RX_TAM 512    // the ring; indices advance AND 0x1FF
+#define CLICKS_ESPERA 10  // the receive time-out: 10 ticks, the wait ends after 0.55 to 0.60 s
 
 // Shared with the framed block exchange.
 extern octeto ser_rx_buf[SER_RX_TAM];

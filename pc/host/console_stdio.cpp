@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -31,7 +32,14 @@ ssize_t write_out(void*, const char* bytes, size_t size) {
 
 ssize_t read_in(void*, char* bytes, size_t size) {
     enter();
-    if (streams.line.empty()) streams.line = console::read_line();
+    if (streams.line.empty()) {
+        auto line = console::read_line();
+        if (!line) {
+            errno = ECANCELED;  // Esc: a read error, so fgets gives NULL
+            return -1;
+        }
+        streams.line = std::move(*line);
+    }
     const size_t n = std::min(size, streams.line.size());
     streams.line.copy(bytes, n);
     streams.line.erase(0, n);

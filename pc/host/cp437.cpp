@@ -55,4 +55,30 @@ std::optional<uint8_t> from_unicode(char32_t character) {
     return static_cast<uint8_t>(code);
 }
 
+std::string from_utf8(std::string_view text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[at]);
+        const size_t length = lead < 0x80    ? 1
+                              : lead >= 0xF0 ? 4
+                              : lead >= 0xE0 ? 3
+                              : lead >= 0xC0 ? 2
+                                             : 0;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
+        bool whole = length > 0 && at + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<uint8_t>(text[at + k]);
+            whole = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const std::optional<uint8_t> code = whole ? from_unicode(c) : std::nullopt;
+        out += code ? static_cast<char>(*code) : '?';
+        at += whole ? length : 1;
+    }
+    return out;
+}
+
 }  // namespace pc::host::cp437

@@ -21,7 +21,9 @@ bool describe(const std::string& full, DirectoryEntry& entry) {
     entry.directory = S_ISDIR(info.st_mode);
     entry.regular = S_ISREG(info.st_mode);
     entry.size = static_cast<uint64_t>(info.st_size);
-    entry.read_only = access(full.c_str(), W_OK) != 0;
+    // By the mode bits as well: root passes access(2) for a file nobody may write.
+    entry.read_only =
+        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(full.c_str(), W_OK) != 0;
     return true;
 }
 

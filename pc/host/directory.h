@@ -13,7 +13,7 @@ struct DirectoryEntry {
     std::string name;
     bool directory = false;
     bool regular = false;    // an ordinary file (a link to one counts as one)
-    bool read_only = false;  // the user may not write it
+    bool read_only = false;  // the user may not write it, or its mode lets nobody
     bool link = false;       // a symbolic link (entry_at only): the rest is its target's
     uint64_t size = 0;
 };

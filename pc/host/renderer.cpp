@@ -1,6 +1,7 @@
 // The renderer: the text screen as the user's terminal shows it, by differences.
 #include "pc/host/renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/host/cp437.h"
@@ -8,6 +9,7 @@
 namespace pc::host {
 namespace {
 
+using video::Cell;
 using video::kColumns;
 using video::kRows;
 
@@ -20,8 +22,12 @@ constexpr unsigned kMostBells = 3;  // a burst of BELs rings a few times, not hu
 
 // Written in code page 437 and sent through the glyph table, as the screen is.
 constexpr const char* kTooSmall =
-    "El terminal es demasiado peque\xA4o: orbita necesita 80 x 25 y ahora mide %d x %d. "
+    "El terminal es demasiado peque\xA4o: orbita necesita 80 x 24 y ahora mide %d x %d. "
     "Agr\xA0ndelo, por favor.";
+
+size_t digits(int n) {
+    return n < 10 ? 1 : n < 100 ? 2 : 3;
+}
 
 void append_cp437(std::string& out, const char* text) {
     for (const char* p = text; *p; ++p) out += cp437::utf8(static_cast<uint8_t>(*p));
@@ -35,6 +41,44 @@ void Renderer::resize(int columns, int rows) {
     rows_ = rows;
     whole_ = true;
     message_shown_ = false;
+}
+
+void Renderer::set_status(const std::string& text, bool over_screen) {
+    notice_ = text.substr(0, kColumns);
+    notice_over_screen_ = over_screen;
+    choose_status();
+}
+
+void Renderer::set_progress(const std::string& text) {
+    if (text == progress_) return;
+    progress_ = text.substr(0, kColumns);
+    status_changed_ = true;  // the title at least
+    choose_status();
+}
+
+void Renderer::choose_status() {
+    const std::string& text = notice_.empty() ? progress_ : notice_;
+    const bool over = !notice_.empty() && notice_over_screen_;
+    if (text == status_ && over == status_over_screen_) return;
+    status_ = text;
+    status_over_screen_ = over;
+    status_changed_ = true;
+}
+
+// The window title: the program's state, as UTF-8 with no control code in it.
+void Renderer::draw_title(std::string& out) {
+    if (progress_ == title_drawn_) return;
+    if (!title_pushed_) {
+        out += "\x1b[22;0t";  // the terminal keeps the title it had
+        title_pushed_ = true;
+    }
+    out += "\x1b]2;";
+    for (char c : progress_) {
+        const auto code = static_cast<uint8_t>(c);
+        out += code < 0x20 || code == 0x7F ? std::string_view(" ") : cp437::utf8(code);
+    }
+    out += '\a';
+    title_drawn_ = progress_;
 }
 
 void Renderer::move_to(std::string& out, int column, int row) {
@@ -59,8 +103,107 @@ void Renderer::colours(std::string& out, uint8_t attribute) {
     attribute_ = attribute;
 }
 
-std::string Renderer::frame(const video::TextScreen& screen) {
+// One cell drawn at a terminal row, the cursor hidden while cells are drawn.
+void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
+    if (!cursor_hidden_for_drawing_ && cursor_visible_ != 0) {
+        out += "\x1b[?25l";  // no cursor flying over the cells being drawn
+        cursor_visible_ = 0;
+    }
+    cursor_hidden_for_drawing_ = true;
+    move_to(out, column, row);
+    colours(out, cell.attribute);
+    out += cp437::utf8(cell.character);
+    // past the last column the terminal's cursor waits to wrap: unknown
+    at_column_ = column + 1 < kColumns ? column + 1 : -1;
+}
+
+// The cells of a view row that differ from what the terminal shows. A few cells
+// between the cursor and the next change that are the same and in the colours set
+// are drawn again where that takes fewer bytes than moving over them.
+void Renderer::draw_row(std::string& out, int row, const Cell* want, bool whole) {
+    Cell* shown = &shown_[static_cast<size_t>(row * kColumns)];
+    for (int column = 0; column < kColumns; ++column) {
+        if (!whole && want[column] == shown[column]) continue;
+        if (at_row_ == row && at_column_ >= 0 && at_column_ < column) {
+            const int from = at_column_;
+            size_t bytes = 0;
+            bool same_colours = true;
+            for (int c = from; c < column && same_colours; ++c) {
+                same_colours = want[c].attribute == attribute_;
+                bytes += cp437::utf8(want[c].character).size();
+            }
+            const size_t move = 4 + digits(row + 1) + digits(column + 1);
+            if (same_colours && bytes < move) {
+                for (int c = from; c < column; ++c) paint(out, row, c, want[c]);
+            }
+        }
+        paint(out, row, column, want[column]);
+        shown[column] = want[column];
+    }
+}
+
+bool Renderer::status_over() const {
+    return status_over_screen_ && !status_.empty() && rows_ <= kRows;
+}
+
+Cell Renderer::status_cell(int column) const {
+    const size_t at = static_cast<size_t>(column);
+    return Cell{at < status_.size() ? static_cast<uint8_t>(status_[at]) : uint8_t{' '},
+                kStatusAttribute};
+}
+
+// The first PC row in view: kept while the cursor's row is in view, else the
+// nearest that shows it.
+int Renderer::first_row_for(int cursor_row) const {
+    const int height = view_rows();
+    const int first = std::clamp(first_, 0, kRows - height);
+    if (cursor_row < first) return cursor_row;
+    if (cursor_row >= first + height) return cursor_row - height + 1;
+    return first;
+}
+
+// The view moved down `rows` rows (a view's height at most) of the document that is
+// the rows scrolled off since the last frame followed by the model. The rows leaving
+// the view's top are brought up to what they were when they left, then line feeds
+// at the view's bottom push them into the terminal's history.
+void Renderer::scroll(std::string& out, const video::TextScreen& screen, int rows) {
+    const int height = view_rows();
+    const video::Scrolled& scrolled = screen.scrolled;
+    for (int k = 0; k < rows; ++k) {
+        // first_ + k < kRows, and below scrolled.count only within the rows kept
+        const auto j = static_cast<uint64_t>(first_ + k);
+        draw_row(out, k,
+                 j < scrolled.count ? &scrolled.rows[j * kColumns]
+                                    : &screen.cells[(j - scrolled.count) * kColumns],
+                 false);
+    }
+    move_to(out, 0, height - 1);
+    colours(out, scrolled.fill);  // the rows that come in are blanks in these colours
+    out.append(static_cast<size_t>(rows), '\n');
+    const auto view_end = shown_.begin() + height * kColumns;
+    std::move(shown_.begin() + rows * kColumns, view_end, shown_.begin());
+    std::fill(view_end - rows * kColumns, view_end, Cell{' ', scrolled.fill});
+}
+
+// What is drawn outside the PC's screen: the status row under it, when the
+// terminal has that row.
+void Renderer::draw_outside(std::string& out, bool whole) {
+    if (rows_ <= kRows) return;
+    if (status_ == status_drawn_ && !(whole && !status_.empty())) return;
+    if (status_.empty()) {
+        move_to(out, 0, kRows);
+        out += "\x1b[0m\x1b[K";
+        attribute_ = -1;
+    } else {
+        for (int column = 0; column < kColumns; ++column)
+            paint(out, kRows, column, status_cell(column));
+    }
+    status_drawn_ = status_;
+}
+
+std::string Renderer::frame(video::TextScreen& screen) {
     std::string out;
+    video::Scrolled& scrolled = screen.scrolled;
     if (too_small()) {
         if (!message_shown_) {
             out = kClear;
@@ -71,41 +214,65 @@ std::string Renderer::frame(const video::TextScreen& screen) {
             whole_ = true;
             at_column_ = at_row_ = attribute_ = -1;
             cursor_visible_ = -1;
+            status_drawn_.clear();
         }
         for (; bells_ > 0; --bells_) out += '\a';
+        draw_title(out);
+        scrolled.count = 0;
+        scrolled.kept = 0;
         return out;
     }
-    if (!whole_ && screen.changes == changes_seen_ && bells_ == 0) return out;
+    const int first = first_row_for(screen.cursor_row);
+    if (!whole_ && screen.changes == changes_seen_ && bells_ == 0 && !status_changed_ &&
+        first == first_) {
+        return out;
+    }
 
     const bool whole = whole_;
+    const int height = view_rows();
+    cursor_hidden_for_drawing_ = false;
     if (whole) {
         out = kClear;
         at_column_ = at_row_ = 0;
+        if (rows_ > kRows) {
+            char region[32];
+            std::snprintf(region, sizeof region, "\x1b[1;%dr", kRows);
+            out += region;  // and the cursor home
+            region_set_ = true;
+        } else if (region_set_) {
+            out += "\x1b[r";
+            region_set_ = false;
+        }
         attribute_ = -1;
         whole_ = false;
         message_shown_ = false;
+        status_drawn_.clear();
+    } else {
+        // More than a view's height since the last frame (a flood faster than the
+        // screen): the terminal never showed those rows, and the frame is drawn as
+        // the differences alone, which cost least.
+        const auto scrolled_rows = static_cast<int>(std::min<uint64_t>(scrolled.count, kRows + 1));
+        const int rows = scrolled_rows + first - first_;
+        if (rows > 0 && rows <= height) scroll(out, screen, rows);
     }
-    bool hid_cursor = false;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const size_t index = static_cast<size_t>(row * kColumns + column);
-            const video::Cell& cell = screen.cells[index];
-            if (!whole && cell == shown_[index]) continue;
-            if (!hid_cursor && cursor_visible_ != 0) {
-                out += "\x1b[?25l";  // no cursor flying over the cells being drawn
-                cursor_visible_ = 0;
-            }
-            hid_cursor = true;
-            move_to(out, column, row);
-            colours(out, cell.attribute);
-            out += cp437::utf8(cell.character);
-            shown_[index] = cell;
-            // past the last column the terminal's cursor waits to wrap: unknown
-            at_column_ = column + 1 < kColumns ? column + 1 : -1;
+    first_ = first;
+    scrolled.count = 0;
+    scrolled.kept = 0;
+
+    for (int row = 0; row < height; ++row) {
+        if (row == 0 && status_over()) {
+            std::array<Cell, kColumns> status;
+            for (int column = 0; column < kColumns; ++column) status[column] = status_cell(column);
+            draw_row(out, row, status.data(), whole);
+        } else {
+            draw_row(out, row, &screen.cells[static_cast<size_t>((first_ + row) * kColumns)],
+                     whole);
         }
     }
+    draw_outside(out, whole);
+    draw_title(out);
     if (screen.cursor_visible()) {
-        move_to(out, screen.cursor_column, screen.cursor_row);
+        move_to(out, screen.cursor_column, screen.cursor_row - first_);
         if (cursor_visible_ != 1) out += "\x1b[?25h";
         cursor_visible_ = 1;
     } else if (cursor_visible_ != 0) {
@@ -116,14 +283,20 @@ std::string Renderer::frame(const video::TextScreen& screen) {
         if (n++ < kMostBells) out += '\a';
     }
     changes_seen_ = screen.changes;
+    status_changed_ = false;
     return out;
 }
 
-std::string Renderer::finish() const {
+std::string Renderer::finish() {
     std::string out = "\x1b[0m";
+    if (title_pushed_) out += "\x1b[23;0t";
+    title_pushed_ = false;
+    title_drawn_.clear();
+    if (region_set_) out += "\x1b[r";
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "\x1b[%d;1H\r\n", kRows);
+    std::snprintf(buffer, sizeof buffer, "\x1b[%d;1H\r\n", too_small() ? kRows : view_rows());
     out += buffer;
+    if (!status_drawn_.empty()) out += "\x1b[K";
     out += "\x1b[?25h";
     return out;
 }

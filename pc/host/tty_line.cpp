@@ -134,17 +134,30 @@ std::string gone_message(const std::string& port, const std::string& device, int
 
 TtyLine::TtyLine(const std::string& device, const std::string& port)
     : device_(device), port_(port), queue_(new uint8_t[queue_bytes]) {
+    int error = open_device();
+    if (error == 0) {
+        wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wake_fd_ < 0) {
+            error = errno;
+            release();
+        }
+    }
+    if (error != 0)
+        throw OpenError(open_error_message(port_, device_, error, owner_group(device_)));
+    reader_ = std::thread([this] { read_loop(); });
+}
+
+int TtyLine::open_device() {
     auto refuse = [&](int error) {
-        const int saved = error;
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        throw OpenError(open_error_message(port_, device_, saved, owner_group(device_)));
+        return error;
     };
-    fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) refuse(errno);
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) refuse(errno == EWOULDBLOCK ? EBUSY : errno);
+    fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return refuse(errno);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return refuse(errno == EWOULDBLOCK ? EBUSY : errno);
     termios settings{};
-    if (::tcgetattr(fd_, &settings) != 0) refuse(errno);
+    if (::tcgetattr(fd_, &settings) != 0) return refuse(errno);
     tolerate(::ioctl(fd_, TIOCEXCL));
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
@@ -154,11 +167,9 @@ TtyLine::TtyLine(const std::string& device, const std::string& port)
     settings.c_cc[VTIME] = 0;
     ::cfsetispeed(&settings, B9600);
     ::cfsetospeed(&settings, B9600);
-    if (::tcsetattr(fd_, TCSANOW, &settings) != 0) refuse(errno);
+    if (::tcsetattr(fd_, TCSANOW, &settings) != 0) return refuse(errno);
     ::tcflush(fd_, TCIFLUSH);
-    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_fd_ < 0) refuse(errno);
-    reader_ = std::thread([this] { read_loop(); });
+    return 0;
 }
 
 TtyLine::~TtyLine() {
@@ -166,14 +177,36 @@ TtyLine::~TtyLine() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    release();
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void TtyLine::release() {
     wake();
     if (reader_.joinable()) reader_.join();
+    if (fd_ < 0) return;
     tolerate(::ioctl(fd_, TIOCNXCL));
     ::close(fd_);  // also gives the flock back
-    ::close(wake_fd_);
+    fd_ = -1;
+}
+
+bool TtyLine::reopen() {
+    if (!failure()) return true;
+    release();
+    if (open_device() != 0) return false;
+    if (format_) set_format(format_->first, format_->second);
+    if (modem_control_) set_modem_control(modem_control_->first, modem_control_->second);
+    {
+        std::lock_guard lock(mutex_);
+        failure_.reset();
+        paused_ = false;
+    }
+    reader_ = std::thread([this] { read_loop(); });
+    return true;
 }
 
 void TtyLine::wake() {
+    if (wake_fd_ < 0) return;
     const uint64_t one = 1;
     tolerate(static_cast<int>(::write(wake_fd_, &one, sizeof one)));
 }
@@ -295,6 +328,7 @@ void TtyLine::send(uint8_t byte) {
 }
 
 void TtyLine::set_format(uint16_t divisor, uint8_t lcr) {
+    format_.emplace(divisor, lcr);
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return;
     constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
@@ -314,6 +348,7 @@ void TtyLine::set_format(uint16_t divisor, uint8_t lcr) {
 }
 
 void TtyLine::set_modem_control(bool dtr, bool rts) {
+    modem_control_.emplace(dtr, rts);
     int set = 0;
     int clear = 0;
     (dtr ? set : clear) |= TIOCM_DTR;

@@ -16,7 +16,14 @@
 //   TtyLine(device, port)  opens; throws OpenError with the user's message
 //   send, receive, set_format, set_modem_control   the SerialLine side (program thread)
 //   failure()              program thread: the message once the device went away
-//                          (read error, hang-up, end of file, failed write)
+//                          (read error, hang-up, end of file, failed write); bytes
+//                          sent from then on are lost, as on a cut cable
+//   release()              program thread, after a failure: the device closed (so
+//                          that the kernel may give its name to the next one)
+//   reopen()               program thread, after a failure: the same path opened
+//                          again as at construction, with the format and modem lines
+//                          last set; true once it is open (failure() is then empty),
+//                          false while it cannot be (the bytes not yet taken stay)
 //   speed_for_divisor(d)   the standard speed nearest to 115200 / d
 //   open_error_message, gone_message   the texts, for the tests
 #ifndef PC_HOST_TTY_LINE_H
@@ -30,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "pc/chips/serial_line.h"
 
@@ -54,8 +62,11 @@ class TtyLine final : public chips::SerialLine {
     void set_modem_control(bool dtr, bool rts) override;
 
     std::optional<std::string> failure();
+    void release();
+    bool reopen();
 
   private:
+    int open_device();  // 0, or the errno of the step that failed (nothing left open)
     void read_loop();
     void fail(int error);
     void wake();
@@ -65,6 +76,9 @@ class TtyLine final : public chips::SerialLine {
     int fd_ = -1;
     int wake_fd_ = -1;
     std::thread reader_;
+    // What the UART set last (program thread), given again to a device opened anew.
+    std::optional<std::pair<uint16_t, uint8_t>> format_;
+    std::optional<std::pair<bool, bool>> modem_control_;
 
     // The program's thread only: bytes taken from the queue in one go, so that the
     // lock is not taken for every byte the UART receives.

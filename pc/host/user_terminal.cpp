@@ -36,6 +36,7 @@
 #include <thread>
 
 #include "pc/cpu.h"
+#include "pc/host/cp437.h"
 #include "pc/host/renderer.h"
 #include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
@@ -50,7 +51,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kQuitCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 // What the fatal path writes: colours and cursor back, a new line below the screen.
-constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[25;1H\r\n\x1b[?25h";
+constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[r\x1b[23;0t\x1b[25;1H\r\n\x1b[?25h";
 
 // Read by signal handlers and the watcher: set before the handlers go in, cleared
 // after they leave. saved_settings is written only while settings_changed is 0, and
@@ -67,6 +68,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free a
 // Between the host threads and the program's thread.
 std::atomic<int> quit_signal{0};
 std::atomic<bool> resized{false};
+std::atomic<bool> suspend_asked{false};  // SIGTSTP came
+std::atomic<bool> continued{false};      // SIGCONT came, not after a stop of our own
+std::atomic<bool> own_stop{false};       // the program stopped itself: its SIGCONT is expected
 std::atomic<bool> stopping{false};
 std::atomic<bool> input_is_terminal{false};
 
@@ -107,6 +111,8 @@ sigset_t watched_signals() {
     sigemptyset(&set);
     for (const int s : kQuitSignals) sigaddset(&set, s);
     sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
     return set;
 }
 
@@ -138,6 +144,18 @@ void watch_signals() {
         if (signal_number == SIGWINCH) {
             resized.store(true);
             cpu::attention();
+            continue;
+        }
+        if (signal_number == SIGTSTP) {
+            suspend_asked.store(true);
+            cpu::attention();
+            continue;
+        }
+        if (signal_number == SIGCONT) {
+            if (!own_stop.exchange(false)) {
+                continued.store(true);
+                cpu::attention();
+            }
             continue;
         }
         if (asked) {  // asked before and the program did not end
@@ -186,8 +204,49 @@ void read_keys() {
     }
 }
 
+void take_raw_mode() {
+    if (!input_is_terminal.load()) return;
+    termios raw = saved_settings;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // From the background this stops the program (SIGTTOU) until it is in the
+    // foreground again.
+    if (tcsetattr(input_fd, TCSANOW, &raw) == 0) settings_changed.store(true);
+}
+
+void give_settings_back() {
+    if (!settings_changed.load()) return;
+    tcsetattr(input_fd, TCSANOW, &saved_settings);
+    settings_changed.store(false);
+}
+
+// After a stop: raw mode again and the whole screen, as the terminal may show
+// anything by now.
+void resume() {
+    if (!terminal.running) return;
+    take_raw_mode();
+    terminal.renderer.invalidate();
+    query_size();
+    flush();
+}
+
+// Job control's stop: the terminal as the program leaves it at its end, then the
+// stop itself (SIGSTOP: SIGTSTP is the watcher's); resumed here by SIGCONT.
+void suspend() {
+    if (!terminal.running) return;
+    flush();
+    write_all(terminal.renderer.finish());
+    give_settings_back();
+    own_stop.store(true);
+    raise(SIGSTOP);
+    resume();
+}
+
 void poll_signals() {
     if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
+    if (suspend_asked.exchange(false)) suspend();
+    if (continued.exchange(false)) resume();
     if (resized.exchange(false)) {
         query_size();
         flush();
@@ -206,16 +265,13 @@ void start() {
     terminal.renderer = Renderer{};
     quit_signal.store(0);
     resized.store(false);
+    suspend_asked.store(false);
+    continued.store(false);
+    own_stop.store(false);
     stopping.store(false);
 
-    input_is_terminal.store(isatty(input_fd) != 0);
-    if (input_is_terminal.load() && tcgetattr(input_fd, &saved_settings) == 0) {
-        termios raw = saved_settings;
-        cfmakeraw(&raw);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        if (tcsetattr(input_fd, TCSANOW, &raw) == 0) settings_changed.store(true);
-    }
+    input_is_terminal.store(isatty(input_fd) != 0 && tcgetattr(input_fd, &saved_settings) == 0);
+    take_raw_mode();
     active.store(true);
 
     struct sigaction action {};
@@ -254,13 +310,12 @@ void start() {
 
 void stop() {
     if (!terminal.running) return;
+    terminal.renderer.set_status("", false);  // the PC's own rows, as the program left them
+    terminal.renderer.set_progress("");
     flush();
     write_all(terminal.renderer.finish());
     terminal.running = false;
-    if (settings_changed.load()) {
-        tcsetattr(input_fd, TCSANOW, &saved_settings);
-        settings_changed.store(false);
-    }
+    give_settings_back();
     active.store(false);
 
     for (size_t i = 0; i < kQuitCount; ++i) {
@@ -313,6 +368,16 @@ void flush_if_due() {
 
 void bell() {
     terminal.renderer.bell();
+}
+
+void notice(const std::string& text) {
+    terminal.renderer.set_status(cp437::from_utf8(text), true);
+    flush();
+}
+
+void status(const std::string& text) {
+    terminal.renderer.set_progress(text);
+    flush();
 }
 
 }  // namespace pc::host::user_terminal

@@ -6,20 +6,25 @@
 // and Control-C are keys for the program), clears the terminal, and starts two
 // threads: the keyboard reader (terminal bytes to the key decoder, a short wait
 // for a lone Esc, no busy wait) and the signal watcher (sigwait, with SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT and SIGWINCH blocked in the program's thread and in
-// both). A quit signal asks the processor's attention; at its next PC operation a
+// SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT blocked in the program's
+// thread and in both). A quit signal asks the processor's attention; at its next PC operation a
 // poll ends the program with exit(128 + signal), so the terminal is restored by
 // the exit path; a second quit signal before that ends it at once. The end of a
 // terminal's input is its hang-up (the window closed) and ends the program as
-// SIGHUP does, whether or not the signal reaches it. SIGWINCH redraws. SIGSEGV,
+// SIGHUP does, whether or not the signal reaches it. SIGWINCH redraws. SIGTSTP
+// (job control's stop) puts the terminal back as at the end, then stops the
+// program; SIGCONT (fg) takes raw mode again and redraws the whole screen. Control-Z
+// typed is a key for the program, as Control-C is. SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with async-signal-safe
 // calls only and are raised again.
 // stop() (program thread; also at exit) draws what is left, puts colours, cursor
-// and settings back, leaves the cursor below the 25 rows and joins the threads;
+// and settings back, leaves the cursor below the PC's rows and joins the threads;
 // calling it twice is harmless. If standard input is not a terminal, the termios
 // work is skipped and keys are still read from it until its end.
 #ifndef PC_HOST_USER_TERMINAL_H
 #define PC_HOST_USER_TERMINAL_H
+
+#include <string>
 
 namespace pc::host::user_terminal {
 
@@ -28,6 +33,12 @@ void stop();
 void flush();         // draw what changed, now
 void flush_if_due();  // the same when ~20 ms passed since the last flush
 void bell();
+// A line of the PC's own (UTF-8, "" for none) outside the PC's screen: on the row
+// under it when the terminal has one, else over the screen's top row while it is set.
+void notice(const std::string& text);
+// The program's state (code page 437): the window title, and the status row while no
+// notice takes it.
+void status(const std::string& text);
 
 }  // namespace pc::host::user_terminal
 

@@ -39,6 +39,14 @@ void scroll_up(int lines, int left, int top, int right, int bottom, uint8_t attr
         blank(left, top, right, bottom, attribute);
         return;
     }
+    if (left == 0 && top == 0 && right == kColumns - 1 && bottom == kRows - 1) {
+        Scrolled& noted = screen.scrolled;
+        for (int row = 0; row < lines && noted.kept < kRows; ++row, ++noted.kept) {
+            std::copy_n(&screen.at(0, row), kColumns, &noted.rows[noted.kept * kColumns]);
+        }
+        noted.count += static_cast<uint64_t>(lines);
+        noted.fill = attribute;
+    }
     for (int row = top; row <= bottom - lines; ++row) {
         for (int column = left; column <= right; ++column) {
             screen.at(column, row) = screen.at(column, row + lines);

@@ -21,6 +21,17 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// Whole-screen scrolls not yet taken by whoever shows the screen: how many rows
+// left the top, the first kRows of them as they were, the attribute of the rows that
+// came in at the bottom. The renderer takes them (take_scrolled) and sends the user's
+// terminal the same scroll, so that the rows go into the terminal's own history.
+struct Scrolled {
+    uint64_t count = 0;
+    int kept = 0;
+    std::array<Cell, kColumns * kRows> rows{};
+    uint8_t fill = 0x07;
+};
+
 struct TextScreen {
     std::array<Cell, kColumns * kRows> cells{};
     int cursor_column = 0;     // 0-79
@@ -29,6 +40,7 @@ struct TextScreen {
     uint8_t cursor_end = 7;
     uint8_t mode = 3;      // the video mode in force: 3 text, 0x12 graphics
     uint64_t changes = 0;  // bumped on every change, so the renderer knows
+    Scrolled scrolled;     // only scrolls of the whole 80 x 25, no narrower window
 
     Cell& at(int column, int row) { return cells[row * kColumns + column]; }
     const Cell& at(int column, int row) const { return cells[row * kColumns + column]; }
@@ -39,6 +51,7 @@ TextScreen& text_screen();
 
 // BIOS-level operations (absolute positions from 0, inclusive rectangles).
 void blank(int left, int top, int right, int bottom, uint8_t attribute);
+// A scroll of the whole screen by 1 to 24 lines is noted in scrolled.
 void scroll_up(int lines, int left, int top, int right, int bottom, uint8_t attribute);
 void set_cursor(int column, int row);
 void set_cursor_shape(uint8_t start, uint8_t end);

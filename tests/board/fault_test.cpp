@@ -29,6 +29,24 @@ TEST(Faults, SilentBoardAnswersNothingAndDoesNothing) {
     EXPECT_EQ(b.board->memory(0x8000, 1), Bytes{0x00});
 }
 
+// A board that dies in the middle of a line: what it was given before is echoed, then
+// nothing, not even the answer to the line's end or a warm start.
+TEST(Faults, SilentAfterNBytesDiesThere) {
+    Bench b;
+    ASSERT_EQ(b.wire.ask(execute(0x0100), 1 + rom_banner.size()).size(), 1 + rom_banner.size());
+    board::Faults f;
+    f.silent_after = 3;
+    b.board->set_faults(f);
+    b.wire.write(std::string("1 2 + .\r"));
+    b.wire.write(Bytes{0x87});
+    ASSERT_TRUE(b.board->wait_received(4 + 8 + 1));
+    EXPECT_EQ(b.wire.read_text(3), "1 2");
+    EXPECT_EQ(b.board->mode(), board::Mode::forth) << "the warm start was not taken";
+    b.board->set_faults({});
+    // The first byte back is the echo of this one: nothing was sent before it.
+    EXPECT_EQ(b.wire.ask(bytes("9"), 1), bytes("9"));
+}
+
 TEST(Faults, WrongAnswerToAChosenCommandWhichStillTakesEffect) {
     struct Row {
         std::uint8_t cmd;

@@ -122,6 +122,8 @@ TEST(Options, ParsesEveryFlag) {
                                          "--command-timeout",
                                          "0",
                                          "--silent",
+                                         "--silent-after",
+                                         "40",
                                          "--wrong-answer",
                                          "0x83:0x55",
                                          "--wrong-answer-bank",
@@ -154,6 +156,7 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(o.command_timeout_ms, 0u);
     EXPECT_TRUE(o.trace);
     EXPECT_TRUE(f.silent);
+    EXPECT_EQ(f.silent_after, 40u);
     EXPECT_EQ(f.wrong_answer_cmd, 0x83);
     EXPECT_EQ(f.wrong_answer_byte, 0x55);
     EXPECT_EQ(f.wrong_answer_bank, 4);

@@ -37,13 +37,19 @@ class S51Orbita : public ::testing::Test {
         folder_ =
             e2e::fresh_folder(std::string("cpu_") + info->test_suite_name() + "_" + info->name());
         placa_ = std::make_unique<cpu::PlacaCpu>();
-        s_ = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
-                                               e2e::quote(e2e::binary("orbita").string()),
-                                           folder_);
+    }
+    // orbita on the board's line as COM1, its port menu shown. A line lost is a board
+    // that died here: nothing to wait for.
+    void start(const std::string& options = "") {
+        s_ = std::make_unique<e2e::Sesion>(
+            "ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
+                e2e::quote(e2e::binary("orbita").string()) + " " + options,
+            folder_);
         ASSERT_TRUE(s_->wait_for(kAyudaPuertos)) << s_->screen();
     }
     // From the port menu: COM1, then the action by its letter.
     void action(const std::string& letter) {
+        if (!s_) start();
         s_->keys("Enter");
         ASSERT_TRUE(s_->wait_for(kAyudaAcciones)) << s_->screen();
         s_->literal(letter);
@@ -134,12 +140,15 @@ using S51Carga = S51Orbita;
 TEST_F(S51Carga, TheRamActionLoadsTheEforthBinBuiltHere) {
     fs::copy_file(cpu::firmware("eforth.bin"), folder_ / "eforth.bin");
     const auto size = fs::file_size(folder_ / "eforth.bin");
+    // Read back from the board's RAM with 0x82 before it is started: a byte that
+    // differs ends the program there, so the Forth's greeting says the load matched.
+    start("--verify");
     char length[64];
     std::snprintf(length, sizeof length, "Longitud del fichero     : %05u - $%04X",
                   static_cast<unsigned>(size), static_cast<unsigned>(size));
     action("a");
     ASSERT_TRUE(s_->wait_for(length)) << s_->screen();
-    ASSERT_TRUE(timed_wait("eforth.bin load", kTerminal, 120s)) << s_->screen();
+    ASSERT_TRUE(timed_wait("eforth.bin load and read back", kTerminal, 120s)) << s_->screen();
     ASSERT_TRUE(s_->wait_for(kForthRam)) << s_->screen();
     line(": CUADRADO DUP * ; 12 CUADRADO .");
     EXPECT_TRUE(s_->wait_for("12 CUADRADO .144  ok")) << s_->screen();

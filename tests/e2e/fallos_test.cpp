@@ -55,11 +55,12 @@ class Fallos : public ::testing::Test {
         folder_ = e2e::fresh_folder(name);
     }
     // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
-    std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "") {
-        auto session =
-            std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(device) + " " + wrapper +
-                                              " " + e2e::quote(e2e::binary("orbita").string()),
-                                          folder_);
+    std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "",
+                                       const std::string& options = "") {
+        auto session = std::make_unique<e2e::Sesion>(
+            "ORBITA_COM1=" + e2e::quote(device) + " " + wrapper + " " +
+                e2e::quote(e2e::binary("orbita").string()) + " " + options,
+            folder_);
         EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
         return session;
     }
@@ -138,7 +139,9 @@ TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     file("largo.f", fuente);
     file("eforth.bin", std::string(20000, '\x5a'));  // about 21 s at 9600 baud
 
-    auto s = start(device);
+    // In the terminal a lost line is waited for unless the user says no; a load
+    // ends all the same.
+    auto s = start(device, "", p.fase == Fase::carga ? "" : "--no-reconnect");
     switch (p.fase) {
         case Fase::terminal:
             if (linea) {
@@ -184,6 +187,86 @@ INSTANTIATE_TEST_SUITE_P(Fallos, LineaPerdida,
                                            Perdida{"LoadAt9600", Fase::carga, false},
                                            Perdida{"LongInclude", Fase::fuente, false}),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---- The line lost in the terminal and back under the same name ----
+
+const char* const kEsperando = "COM1 perdido, esperando a que vuelva (CONTROL S termina): ";
+
+// A name that stands for one pty and then another, as a by-id name stands for the
+// adapter plugged in.
+void point(const fs::path& link, const std::string& device) {
+    const fs::path next = link.string() + ".nuevo";
+    fs::remove(next);
+    fs::create_symlink(device, next);
+    fs::rename(next, link);
+}
+
+TEST_F(Fallos, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
+    const fs::path link = folder_ / ".placa";
+    auto primera = std::make_unique<e2e::Linea>();
+    point(link, primera->device());
+    auto s = start(link.string());
+    action(*s, "t");
+    ASSERT_TRUE(s->wait_for(kTerminal));
+    primera->write("hola\r\n");
+    ASSERT_TRUE(s->wait_for("hola"));
+
+    primera->hang_up();
+    ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();  // the long name cut at 80
+    s->literal("perdida");                                // sent nowhere, as on a cut cable
+    std::this_thread::sleep_for(600ms);                   // a try or two on the dead name
+    EXPECT_FALSE(s->ended());
+
+    e2e::Linea segunda;
+    point(link, segunda.device());
+    ASSERT_TRUE(s->wait_until([&](const std::string& screen) {
+        return screen.find("esperando") == std::string::npos;
+    })) << s->screen();
+    const termios settings = segunda.settings();
+    EXPECT_EQ(cfgetospeed(&settings), B9600) << "the settings the program gave the port";
+    segunda.write("otra vez\r\n");
+    ASSERT_TRUE(s->wait_for("otra vez")) << s->screen();
+    const auto rows = rows_of(s->screen());
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], kTerminal) << "the screen as it was";
+    EXPECT_EQ(rows[2], "hola");
+    EXPECT_EQ(rows[3], "otra vez");
+    s->literal("k");
+    EXPECT_EQ(segunda.read(1), std::vector<uint8_t>{'k'}) << "what was typed meanwhile is gone";
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s));
+    EXPECT_EQ(s->exit_status(), 0);
+    expect_terminal_restored(*s);
+}
+
+// While the line is waited for, Control-S and the signals end the program; the
+// loss is told.
+TEST_F(Fallos, WhileTheLineIsWaitedForControlSAndSignalsEndTheProgram) {
+    for (const std::string way : {"C-s", "SIGTERM"}) {
+        SCOPED_TRACE(way);
+        e2e::Linea linea;
+        auto s = start(linea.device());
+        action(*s, "t");
+        ASSERT_TRUE(s->wait_for(kTerminal));
+        linea.hang_up();
+        ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();
+        if (way == "C-s") {
+            s->keys("C-s");
+        } else {
+            ASSERT_EQ(kill(s->command_pid(), SIGTERM), 0);
+        }
+        ASSERT_TRUE(ends(*s)) << s->screen();
+        if (way == "C-s") {
+            EXPECT_EQ(s->exit_status(), 1);
+            EXPECT_NE(s->screen_joined().find("orbita: se ha perdido COM1 (" + linea.device()),
+                      std::string::npos)
+                << s->screen();
+        } else {
+            EXPECT_EQ(s->exit_status(), 128 + SIGTERM);
+        }
+        expect_terminal_restored(*s);
+    }
+}
 
 // ---- Told to end: SIGTERM, SIGHUP, SIGINT ----
 
@@ -288,7 +371,7 @@ void PrintTo(const Tamano& t, std::ostream* os) {
 class Pequeno : public Fallos, public ::testing::WithParamInterface<Tamano> {};
 
 std::string too_small(int columns, int rows) {
-    return "El terminal es demasiado pequeño: orbita necesita 80 x 25 y ahora mide " +
+    return "El terminal es demasiado pequeño: orbita necesita 80 x 24 y ahora mide " +
            std::to_string(columns) + " x " + std::to_string(rows) + ". Agrándelo, por favor.";
 }
 
@@ -345,7 +428,7 @@ TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
-                         ::testing::Values(Tamano{79, 25}, Tamano{80, 24}, Tamano{50, 12}),
+                         ::testing::Values(Tamano{79, 25}, Tamano{80, 23}, Tamano{50, 12}),
                          [](const auto& info) {
                              return std::to_string(info.param.columns) + "x" +
                                     std::to_string(info.param.rows);
@@ -405,12 +488,15 @@ std::vector<std::string> teletype_tail(const std::string& text, size_t count) {
     return rows;
 }
 
-TEST_F(Fallos, AMinuteOfOutputDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
-    constexpr unsigned kSeconds = 60;
+TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
+    // Three times what a pty holds (about 20 KB) while the prompt waits: a minute of
+    // a 9600 baud line, sent ten times as fast.
+    constexpr unsigned kSeconds = 6;
+    constexpr unsigned kBytesPerSecond = 9600;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
-    e2e::Placa placa(
-        {"--hold-9600", "--drop-when-full", "--flood-after-upload", std::to_string(kSeconds)});
+    e2e::Placa placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
+                      "--flood-after-upload", std::to_string(kSeconds)});
     auto s = start(placa.device());
     rom_terminal(*s);
     line(*s, "32768 100 UPLOAD");
@@ -418,7 +504,7 @@ TEST_F(Fallos, AMinuteOfOutputDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
     std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 2));  // the user thinks it over
     line(*s, "flood.bin");
 
-    const unsigned numbers = kSeconds * 960 / 7;
+    const unsigned numbers = kSeconds * kBytesPerSecond / 7;
     const std::string end =
         "flood: " + std::to_string(numbers) + " numbers, " + std::to_string(numbers * 7) + " bytes";
     ASSERT_TRUE(s->wait_for(end, 120s)) << s->screen();
@@ -432,6 +518,40 @@ TEST_F(Fallos, AMinuteOfOutputDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
     EXPECT_EQ(rows_of(s->screen()), teletype_tail(flood + "\r\n" + end + "\r\n", 25));
     ASSERT_TRUE(fs::exists(folder_ / "flood.bin"));
     EXPECT_EQ(fs::file_size(folder_ / "flood.bin"), 100u);
+}
+
+// ---- The line lost while the user types the image's name ----
+
+// The image came whole and checked before the question: the name typed is still
+// taken and the image saved under it; then the loss ends the program (the user said
+// no to waiting) or is waited for.
+TEST_F(Fallos, TheLineLostAtTheFileNameStillSavesTheImage) {
+    for (const bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect ? "waited for" : "no reconnecting");
+        fs::remove(folder_ / "imagen.bin");
+        e2e::Placa placa;
+        auto s = start(placa.device(), reconnect ? "" : "ORBITA_NO_RECONNECT=1");
+        rom_terminal(*s);
+        line(*s, "32768 100 UPLOAD");
+        ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
+        s->literal("imagen.bin");
+        placa.kill(SIGKILL);
+        std::this_thread::sleep_for(1s);  // the loss is seen meanwhile (a tick)
+        EXPECT_FALSE(s->ended()) << "the question is still asked";
+        s->keys("Enter");
+        if (reconnect) {
+            ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();
+            s->keys("C-s");
+        }
+        ASSERT_TRUE(ends(*s)) << s->screen();
+        EXPECT_EQ(s->exit_status(), 1);
+        EXPECT_NE(s->screen_joined().find("orbita: se ha perdido COM1 (" + placa.device()),
+                  std::string::npos)
+            << s->screen();
+        ASSERT_TRUE(fs::exists(folder_ / "imagen.bin"));
+        EXPECT_EQ(fs::file_size(folder_ / "imagen.bin"), 100u);
+        expect_terminal_restored(*s);
+    }
 }
 
 }  // namespace

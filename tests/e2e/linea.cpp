@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace e2e {
 
@@ -74,6 +75,19 @@ void Linea::hang_up() {
 
 void Linea::write(const std::string& text) {
     write(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void Linea::write_at_9600(const std::string& text) {
+    for (size_t at = 0; at < text.size(); at += 10) {
+        write(text.substr(at, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+termios Linea::settings() const {
+    termios settings{};
+    tcgetattr(keep_, &settings);
+    return settings;
 }
 
 }  // namespace e2e

@@ -3,6 +3,8 @@
 #ifndef LINEA_H
 #define LINEA_H
 
+#include <termios.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -24,6 +26,10 @@ class Linea {
     std::vector<uint8_t> read_until_quiet(std::chrono::milliseconds quiet);
     void write(const std::vector<uint8_t>& bytes);
     void write(const std::string& text);
+    // As a line at 9600 baud brings them: about a byte a millisecond.
+    void write_at_9600(const std::string& text);
+    // The settings the slave was given (by orbita, once it opened it).
+    termios settings() const;
     // Closes the master: the slave's users see the line hang up.
     void hang_up();
 

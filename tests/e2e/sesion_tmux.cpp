@@ -112,11 +112,15 @@ Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, 
     tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " " + quote("TERM=xterm-256color exec sh -c " + quote(script)));
     tmux("set-option -g status off");
+    socket_path_ = tmux("display-message -p '#{socket_path}'");
+    while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
     resize(columns, rows);
 }
 
 Sesion::~Sesion() {
     tmux("kill-server");
+    // The server leaves its socket behind.
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());
 }
 
 std::string Sesion::tmux(const std::string& arguments) {
@@ -141,6 +145,22 @@ std::string Sesion::screen_with_colours() {
 
 std::string Sesion::screen_joined() {
     return tmux("capture-pane -t 0 -p -J");
+}
+
+std::string Sesion::history() {
+    return tmux("capture-pane -t 0 -p -S -");
+}
+
+std::string Sesion::tty() {
+    std::string device = tmux("display-message -p -t 0 '#{pane_tty}'");
+    while (!device.empty() && device.back() == '\n') device.pop_back();
+    return device;
+}
+
+std::string Sesion::title() {
+    std::string text = tmux("display-message -p '#{pane_title}'");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 std::string Sesion::row(int number) {

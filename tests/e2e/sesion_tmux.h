@@ -50,7 +50,9 @@ class Sesion {
     std::string screen();                     // the pane's text, one line per row
     std::string screen_with_colours();        // with the terminal's escape sequences
     std::string screen_joined();              // rows the pane wrapped joined, blanks kept
+    std::string history();                    // the pane's history and then its screen
     std::string row(int number);              // one row, from 0
+    std::string title();                      // the pane's title, as the program set it
     // Waits until the pane shows text (or predicate holds); false after the limit,
     // a safety net against a hang, not a measure of speed.
     bool wait_for(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
@@ -59,6 +61,7 @@ class Sesion {
     bool ended();         // the command has finished
     int exit_status();    // after ended(): its status
     pid_t command_pid();  // the program's process in the pane
+    std::string tty();    // the pane's terminal device
     void resize(int columns, int rows);
     void close_window();  // the pane killed: its terminal hangs up
 
@@ -76,6 +79,7 @@ class Sesion {
   private:
     std::string tmux(const std::string& arguments);
     std::string socket_;
+    std::string socket_path_;
     std::filesystem::path status_file_;
     std::filesystem::path before_file_;
     std::filesystem::path after_file_;

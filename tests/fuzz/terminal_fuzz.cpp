@@ -3,13 +3,20 @@
 // whatever the input says the board sends.
 //
 // The input: its first byte is the board's manner, the rest is what it sends.
-//   bits 0-3  the board stays silent for this many ticks while the PC waits before it
-//             sends on (from 11 on, every wait for a byte runs out first)
+//   bits 0-3  0 to 11: the board stays silent for this many ticks while the PC waits
+//             before it sends on (at 11 every wait for a byte runs out first). Once
+//             the input is used up it sends ESC 3 over and over: that ends the
+//             terminal from wherever it is (inside an image's data it is data, and
+//             fills it).
+//             12 to 15: silent for 0 to 3 ticks (the value less 12), and once the
+//             input is used up the board stops for good, wherever it was in a
+//             request. The user then types Control-S: at 12 and 13 after kEspera
+//             ticks, when every request must have ended by itself and the terminal's
+//             own loop takes the key (it is sent to the board); at 14 and 15 three
+//             ticks into the silence, and the run must end before the next tick.
 //   bits 4-5  bytes it sends for each byte the PC sends: 0 (it sends only while the PC
 //             waits), 1 (an echo), 2; 3: all it has, at once (the ring fills)
 //   bits 6-7  what the user types at the file-name prompt (kNombres)
-// Once the input is used up the board sends ESC 3 over and over: that ends the
-// terminal from wherever it is (inside an image's data it is data, and fills it).
 //
 // Each run has a fresh PC (headless console, hand clock, COM1 on a board held in
 // memory) and ends with the checks: every source file closed, no descriptor left
@@ -58,24 +65,32 @@ const std::map<std::string, std::string> kFuentes = {
     {"e.f", ""},
     {"sub/c.f", ": CUADRADO DUP * ;\n7 CUADRADO .\n"},
 };
-// "sub" itself opens for reading but cannot be read: a reading error.
+// "sub" itself is a folder: not an ordinary file, so not found.
 
-// What the user types at the prompt, and the file it names in the folder (none for
-// an empty name or a device).
+// What the user types at the prompt (and when asked again: each image asks once or
+// twice), and the file it names in the folder (none for an empty name, a name
+// refused or a device).
 struct Nombre {
     std::string tecleado;
     std::string fichero;
+    std::string de_nuevo;
 };
 const Nombre kNombres[4] = {
-    {"imagen.bin", "imagen.bin"},
-    {"", ""},
-    {std::string(140, 'x'), std::string(127, 'x')},  // cut at 127
-    {"/dev/full", ""},
+    {"imagen.bin\r", "imagen.bin", "imagen.bin\r"},
+    {"\r", "", "\r"},
+    {std::string(140, 'x') + "\r", "", "\x1b"},  // too long, asked again, Esc
+    {"/dev/full\r", "", "/dev/full\r"},
 };
 
-// A hang is a fault: no input comes near this many ticks (all 65535 bytes of an
-// image running out one by one would take 720000).
+// A hang is a fault: no input comes near this many ticks (a board silent in an image
+// once held the program for 65535 time-outs, 720000 ticks).
 constexpr unsigned long kTicsMaximos = 4'000'000;
+
+// A board that stopped: by this many ticks every request has ended by its own bounds
+// (five echo time-outs, the waits after the CRs still to send in each open file).
+constexpr unsigned long kEspera = 1000;
+constexpr unsigned kPrimeraParada = 12;  // bits 0-3 from here on: the board stops
+constexpr uint8_t kControlS = 0x13;
 
 constexpr uint8_t kCola[2] = {0x1B, 0x03};  // the end request, once the input is spent
 constexpr size_t kRafagaCola = 64;          // tail bytes sent at a time
@@ -84,6 +99,8 @@ constexpr size_t kRafagaCola = 64;          // tail bytes sent at a time
     fprintf(stderr, "terminal_fuzz: %s\n", que.c_str());
     abort();
 }
+
+bool usuario_en_linea();
 
 // The board, on the program's own thread: bytes go on the line when the PC sends one
 // and when the processor would sleep, which is the only time that passes.
@@ -94,15 +111,30 @@ class Placa final : public pc::chips::SerialLine {
         tam_ = tam;
         pos_ = 0;
         eco_ = eco;
-        silencio_ = silencio;
+        para_ = silencio >= kPrimeraParada;
+        silencio_ = para_ ? silencio - kPrimeraParada : silencio;
+        salir_tras_ = silencio >= kPrimeraParada + 2 ? 3 : kEspera;
         callado_ = 0;
         tics_ = 0;
+        parada_ = 0;
+        tecleado_ = 0;
+        control_s_enviado_ = false;
         linea_.clear();
         leidos_ = 0;
     }
     void send(uint8_t byte) override {
         if (traza_) fprintf(stderr, ">%02X ", byte);
+        if (byte == kControlS && tecleado_ != 0) control_s_enviado_ = true;
         suelta(eco_);
+    }
+    // The run has ended: what the stop and the user's Control-S demand.
+    void comprueba_final() const {
+        if (tecleado_ == 0) return;
+        if (salir_tras_ == kEspera && !control_s_enviado_)
+            falla("a request still ran " + std::to_string(kEspera) +
+                  " ticks after the board stopped");
+        if (salir_tras_ != kEspera && tics_ != tecleado_)
+            falla("Control-S took " + std::to_string(tics_ - tecleado_) + " ticks");
     }
     std::optional<Received> receive() override {
         if (leidos_ == linea_.size()) return std::nullopt;
@@ -120,6 +152,16 @@ class Placa final : public pc::chips::SerialLine {
     // The processor is about to sleep: a tick passes, and once the board has been
     // silent long enough it sends on.
     void al_reposo() {
+        if (para_ && pos_ == tam_) {
+            // Stopped: the user gets out, once, at the chosen tick of the silence, and
+            // not while the file-name prompt reads its line (there the key takes no part).
+            if (parada_ == 0) parada_ = tics_ + 1;
+            if (tecleado_ == 0 && tics_ - parada_ + 1 >= salir_tras_ && !usuario_en_linea()) {
+                tecleado_ = tics_;
+                pc::keyboard::type_keys(std::string(1, static_cast<char>(kControlS)));
+                return;
+            }
+        }
         if (++tics_ > kTicsMaximos) falla("the run never ends");
         pc::clock::tick();
         if (++callado_ > silencio_) {
@@ -135,6 +177,7 @@ class Placa final : public pc::chips::SerialLine {
     // what waits, finds the ring empty after the last and stops.
     void suelta(size_t cuantos) {
         if (cuantos == 0) return;
+        if (para_ && pos_ == tam_) return;
         if (pos_ < tam_) {
             for (size_t i = 0; i < cuantos && pos_ < tam_; ++i) linea_.push_back(datos_[pos_++]);
         } else {
@@ -151,7 +194,12 @@ class Placa final : public pc::chips::SerialLine {
     unsigned silencio_ = 0;
     unsigned callado_ = 0;
     unsigned long tics_ = 0;
-    std::vector<uint8_t> linea_;  // on the line, not yet taken by the UART from leidos_ on
+    bool para_ = false;               // it stops for good once the input is used up
+    unsigned long salir_tras_ = 0;    // ticks into the stop when the user types Control-S
+    unsigned long parada_ = 0;        // 1 + the tick the stop began at; 0 before
+    unsigned long tecleado_ = 0;      // the tick Control-S was typed at; 0 before
+    bool control_s_enviado_ = false;  // the terminal's loop sent it to the board
+    std::vector<uint8_t> linea_;      // on the line, not yet taken by the UART from leidos_ on
     size_t leidos_ = 0;
     const bool traza_ = getenv("ORBITA_FUZZ_TRAZA") != nullptr;  // the line's bytes on stderr
 };
@@ -165,19 +213,29 @@ struct Usuario {
     const Nombre* nombre = nullptr;
     bool en_linea = false;  // the name was typed and its line is being read
     bool preguntado = false;
+    unsigned lineas = 0;  // lines typed
 };
 Usuario usuario;
+
+bool usuario_en_linea() {
+    return usuario.en_linea;
+}
 
 ssize_t lee_usuario(void*, char* bytes, size_t size) {
     size_t n = 0;
     if (!usuario.en_linea) {
-        pc::keyboard::type_keys(usuario.nombre->tecleado + "\r");
+        pc::keyboard::type_keys(usuario.lineas++ % 2 == 0 ? usuario.nombre->tecleado
+                                                          : usuario.nombre->de_nuevo);
         usuario.en_linea = true;
         usuario.preguntado = true;
     }
     while (n < size) {
         const int c = getc(usuario.consola);
-        if (c == EOF) break;
+        if (c == EOF) {  // Esc cancelled the line
+            clearerr(usuario.consola);
+            usuario.en_linea = false;
+            break;
+        }
         bytes[n++] = static_cast<char>(c);
         if (c == '\n') {
             usuario.en_linea = false;
@@ -269,7 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     cookie_io_functions_t funciones{};
     funciones.read = lee_usuario;
-    usuario = Usuario{stdin, &nombre, false, false};
+    usuario = Usuario{stdin, &nombre, false, false, 0};
     FILE* entrada = fopencookie(nullptr, "r", funciones);
     if (entrada == nullptr) falla("no standard input");
     setvbuf(entrada, nullptr, _IONBF, 0);
@@ -286,6 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     InitCom(1, 9600);
     terminal_eforth();
+    placa.comprueba_final();
     const contador abiertos = INPUT_SOURCE;
     termina_rs232c();
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pc/conio.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -154,16 +155,33 @@ TEST(ConsoleStdioTest, LineInputEchoesEditsAndEndsWithEnter) {
     EXPECT_EQ(seen.bells, 0u);
 }
 
-TEST(ConsoleStdioTest, LineInputTakesAtMost127AndRingsForMore) {
+TEST(ConsoleStdioTest, LineInputTakesAtMost255AndRingsForMore) {
     const Seen seen = run([](Seen& seen) {
-        pc::keyboard::type_keys(std::string(130, 'x') + "\x7fy\r");
-        char buffer[256] = {};
+        pc::keyboard::type_keys(std::string(258, 'x') + "\x7fy\r");
+        char buffer[512] = {};
         if (std::fgets(buffer, sizeof buffer, stdin)) seen.got = buffer;
     });
-    EXPECT_EQ(seen.got, std::string(126, 'x') + "y\n");
+    EXPECT_EQ(seen.got, std::string(254, 'x') + "y\n");
     EXPECT_EQ(seen.bells, 3u);
-    EXPECT_EQ(seen.rows[0], std::string(80, 'x'));
-    EXPECT_EQ(seen.rows[1], padded(std::string(46, 'x') + "y"));
+    EXPECT_EQ(seen.rows[2], std::string(80, 'x'));
+    EXPECT_EQ(seen.rows[3], padded(std::string(14, 'x') + "y"));
+}
+
+TEST(ConsoleStdioTest, EscCancelsTheLineAsAReadErrorAndTheNextLineIsRead) {
+    const Seen seen = run([](Seen& seen) {
+        pc::keyboard::type_keys("ab\x1b");
+        char buffer[128] = {};
+        errno = 0;
+        seen.got = std::fgets(buffer, sizeof buffer, stdin) ? "line" : "NULL";
+        seen.got += ferror(stdin) ? " error" : " no error";
+        seen.got += errno == ECANCELED ? " ECANCELED|" : " other|";
+        clearerr(stdin);
+        pc::keyboard::type_keys("c\r");
+        if (std::fgets(buffer, sizeof buffer, stdin)) seen.got += buffer;
+    });
+    EXPECT_EQ(seen.got, "NULL error ECANCELED|c\n");
+    EXPECT_EQ(seen.rows[0], padded("ab"));  // Esc echoed CR LF, as Enter does
+    EXPECT_EQ(seen.rows[1], padded("c"));
 }
 
 TEST(ConsoleStdioTest, BackspaceErasesBackOverTheWrapOfTheEcho) {
@@ -213,6 +231,28 @@ TEST(ConsoleStdioTest, KeysTypedFromAnotherThreadWakeAWaitingGetch) {
         seen.got += kbhit() ? " more" : " none";
     });
     EXPECT_EQ(seen.got, "q0,80 none");
+}
+
+// kbtake looks for one ordinary key and takes the first of them; what is around it
+// keeps its order, and the scan code of an extended key (Up: 0, 0x48 'H') is not a key,
+// not even when getch has already taken the 0 before it.
+TEST(ConsoleStdioTest, KbtakeTakesOneKeyOutAndLeavesTheRestInOrder) {
+    const Seen seen = run([](Seen& seen) {
+        const auto waiting = [&seen] {
+            while (kbhit()) seen.got += std::to_string(getch()) + " ";
+        };
+        pc::keyboard::type_keys(
+            "\x1b[A"
+            "aHbH");
+        seen.got += std::to_string(kbtake('H'));
+        seen.got += std::to_string(kbtake('z')) + ": ";
+        waiting();
+        pc::keyboard::type_keys("\x1b[Ax");
+        seen.got += std::to_string(getch()) + " ";  // the 0: its scan code is next
+        seen.got += std::to_string(kbtake('H')) + ": ";
+        waiting();
+    });
+    EXPECT_EQ(seen.got, "10: 0 72 97 98 72 0 0: 72 120 ");
 }
 
 }  // namespace

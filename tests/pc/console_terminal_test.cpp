@@ -78,7 +78,11 @@ class ConsoleTerminalTest : public ::testing::Test {
     }
     void TearDown() override {
         if (socket_.empty()) return;
+        // The server leaves its socket behind.
+        std::string socket_path = run(tmux("display -p '#{socket_path}'") + " 2>/dev/null");
+        while (!socket_path.empty() && socket_path.back() == '\n') socket_path.pop_back();
         run(tmux("kill-server") + " 2>/dev/null");
+        if (!socket_path.empty()) unlink(socket_path.c_str());
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -212,7 +216,7 @@ TEST_F(ConsoleTerminalTest, EveryEndingSignalRestoresTheTerminal) {
 TEST_F(ConsoleTerminalTest, ASmallTerminalIsToldTheSizeAndTheScreenComesBackWhenResized) {
     start("draw", 60, 20);
     ASSERT_TRUE(eventually([&] { return pane_shows("60 x 20"); })) << pane();
-    EXPECT_TRUE(pane_shows("80 x 25"));
+    EXPECT_TRUE(pane_shows("80 x 24"));
     EXPECT_TRUE(pane_shows("peque\xc3\xb1o"));
     run(tmux("resize-window -t probe -x 70 -y 25"));
     ASSERT_TRUE(eventually([&] { return pane_shows("70 x 25"); })) << pane();

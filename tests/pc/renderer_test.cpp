@@ -1,9 +1,13 @@
 // The renderer's bytes: glyphs as UTF-8, the PC's colours as ANSI's, only what
-// changed, the model's bytes never raw, the message of a small terminal.
+// changed, the model's bytes never raw, the message of a small terminal; the
+// screen's scrolls as the terminal's, into its history; 24 rows; the status row.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "console_fixture.h"
+#include "pc/console.h"
 #include "pc/host/cp437.h"
 #include "pc/host/renderer.h"
 #include "pc/video/text_screen.h"
@@ -13,6 +17,137 @@ namespace {
 using pc::host::Renderer;
 using pc::video::Cell;
 using pc::video::TextScreen;
+
+// A terminal as the renderer's bytes leave it: its rows, the rows that scrolled off
+// its top (its history, as tmux and xterm keep it: from a scroll region that starts
+// at the top), the cursor. It knows the sequences the renderer sends and fails the
+// test on any other.
+class Terminal {
+  public:
+    Terminal(int columns, int rows)
+        : columns_(columns), rows_(rows), bottom_(rows - 1), cells_(rows, blank_row()) {}
+
+    void take(const std::string& bytes) {
+        for (size_t at = 0; at < bytes.size();) {
+            const auto c = static_cast<unsigned char>(bytes[at]);
+            if (c == 0x1b) {
+                at = sequence(bytes, at);
+            } else if (c == '\n') {
+                line_feed();
+                ++at;
+            } else if (c == '\r') {
+                column_ = 0;
+                wrap_ = false;
+                ++at;
+            } else if (c == '\a') {
+                ++at;
+            } else {
+                const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                put(bytes.substr(at, length));
+                at += length;
+            }
+        }
+    }
+    std::vector<std::string> screen() const {
+        std::vector<std::string> rows;
+        for (const auto& row : cells_) rows.push_back(text(row));
+        return rows;
+    }
+    std::vector<std::string> history;
+    int column() const { return column_; }
+    int row() const { return row_; }
+    bool region_whole() const { return top_ == 0 && bottom_ == rows_ - 1; }
+
+  private:
+    using Row = std::vector<std::string>;
+    Row blank_row() const { return Row(static_cast<size_t>(columns_), " "); }
+    static std::string text(const Row& row) {
+        std::string out;
+        for (const auto& glyph : row) out += glyph;
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    }
+    size_t sequence(const std::string& bytes, size_t at) {
+        EXPECT_EQ(bytes.at(at + 1), '[') << at;
+        size_t end = at + 2;
+        const bool private_mode = bytes[end] == '?';
+        if (private_mode) ++end;
+        std::vector<int> numbers{0};
+        for (; std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'; ++end) {
+            if (bytes[end] == ';')
+                numbers.push_back(0);
+            else
+                numbers.back() = numbers.back() * 10 + (bytes[end] - '0');
+        }
+        const char final = bytes[end];
+        auto number = [&](size_t i, int otherwise) {
+            return i < numbers.size() && numbers[i] > 0 ? numbers[i] : otherwise;
+        };
+        wrap_ = false;
+        if (private_mode) {
+            EXPECT_TRUE(numbers[0] == 25 && (final == 'h' || final == 'l')) << final;
+        } else if (final == 'H') {
+            row_ = number(0, 1) - 1;
+            column_ = number(1, 1) - 1;
+        } else if (final == 'J') {
+            EXPECT_EQ(numbers[0], 2);
+            for (auto& row : cells_) row = blank_row();
+        } else if (final == 'K') {
+            for (int c = column_; c < columns_; ++c) cells_[row_][c] = " ";
+        } else if (final == 'r') {
+            top_ = number(0, 1) - 1;
+            bottom_ = number(1, rows_) - 1;
+            row_ = column_ = 0;
+        } else {
+            EXPECT_EQ(final, 'm');
+        }
+        return end + 1;
+    }
+    void line_feed() {
+        wrap_ = false;
+        if (row_ != bottom_) {
+            row_ = std::min(row_ + 1, rows_ - 1);
+            return;
+        }
+        if (top_ == 0) history.push_back(text(cells_[0]));
+        cells_.erase(cells_.begin() + top_);
+        cells_.insert(cells_.begin() + bottom_, blank_row());
+    }
+    void put(const std::string& glyph) {
+        if (wrap_) {
+            column_ = 0;
+            line_feed();
+        }
+        cells_[row_][column_] = glyph;
+        if (column_ == columns_ - 1)
+            wrap_ = true;
+        else
+            ++column_;
+    }
+
+    int columns_;
+    int rows_;
+    int top_ = 0;
+    int bottom_;
+    std::vector<Row> cells_;
+    int column_ = 0;
+    int row_ = 0;
+    bool wrap_ = false;
+};
+
+// The PC's rows as the terminal should show them, from the first one given.
+std::vector<std::string> model_rows(int first, int count) {
+    std::vector<std::string> rows;
+    for (int row = first; row < first + count; ++row) {
+        std::string text;
+        for (int column = 0; column < pc::video::kColumns; ++column) {
+            text += pc::host::cp437::utf8(pc::video::text_screen().at(column, row).character);
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        rows.push_back(text);
+    }
+    return rows;
+}
 
 void put(TextScreen& screen, int column, int row, uint8_t character, uint8_t attribute) {
     screen.at(column, row) = Cell{character, attribute};
@@ -97,7 +232,7 @@ TEST(RendererTest, ASmallTerminalGetsTheMessageAndAWholeRedrawWhenLargeEnough) {
     Renderer renderer;
     renderer.resize(70, 20);
     const std::string message = renderer.frame(screen);
-    EXPECT_NE(message.find("80 x 25"), std::string::npos);
+    EXPECT_NE(message.find("80 x 24"), std::string::npos);
     EXPECT_NE(message.find("70 x 20"), std::string::npos);
     EXPECT_NE(message.find("peque\xc3\xb1o"), std::string::npos);
     EXPECT_EQ(message.find("\xe2\x95\x94"), std::string::npos);  // no screen drawn
@@ -127,6 +262,146 @@ TEST(RendererTest, BellsGoWithTheNextFrameAFewAtMost) {
 TEST(RendererTest, TheEndLeavesTheDrawingAndPutsTheCursorBelow) {
     Renderer renderer;
     EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[25;1H\r\n\x1b[?25h");
+    TextScreen screen;
+    renderer.resize(80, 24);
+    (void)renderer.frame(screen);
+    EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[24;1H\r\n\x1b[?25h");
+    renderer.resize(80, 30);
+    renderer.set_status("perdido", false);
+    (void)renderer.frame(screen);
+    // the scroll region back, the status row cleared, the cursor on it
+    EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[r\x1b[25;1H\r\n\x1b[K\x1b[?25h");
+}
+
+// The board's lines through the console's teletype, a frame after every few of
+// them, as the terminal loop flushes.
+class ScrollTest : public ::testing::Test {
+  protected:
+    void SetUp() override { console_test::power_on_headless(false); }
+    void TearDown() override { pc::power_off(); }
+    static void print(int line) {
+        pc::console::write_stdout("line " + std::to_string(line) + " of the board\n");
+    }
+    static std::vector<std::string> lines(int from, int to) {
+        std::vector<std::string> out;
+        for (int line = from; line < to; ++line)
+            out.push_back("line " + std::to_string(line) + " of the board");
+        return out;
+    }
+    void frame(Renderer& renderer, Terminal& terminal) {
+        terminal.take(renderer.frame(pc::video::text_screen()));
+        std::vector<std::string> shown = terminal.screen();
+        shown.resize(static_cast<size_t>(renderer.view_rows()));
+        EXPECT_EQ(shown, model_rows(renderer.first_row(), renderer.view_rows()));
+        const auto& screen = pc::video::text_screen();
+        EXPECT_EQ(terminal.row(), screen.cursor_row - renderer.first_row());
+        EXPECT_EQ(terminal.column(), screen.cursor_column);
+    }
+};
+
+TEST_F(ScrollTest, RowsThatScrollOffGoIntoTheTerminalsHistoryWholeAndInOrder) {
+    for (const int rows : {25, 24, 30}) {
+        SCOPED_TRACE(rows);
+        pc::video::clear_for_mode(3);
+        Renderer renderer;
+        renderer.resize(80, rows);
+        Terminal terminal(80, rows);
+        frame(renderer, terminal);
+        // up to a whole screen between two frames: every row that left is kept
+        for (int line = 0, burst = 0; line < 200; ++burst) {
+            for (int k = 0; k <= burst % 25 && line < 200; ++k) print(line++);
+            frame(renderer, terminal);
+        }
+        // the model shows 176 to 199 and the cursor's blank row
+        std::vector<std::string> seen = terminal.history;
+        for (const auto& row : terminal.screen()) seen.push_back(row);
+        std::vector<std::string> all = lines(0, 200);
+        all.emplace_back();
+        if (rows > 25) {
+            all.resize(all.size() + static_cast<size_t>(rows - 25));  // the rows under
+        }
+        EXPECT_EQ(seen, all);
+    }
+}
+
+// Between two frames more rows than the view holds: that frame is drawn by its
+// differences (the history does not get them), the next ones scroll again.
+TEST_F(ScrollTest, AFloodFasterThanTheScreenIsLeftOutOfTheHistory) {
+    Renderer renderer;
+    Terminal terminal(80, 25);
+    int line = 0;
+    while (line < 30) print(line++);
+    frame(renderer, terminal);
+    for (const int burst : {3, 26, 1, 25, 97, 2}) {
+        const int first = line;
+        for (int k = 0; k < burst; ++k) print(line++);
+        const size_t before = terminal.history.size();
+        frame(renderer, terminal);
+        const std::vector<std::string> added(terminal.history.begin() + static_cast<long>(before),
+                                             terminal.history.end());
+        EXPECT_EQ(added, burst > 25 ? lines(0, 0) : lines(first - 24, line - 24)) << burst;
+    }
+}
+
+TEST_F(ScrollTest, AScrolledLineCostsTheLineFeedAndTheNewRowOnly) {
+    Renderer renderer;
+    Terminal terminal(80, 25);
+    for (int line = 0; line < 30; ++line) print(line);
+    frame(renderer, terminal);
+    print(30);
+    EXPECT_EQ(renderer.frame(pc::video::text_screen()),
+              "\n\x1b[?25l\x1b[24;1Hline 30 of the board\x1b[25;1H\x1b[?25h");
+}
+
+TEST_F(ScrollTest, TwentyFourRowsShowTheCursorsRowAndTheRowsNearIt) {
+    Renderer renderer;
+    renderer.resize(80, 24);
+    Terminal terminal(80, 24);
+    pc::console::write_stdout("title\n");
+    frame(renderer, terminal);
+    EXPECT_EQ(renderer.first_row(), 0) << "the top rows while the cursor is among them";
+    EXPECT_EQ(terminal.screen()[0], "title");
+
+    pc::console::gotoxy(1, 25);
+    pc::console::put('x');
+    frame(renderer, terminal);
+    EXPECT_EQ(renderer.first_row(), 1);
+    EXPECT_EQ(terminal.history, std::vector<std::string>{"title"});
+
+    pc::console::gotoxy(1, 1);
+    frame(renderer, terminal);
+    EXPECT_EQ(renderer.first_row(), 0);
+    EXPECT_EQ(terminal.screen()[0], "title");
+}
+
+TEST_F(ScrollTest, TheStatusIsOutsideThePcsScreenAndNeverInTheHistory) {
+    for (const int rows : {25, 30}) {
+        SCOPED_TRACE(rows);
+        pc::video::clear_for_mode(3);
+        Renderer renderer;
+        renderer.resize(80, rows);
+        Terminal terminal(80, rows);
+        for (int line = 0; line < 30; ++line) print(line);
+        frame(renderer, terminal);
+        const size_t history = terminal.history.size();
+
+        renderer.set_status("COM1 perdido", true);
+        terminal.take(renderer.frame(pc::video::text_screen()));
+        const int status_row = rows > 25 ? 25 : 0;
+        EXPECT_EQ(terminal.screen()[static_cast<size_t>(status_row)], "COM1 perdido");
+
+        print(30);
+        terminal.take(renderer.frame(pc::video::text_screen()));
+        EXPECT_EQ(terminal.screen()[static_cast<size_t>(status_row)], "COM1 perdido");
+        ASSERT_EQ(terminal.history.size(), history + 1);
+        EXPECT_EQ(terminal.history.back(), "line 6 of the board");
+
+        renderer.set_status("", true);
+        frame(renderer, terminal);
+        if (rows > 25) {
+            EXPECT_EQ(terminal.screen()[25], "");
+        }
+    }
 }
 
 TEST(RendererTest, LowCodesAreThePcSymbols) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +125,41 @@ TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
     pc::cpu::wait_until([&] { return (failure = line.failure()).has_value(); });
     EXPECT_THAT(*failure, HasSubstr("se ha perdido COM1 (" + pty.slave + ")"));
     line.send(0x41);  // writes after the loss are dropped quietly
+}
+
+// The device back under the same name (a symbolic link, as the by-id names are):
+// opened anew with the format last set, bytes both ways again.
+TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
+    const std::string link = ::testing::TempDir() + "orbita-tty-" + std::to_string(getpid());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(pty.slave.c_str(), link.c_str()), 0);
+    pc::host::TtyLine line(link, "COM1");
+    line.set_format(6, 0x07);  // 19200, 8 bits, 2 stop bits (a pty keeps no parity)
+    pty.close_master();
+    pc::cpu::wait_until([&] { return line.failure().has_value(); });
+    line.release();
+    EXPECT_FALSE(line.reopen()) << "the old device is gone";
+    line.send(0x41);  // lost, as on a cut cable
+
+    Pty next;
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(next.slave.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(line.reopen());
+    EXPECT_FALSE(line.failure());
+    const int slave = ::open(next.slave.c_str(), O_RDWR | O_NOCTTY);
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+    ::close(slave);
+    EXPECT_EQ(::cfgetospeed(&settings), B19200);
+    EXPECT_EQ(settings.c_cflag & (CSIZE | CSTOPB), CS8 | CSTOPB);
+
+    line.send(0x42);
+    EXPECT_EQ(next.read_master(1), std::vector<uint8_t>{0x42});
+    ASSERT_EQ(::write(next.master, "x", 1), 1);
+    std::optional<pc::chips::SerialLine::Received> got;
+    pc::cpu::wait_until([&] { return (got = line.receive()).has_value(); });
+    EXPECT_EQ(got->data, 'x');
+    ::unlink(link.c_str());
 }
 
 TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {

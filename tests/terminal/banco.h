@@ -96,7 +96,9 @@ class Banco : public ::testing::Test {
     // extended key), once `cuando` holds (it runs on the program's thread).
     void teclea(const std::string& keys, std::function<bool()> cuando = {});
     void teclea(const std::vector<int>& keys, std::function<bool()> cuando = {});
-    unsigned long tics() const { return tics_; }
+    // Ticks given so far; any thread may read it (a board's script notes when it stops).
+    unsigned long tics() const { return tics_.load(); }
+    const std::string& esclavo() const { return nombre_esclavo_; }  // COM1's device
     std::filesystem::path carpeta() const { return carpeta_; }
     void escribe_fichero(const std::string& name, const std::string& content);
     std::string lee_fichero(const std::string& name);
@@ -123,7 +125,7 @@ class Banco : public ::testing::Test {
     size_t enviados_ = 0;
     size_t recibidos_ = 0;
     uint16_t ultimo_rinx_ = 0;
-    unsigned long tics_ = 0;
+    std::atomic<unsigned long> tics_{0};
     struct Tecleo {
         std::vector<int> keys;
         std::function<bool()> cuando;

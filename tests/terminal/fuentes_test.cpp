@@ -9,6 +9,7 @@
 #include <string>
 
 #include "banco.h"
+#include "pc/clock.h"
 #include "orbita.h"
 #include "transmit.h"
 
@@ -104,6 +105,18 @@ INSTANTIATE_TEST_SUITE_P(Ficheros, TextoTabla,
                                            Texto{"SinFinalDeLinea", "abc", "\rabc"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// Two weeks after power-on the tick count, as seconds in single precision, moves in
+// steps of 0.125 s: the pause is counted in ticks, so it is two ticks all the same.
+TEST_F(Fuentes, ThePauseIsTwoTicksAfterWeeksOfRunning) {
+    pc::clock::tick(18 * 86400 * 14);
+    std::string fichero;
+    for (int k = 0; k < 20; ++k) fichero += "l\n";
+    escribe_fichero("a.f", fichero);
+    placa(Forth{pide("a.f"), {}, {}});
+    envia_fichero();
+    EXPECT_EQ(tics(), 2u * 21);
+}
+
 TEST_F(Fuentes, EachByteTheBoardSendsAfterACrCostsOnePause) {
     escribe_fichero("a.f", "1 2 +\n");
     placa(Forth{pide("a.f"), {{"1 2 +", " ok"}}, {}});
@@ -112,14 +125,29 @@ TEST_F(Fuentes, EachByteTheBoardSendsAfterACrCostsOnePause) {
     EXPECT_EQ(tics(), 2u * (2 + 3));  // two CRs, and the three bytes of " ok"
 }
 
-TEST_F(Fuentes, AMissingEchoIsShownAsTheByte255) {
-    escribe_fichero("a.f", "axb\n");
-    placa(Forth{pide("a.f"), {}, {'x'}});
+// A missing echo shows nothing (a time-out is not a byte). A late one is shown as it
+// comes, in its place, taken as the echo of the byte after it; the pacing after the
+// line's CR takes what waits, and the next line is in step again.
+TEST_F(Fuentes, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
+    escribe_fichero("a.f", "axyb\ncd\n");
+    placa([](Linea& linea) {
+        linea.escribe(pide("a.f"));
+        for (;;) {
+            const uint8_t byte = linea.lee();
+            if (byte == '\r')
+                linea.escribe("\r\n");
+            else if (byte == 'y')
+                linea.escribe("x");  // x comes late; y never does
+            else if (byte != 'x')
+                linea.escribe(Bytes{byte});
+        }
+    });
     envia_fichero();
-    EXPECT_EQ(banco::texto(recibido()), "\raxb\r");
-    EXPECT_EQ(pantalla(),
-              "a\xFF"
-              "b");
+    EXPECT_EQ(banco::texto(recibido()), "\raxyb\rcd\r");
+    EXPECT_EQ(pantalla(), "\naxb\ncd");
+    // One receive time-out (x), and a pause for each of the two bytes after each CR.
+    EXPECT_EQ(tics(), 11u + 3 * 2 * 2);
+    todo_cerrado();
 }
 
 TEST_F(Fuentes, ANameOfLengthZeroIsNotFound) {

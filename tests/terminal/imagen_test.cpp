@@ -52,7 +52,8 @@ TEST_F(Imagen, IsSavedUnderTheTypedNameAndTheBoardIsToldNothing) {
     recibe_imagen();
     EXPECT_EQ(lee_fichero("img.bin"), datos);
     EXPECT_EQ(recibido(), Bytes{});
-    EXPECT_EQ(pantalla(), std::string("\n") + kPregunta + "\nimg.bin");
+    EXPECT_EQ(pantalla(), std::string("\n") + kPregunta +
+                              "\nimg.bin\n\nImagen de 600 bytes guardada en img.bin");
 }
 
 TEST_F(Imagen, LengthZeroMakesAnEmptyFile) {
@@ -71,12 +72,22 @@ TEST_F(Imagen, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
     EXPECT_EQ(ficheros(), 0u);
 }
 
-TEST_F(Imagen, AnEmptyNameCannotBeOpened) {
-    placa([](Linea& linea) { linea.escribe(imagen("abc")); });
-    teclea("\r");
+TEST_F(Imagen, EscOrAnEmptyNameSavesNothingAndSaysSo) {
+    const std::string tecleos[] = {"\r", "\x1b", "abc\x1b"};  // Esc, even after a name
+    placa([](Linea& linea) {
+        for (int i = 0; i < 4; ++i) linea.escribe(imagen("abc"));
+    });
+    for (const std::string& tecleo : tecleos) {
+        SCOPED_TRACE(tecleo);
+        teclea(tecleo);
+        recibe_imagen();
+        EXPECT_THAT(pantalla(), HasSubstr("\n\nLa imagen no se ha guardado"));
+        EXPECT_THAT(pantalla(), Not(HasSubstr("No puedo abrir el archivo")));
+        EXPECT_EQ(ficheros(), 0u);
+    }
+    teclea("ok.bin\r");  // the line input is whole again after an Esc
     recibe_imagen();
-    EXPECT_THAT(pantalla(), HasSubstr("\nNo puedo abrir el archivo"));
-    EXPECT_EQ(ficheros(), 0u);
+    EXPECT_EQ(lee_fichero("ok.bin"), "abc");
 }
 
 TEST_F(Imagen, ADeviceIsWrittenAsItStandsAndAFailureIsReported) {
@@ -114,7 +125,7 @@ class Imagen1000 : public Imagen {
 TEST_F(Imagen1000, AnImageCutShortIsNotSavedAndTheOldFileStaysWhole) {
     escribe_fichero("img.bin", "la imagen de ayer");
     placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
-    teclea("img.bin\r");
+    teclea("img.bin\rs\r");
     recibe_con_limite();
     EXPECT_THAT(pantalla(), HasSubstr("Error: no pudo escribirse el archivo img.bin; la imagen "
                                       "no se ha guardado"));
@@ -126,7 +137,7 @@ TEST_F(Imagen, ReplacesAFileWholeAndLeavesAnotherTemporaryAlone) {
     escribe_fichero("img.bin", "la imagen de ayer");
     escribe_fichero("img.bin.$$$", "de otro");
     placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
-    teclea("img.bin\r");
+    teclea("img.bin\rs\r");
     recibe_imagen();
     EXPECT_EQ(lee_fichero("img.bin"), "nueva");
     EXPECT_EQ(lee_fichero("img.bin.$$$"), "de otro");
@@ -137,11 +148,24 @@ TEST_F(Imagen, ALinkIsWrittenThroughAndStaysALink) {
     escribe_fichero("destino.bin", "la imagen de ayer");
     std::filesystem::create_symlink("destino.bin", carpeta() / "enlace.bin");
     placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
-    teclea("enlace.bin\r");
+    teclea("enlace.bin\rS\r");
     recibe_imagen();
     EXPECT_TRUE(std::filesystem::is_symlink(carpeta() / "enlace.bin"));
     EXPECT_EQ(lee_fichero("destino.bin"), "nueva");
     EXPECT_EQ(ficheros(), 2u);
+}
+
+TEST_F(Imagen, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysYes) {
+    escribe_fichero("img.bin", "la imagen de ayer");
+    placa([](Linea& linea) { linea.escribe(imagen("nueva") + imagen("nueva") + imagen("nueva")); });
+    for (const char* respuesta : {"\r", "no\r", "\x1b"}) {
+        teclea(std::string("img.bin\r") + respuesta);
+        recibe_imagen();
+        EXPECT_EQ(lee_fichero("img.bin"), "la imagen de ayer") << respuesta;
+    }
+    EXPECT_THAT(pantalla(), HasSubstr("El fichero img.bin ya existe. \xA8Reemplazarlo? (s/N):\n"
+                                      "La imagen no se ha guardado"));
+    EXPECT_EQ(ficheros(), 1u);
 }
 
 TEST_F(Imagen, AFolderOfThatNameCannotBeOpened) {
@@ -179,15 +203,48 @@ TEST_F(Imagen, AFullBufferIsTaken) {
     EXPECT_EQ(lee_fichero("lleno.bin"), lleno);
 }
 
-TEST_F(Imagen, ATypedNameIsCutAt127AndTheRestDoesNotReachTheNextReader) {
+TEST_F(Imagen, ANameLongerThan127IsRefusedWholeAndAskedAgain) {
     placa([](Linea& linea) { linea.escribe(imagen("uno") + imagen("dos")); });
-    teclea(std::string(130, 'a') + "\r");
+    escribe_fichero(std::string(127, 'a'), "otro");  // what the name cut would overwrite
+    teclea(std::string(128, 'a') + "\r");
+    teclea("uno.bin\r");
     recibe_imagen();
-    teclea("dos.bin\r");
+    EXPECT_THAT(pantalla(), HasSubstr("\nError: el nombre tiene m\xA0s de 127 caracteres\n\n" +
+                                      std::string(kPregunta)));
+    EXPECT_EQ(lee_fichero("uno.bin"), "uno");
+    EXPECT_EQ(lee_fichero(std::string(127, 'a')), "otro");
+    teclea(std::string(127, 'b') + "\r");  // one that fits exactly
     recibe_imagen();
-    EXPECT_EQ(lee_fichero(std::string(127, 'a')), "uno");
-    EXPECT_EQ(lee_fichero("dos.bin"), "dos");
+    EXPECT_EQ(lee_fichero(std::string(127, 'b')), "dos");
+    EXPECT_EQ(ficheros(), 3u);
+}
+
+TEST_F(Imagen, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
+    namespace fs = std::filesystem;
+    escribe_fichero("img.bin", "de ayer");
+    escribe_fichero("leer.bin", "de ayer");
+    fs::permissions(carpeta() / "img.bin",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(carpeta() / "leer.bin", fs::perms::owner_read | fs::perms::group_read);
+    placa([](Linea& linea) { linea.escribe(imagen("nueva") + imagen("nueva")); });
+    teclea("img.bin\rs\r");
+    recibe_imagen();
+    teclea("leer.bin\r");  // whoever runs it: root too is kept out by the mode
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("img.bin"), "nueva");
+    EXPECT_EQ(fs::status(carpeta() / "img.bin").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(lee_fichero("leer.bin"), "de ayer");
+    EXPECT_THAT(pantalla(), HasSubstr("leer.bin\n\nNo puedo abrir el archivo"));
     EXPECT_EQ(ficheros(), 2u);
+}
+
+TEST_F(Imagen, ANameWithEnieIsWrittenAsTheDiskSpellsIt) {
+    placa([](Linea& linea) { linea.escribe(imagen("abc")); });
+    teclea("a\xC3\xB1o.bin\r");  // typed as UTF-8, read as code page 437
+    recibe_imagen();
+    EXPECT_EQ(lee_fichero("a\xC3\xB1o.bin"), "abc");
+    EXPECT_EQ(ficheros(), 1u);
 }
 
 }  // namespace

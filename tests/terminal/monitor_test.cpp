@@ -1,12 +1,22 @@
 // The board monitor commands: warm start, write memory, execute, and the sequence
 // that does the three, byte for byte on the line and line for line on the screen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pc/dos.h>
 
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "banco.h"
+#include "pc/chips/serial_line.h"
+#include "pc/clock.h"
+#include "pc/cpu.h"
+#include "pc/keyboard.h"
+#include "pc/serial.h"
 #include "orbita.h"
 #include "transmit.h"
 
@@ -38,11 +48,12 @@ TEST_F(Monitor, ResetSendsAttentionThenWarmStartAndReportsTheAnswer) {
     EXPECT_EQ(pantalla(), "El Microcontrolador ha sido reinicializado.");
 }
 
-TEST_F(Monitor, ResetOfASilentBoardSaysItDoesNotAnswer) {
+TEST_F(Monitor, ResetOfASilentBoardSaysItDoesNotAnswerAndWhereItLooked) {
     placa([](Linea&) {});
     reseteo();
     EXPECT_EQ(recibido(), (Bytes{0xFF, 0x87}));
-    EXPECT_EQ(pantalla(), "El Microcontrolador no responde.");
+    EXPECT_EQ(pantalla(), "El Microcontrolador no responde.\nCOM1: " + esclavo() +
+                              " (se elige otro con --com1 DISPOSITIVO o ORBITA_COM1)");
 }
 
 // Bytes waiting before the reset are dropped, and whatever answers the attention
@@ -129,7 +140,7 @@ TEST_P(ArranqueTabla, ExecuteSendsAddressAndSumAndReportsARefusal) {
         linea.lee(4);
         linea.escribe(Bytes{0x00});
     });
-    ejecuta(GetParam().direccion);
+    EXPECT_FALSE(ejecuta(GetParam().direccion));
     EXPECT_EQ(recibido(), GetParam().linea);
     EXPECT_EQ(pantalla(), std::string("Contador de Programa (PC): ") + GetParam().texto +
                               "\n"
@@ -148,7 +159,7 @@ TEST_F(Monitor, ConfirmedExecuteRunsTheTerminal) {
         linea.escribe(Bytes{0x86});
         linea.escribe("listo\x1b\x03");
     });
-    ejecuta(0x8100);
+    EXPECT_TRUE(ejecuta(0x8100));
     EXPECT_EQ(recibido(), (Bytes{0x86, 0x81, 0x00, 0x81}));
     EXPECT_EQ(pantalla(), "**** Pulse CONTROL S para salir del terminal *****\n\nlisto");
     EXPECT_EQ(fin_terminal, 0);
@@ -195,7 +206,7 @@ class Salida : public banco::Banco {
     }
 };
 
-TEST_F(Salida, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusZero) {
+TEST_F(Salida, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -205,8 +216,8 @@ TEST_F(Salida, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusZero) {
             al_salir();
             ejecuta_eforth();
         },
-        ::testing::ExitedWithCode(0),
-        "El Microcontrolador no responde\\.\n"
+        ::testing::ExitedWithCode(1),
+        "El Microcontrolador no responde\\.\nCOM1: .*\n"
         "Fichero binario .*No pudo transmitirse el programa\n\\[enlace cerrado\\]");
 }
 
@@ -222,7 +233,7 @@ TEST_F(Salida, AWrongAnswerToWriteMemoryEndsTheProgram) {
             al_salir();
             envia_binario("a.bin", 0x8000);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         "^Fichero binario          : a\\.bin\n"
         "Longitud del fichero     : 00002 - \\$0002\n"
         "Direccion en ORBITA 535  : 32768 - \\$8000\n"
@@ -237,8 +248,101 @@ TEST_F(Salida, AMissingBinaryEndsTheProgramWithTheSystemsErrorNumber) {
             al_salir();
             envia_binario("falta.bin", 0x8000);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         "^No pudo abrirse el fichero binario ERROR del DOS: 2\n\\[enlace cerrado\\]");
+}
+
+// Control-S typed while a monitor command runs (here before it, so that the first look
+// finds it) ends the program with status 1, whatever the board would have said.
+struct Orden {
+    const char* nombre;
+    void (*orden)();
+};
+
+class ControlSTabla : public Salida, public ::testing::WithParamInterface<Orden> {};
+
+TEST_P(ControlSTabla, EndsTheProgramWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            escribe_fichero("eforth.bin", std::string(1000, '\x01'));
+            placa([](Linea&) {});
+            al_salir();
+            pc::keyboard::type_keys("z\x13");
+            GetParam().orden();
+        },
+        ::testing::ExitedWithCode(1),
+        "Operaci\xA2n interrumpida con CONTROL S\\.\n\\[enlace cerrado\\]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ordenes, ControlSTabla,
+                         ::testing::Values(Orden{"Reset", [] { reseteo(); }},
+                                           Orden{"Load",
+                                                 [] { envia_binario("eforth.bin", 0x8000); }},
+                                           Orden{"Execute", [] { ejecuta(0x8100); }}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// The answer is what the board sends after a command's last byte. This board, held in
+// memory, answers each command at once and puts a stray byte on the line after the
+// first byte of each command: noise, or a banner, while the load runs.
+class PlacaConRuido final : public pc::chips::SerialLine {
+  public:
+    void send(uint8_t byte) override {
+        std::lock_guard lock(mutex_);
+        orden_.push_back(byte);
+        const uint8_t cmd = orden_[0];
+        if (orden_.size() == 2 && (cmd == 0x83 || cmd == 0x86)) {
+            salida_.push_back(0x55);
+            pc::cpu::attention();
+        }
+        size_t total = 1;
+        if (cmd == 0x83 && orden_.size() >= 5) total = 5 + (orden_[3] << 8 | orden_[4]) + 1;
+        if (cmd == 0x83 && orden_.size() < 5) total = 5;
+        if (cmd == 0x86) total = 4;
+        if (orden_.size() < total) return;
+        salida_.push_back(cmd == 0xFF ? 0x00 : cmd);
+        if (cmd == 0x86) salida_.insert(salida_.end(), {'l', 'i', 's', 't', 'o', 0x1B, 0x03});
+        orden_.clear();
+        pc::cpu::attention();
+    }
+    std::optional<Received> receive() override {
+        std::lock_guard lock(mutex_);
+        if (salida_.empty()) return std::nullopt;
+        const Received received{salida_.front(), 0};
+        salida_.pop_front();
+        return received;
+    }
+    void set_format(uint16_t, uint8_t) override {}
+    void set_modem_control(bool, bool) override {}
+
+  private:
+    std::mutex mutex_;
+    std::vector<uint8_t> orden_;
+    std::deque<uint8_t> salida_;
+};
+
+class MonitorConRuido : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        pc::serial::attach(1, &placa_);
+        abre_com1();
+        // The board answers at once: time passes only while the program waits.
+        pc::cpu::set_idle([] {
+            pc::clock::tick();
+            pc::cpu::attention();
+        });
+    }
+    PlacaConRuido placa_;
+};
+
+TEST_F(MonitorConRuido, AStrayByteBeforeTheAnswerDoesNotFailAGoodLoadOrStart) {
+    escribe_fichero("eforth.bin", std::string(3000, '\x22'));
+    snprintf(fich, sizeof fich, "eforth.bin");
+    EXPECT_TRUE(ejecuta_eforth());
+    const std::string texto = pantalla();
+    EXPECT_THAT(texto, ::testing::HasSubstr("listo"));
+    EXPECT_THAT(texto, ::testing::Not(::testing::HasSubstr("ERROR")));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "banco.h"
+#include "pc/keyboard.h"
+#include "pc/serial.h"
 #include "orbita.h"
 #include "transmit.h"
 
@@ -73,6 +75,27 @@ TEST_F(Terminal, AnEndRequestEndsItWithNoKeySent) {
     EXPECT_EQ(recibido(), Bytes{});
     EXPECT_EQ(pantalla(), kCabecera + "\n\nadios");
     EXPECT_EQ(fin_terminal, 0);
+}
+
+// A board that sends faster than the screen shows (the backlog after a long question):
+// the loop still reads the keyboard after a few bytes, so Control-S ends it at once.
+class TerminalInundado : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        pc::serial::attach(1, &linea_);
+        abre_com1();
+    }
+    pc::serial::InProcessLine linea_;
+};
+
+TEST_F(TerminalInundado, TheKeysAreReadWhileTheBoardFloodsTheLine) {
+    linea_.push(Bytes(100000, 'x'));
+    pc::keyboard::type_keys("\x13");
+    terminal_eforth();
+    EXPECT_EQ(linea_.take_sent(), Bytes{0x13});
+    // Besides the ring's 511 bytes, only the few shown before the keyboard was read.
+    EXPECT_GT(linea_.waiting(), 100000u - 1024);
 }
 
 }  // namespace

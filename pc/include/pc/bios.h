@@ -15,6 +15,9 @@
 //          (256 entries of 16 bytes, bit 7 the leftmost pixel), read with peekb
 // biostime(0, 0) gives the time-of-day tick count (18.2 a second), counted from a
 // monotonic clock, so it never jumps back.
+// comdevice(n) is the PC's wiring, not a BIOS service: the name of the host's device
+// behind COM n (1 or 2), as ORBITA_COM1 / ORBITA_COM2 chose it (default /dev/ttyS0,
+// /dev/ttyS1); NULL for another n. The text lives as long as the machine is on.
 #ifndef PC_BIOS_H
 #define PC_BIOS_H
 
@@ -42,6 +45,7 @@ struct SREGS {
 int int86(int intno, union REGS* inregs, union REGS* outregs);
 int int86x(int intno, union REGS* inregs, union REGS* outregs, struct SREGS* segregs);
 long biostime(int cmd, long newtime);
+const char* comdevice(int com_nr);
 
 #ifdef __cplusplus
 }

@@ -12,7 +12,10 @@
 // BIOS teletype rules: BEL rings, BS left without erasing, CR column 1, LF one
 // row down, TAB to the next multiple of 8, the bottom row scrolls up; every other
 // byte is drawn as its glyph), and fgets(stdin) reads one echoed line (Backspace
-// edits, Enter ends it and echoes CR LF, at most 127 characters are taken).
+// edits, Enter ends it and echoes CR LF, at most 255 characters are taken and the
+// bell rings for more). Esc cancels the line: it echoes CR LF as Enter does and
+// fgets gives NULL with ferror(stdin) set and errno ECANCELED; clearerr(stdin)
+// before reading on.
 //
 //   gotoxy(x, y)         column, row from 1, relative to the window; outside it: ignored
 //   wherex(), wherey()   the position, relative to the window
@@ -27,6 +30,12 @@
 //   _setcursortype(t)    _NOCURSOR, _SOLIDCURSOR, _NORMALCURSOR
 //   kbhit()              nonzero while a key waits; consumes nothing
 //   getch()              waits for a key, no echo; an extended key gives 0, then its scan code
+//   kbtake(key)          nonzero when the ordinary key `key` (1-255) was waiting: the first
+//                        such key is taken out of the keyboard buffer, the keys before and
+//                        after it keep their order for the next reader; 0 and nothing
+//                        taken otherwise. The scan code of an extended key is not a key.
+//                        Not a call of the PC's library: where the PC's program would
+//                        have hooked the keyboard's interrupt to watch for the key
 #ifndef PC_CONIO_H
 #define PC_CONIO_H
 
@@ -54,6 +63,7 @@ void window(int left, int top, int right, int bottom);
 void _setcursortype(int type);
 int kbhit(void);
 int getch(void);
+int kbtake(int key);
 
 #ifdef __cplusplus
 }

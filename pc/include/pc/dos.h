@@ -28,14 +28,40 @@
 //                             else and any link, with FA_ARCH or FA_DIREC for what it
 //                             points at (a device, a pipe, a link: the host's, not the
 //                             program's to replace); FA_RDONLY when the user may not
-//                             write it, FA_HIDDEN when its name begins with a dot. Else
-//                             the DOS error: 2 no such file, 3 no such path, 5 denied
+//                             write it or its mode lets nobody (root too), FA_HIDDEN
+//                             when its name begins with a dot. Else the DOS error: 2 no
+//                             such file, 3 no such path, 5 denied
+//   _dos_fopen(p, mode)       fopen(3). A mode for reading ("r", "rb") opens an ordinary
+//                             file only and never waits to do so: a directory gives NULL
+//                             and errno EISDIR, a device, a pipe or a socket ENXIO. A
+//                             mode for writing refuses (EACCES) an ordinary file that
+//                             its mode lets nobody write, whoever runs the program
+//   _dos_fopen_beneath(p, m)  the same for reading a name someone else chose (the board):
+//                             only what lies beneath the current directory, or beneath
+//                             a directory of ORBITA_CARPETAS (':' between them), opens;
+//                             an absolute name, or one that leads out by ".." or by a
+//                             link, gives NULL and errno EXDEV (also when the file is
+//                             not there); a relative link that stays inside is followed
+//   _dos_rename(a, b)         rename(3), replacing b; when b is an ordinary file the
+//                             file that takes its place takes its permissions and, where
+//                             the user may give it, its owner
+//   _dos_remove(p)            remove(3)
+//                             (these four deliver no interrupt: what waits, a quit
+//                             signal too, waits for the next PC operation)
 //   harderr(handler)          critical-error hook; hardretn(code) makes the failed call
 //                             return code to the program
+//
+// Names given to and by these calls are the program's, in code page 437; the disk's
+// are UTF-8 (n with tilde is A4h here, C3h B1h there). A disk name with a character
+// code page 437 lacks, or with bytes that are not UTF-8, is given by findfirst and
+// findnext with '?' for each such character (and "~2", "~3", ... before its extension
+// where that name is taken), and that name leads back to the disk's in every call.
 #ifndef PC_DOS_H
 #define PC_DOS_H
 
+#include <errno.h>  // the file calls tell why they failed in errno, as the C library's
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -81,6 +107,11 @@ struct ffblk {
 int findfirst(const char* pathname, struct ffblk* block, int attrib);
 int findnext(struct ffblk* block);
 unsigned _dos_getfileattr(const char* pathname, unsigned* attrib);
+
+FILE* _dos_fopen(const char* pathname, const char* mode);
+FILE* _dos_fopen_beneath(const char* pathname, const char* mode);
+int _dos_rename(const char* oldname, const char* newname);
+int _dos_remove(const char* pathname);
 
 #define _HARDERR_IGNORE 0
 #define _HARDERR_RETRY 1

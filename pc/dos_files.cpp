@@ -1,0 +1,83 @@
+// dos.h: opening, renaming and removing files, the names translated on the way.
+// These calls deliver no interrupt and need no device: a step of the program that
+// runs between two of them (a temporary made, written and renamed) is never cut by
+// a quit signal, which waits for the next PC operation.
+#include <pc/dos.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/dos_names.h"
+#include "pc/host/files.h"
+
+namespace {
+
+bool for_reading(const char* mode) {
+    return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+}
+
+// ORBITA_CARPETAS: folders, separated by ':', whose files the board may read too.
+std::vector<std::string> allowed_folders() {
+    std::vector<std::string> folders;
+    const char* list = std::getenv("ORBITA_CARPETAS");
+    if (!list) return folders;
+    const std::string text = list;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(':', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) folders.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+FILE* stream(int fd) {
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+}  // namespace
+
+extern "C" {
+
+FILE* _dos_fopen(const char* pathname, const char* mode) {
+    const std::string disk = pc::dos_names::to_disk(pathname);
+    if (for_reading(mode)) return stream(pc::host::files::open_regular(disk));
+    if (mode[0] != 'r' && pc::host::files::regular_without_write_bits(disk)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return std::fopen(disk.c_str(), mode);
+}
+
+FILE* _dos_fopen_beneath(const char* pathname, const char* mode) {
+    if (!for_reading(mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return stream(
+        pc::host::files::open_regular_beneath(pc::dos_names::to_disk(pathname), allowed_folders()));
+}
+
+int _dos_rename(const char* oldname, const char* newname) {
+    return pc::host::files::rename_keeping_mode(pc::dos_names::to_disk(oldname),
+                                                pc::dos_names::to_disk(newname));
+}
+
+int _dos_remove(const char* pathname) {
+    return std::remove(pc::dos_names::to_disk(pathname).c_str());
+}
+
+}  // extern "C"

@@ -1,0 +1,143 @@
+// Names between code page 437 and UTF-8, and the shown names remembered.
+#include "pc/dos_names.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "pc/host/cp437.h"
+#include "pc/host/directory.h"
+
+namespace pc::dos_names {
+namespace {
+
+constexpr char kUnshown = '?';  // no DOS name holds it: it stands out as a stand-in
+constexpr int kMostNumbered = 999;
+
+// (disk folder, shown name) -> the disk's name.
+std::map<std::pair<std::string, std::string>, std::string> remembered;
+
+std::string plain(const std::string& program_name) {
+    std::string disk;
+    for (const char c : program_name) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code < 0x80) {
+            disk.push_back(c);
+        } else {
+            disk += host::cp437::utf8(code);
+        }
+    }
+    return disk;
+}
+
+// One UTF-8 character at text[at]: its code point and length, or nothing when the
+// bytes there are not one (cut short, overlong, a surrogate, beyond U+10FFFF).
+std::optional<std::pair<char32_t, size_t>> decode(const std::string& text, size_t at) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) return std::make_pair(char32_t{lead}, size_t{1});
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (at + length > text.size()) return std::nullopt;
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<uint8_t>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = code << 6 | (next & 0x3F);
+    }
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return std::make_pair(code, length);
+}
+
+std::string shown(const std::string& disk_name) {
+    std::string name;
+    for (size_t at = 0; at < disk_name.size();) {
+        const auto character = decode(disk_name, at);
+        if (!character) {
+            name.push_back(kUnshown);
+            ++at;
+            continue;
+        }
+        if (character->first < 0x80) {
+            name.push_back(static_cast<char>(character->first));
+        } else {
+            const auto code = host::cp437::from_unicode(character->first);
+            name.push_back(code ? static_cast<char>(*code) : kUnshown);
+        }
+        at += character->second;
+    }
+    return name;
+}
+
+std::string numbered(const std::string& name, int n) {
+    const size_t dot = name.rfind('.');
+    const std::string mark = "~" + std::to_string(n);
+    if (dot == std::string::npos || dot == 0) return name + mark;
+    return name.substr(0, dot) + mark + name.substr(dot);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder == ".") return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace
+
+std::string to_disk(const std::string& program_path) {
+    if (program_path.empty()) return program_path;
+    const bool absolute = program_path[0] == '/';
+    std::string disk = absolute ? "/" : "";
+    std::string folder = absolute ? "/" : ".";
+    size_t start = 0;
+    while (start < program_path.size()) {
+        size_t end = program_path.find('/', start);
+        if (end == std::string::npos) end = program_path.size();
+        const std::string part = program_path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        const auto known = remembered.find({folder, part});
+        disk = joined(disk, known != remembered.end() ? known->second : plain(part));
+        folder = disk;
+    }
+    if (disk.empty()) disk = ".";
+    if (program_path.back() == '/' && disk.back() != '/') disk.push_back('/');
+    return disk;
+}
+
+std::string to_program(const std::string& disk_folder, const std::string& disk_name) {
+    const std::string name = shown(disk_name);
+    if (plain(name) == disk_name) return name;
+    for (int n = 1; n <= kMostNumbered; ++n) {
+        const std::string candidate = n == 1 ? name : numbered(name, n);
+        const auto known = remembered.find({disk_folder, candidate});
+        if (known != remembered.end()) {
+            if (known->second == disk_name) return candidate;
+            continue;
+        }
+        // A disk name spelled as the candidate would be shadowed by it.
+        if (host::entry_at(joined(disk_folder, plain(candidate)))) continue;
+        remembered[{disk_folder, candidate}] = disk_name;
+        return candidate;
+    }
+    return name;
+}
+
+void forget() {
+    remembered.clear();
+}
+
+}  // namespace pc::dos_names

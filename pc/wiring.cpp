@@ -1,0 +1,34 @@
+// wiring.h: the COM ports' devices named before power-on, and the host's list.
+#include <pc/wiring.h>
+
+#include <vector>
+
+#include "pc/host/serial_devices.h"
+#include "pc/machine.h"
+
+namespace {
+
+std::vector<pc::host::SerialDevice> found;
+std::vector<serial_device> entries;
+
+}  // namespace
+
+extern "C" int wire_com(int port, const char* device) {
+    return pc::wire_com(port, device ? device : "") ? 0 : -1;
+}
+
+extern "C" int wire_no_reconnect(void) {
+    return pc::wire_no_reconnect() ? 0 : -1;
+}
+
+extern "C" int serial_devices(const struct serial_device** list) {
+    auto devices = pc::host::list_serial_devices(pc::host::sysfs_root(), pc::host::dev_root());
+    entries.clear();
+    found = devices ? std::move(*devices) : std::vector<pc::host::SerialDevice>{};
+    for (const auto& d : found) {
+        entries.push_back({d.by_id.c_str(), d.device.c_str(), d.driver.c_str(), d.usb_id.c_str(),
+                           d.usb_name.c_str()});
+    }
+    if (list) *list = entries.data();
+    return devices ? static_cast<int>(entries.size()) : -1;
+}

@@ -1,0 +1,203 @@
+// The command line. Every option is a row of the table: its long form, its short
+// form and whether it takes a value (--com1 DEV, --com1=DEV, -1 DEV); what was given
+// is kept by the option's key, in dado[] or pedida[], and acted on after the whole
+// line was read. "--" ends the options. What is printed here goes to the user's
+// terminal as it is (UTF-8), since the PC is not on yet.
+#include "argumentos.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <pc/wiring.h>
+
+#include "orbita.h"
+
+enum clave { COM1, COM2, REGISTRO, VERIFICA, SIN_RECONEXION, LISTA, AYUDA, VERSION, NUM_CLAVES };
+
+// An option with a value names it (for "falta ...") and what it names (for "... se
+// nombra dos veces"); an option without one has neither.
+static const struct {
+    const char* larga;
+    const char* corta;
+    const char* valor;
+    const char* nombra;
+    enum clave clave;
+} opciones[] = {
+    {"--com1", "-1", "el dispositivo", "COM1", COM1},
+    {"--com2", "-2", "el dispositivo", "COM2", COM2},
+    {"--log", "-L", "el fichero", "el registro", REGISTRO},
+    {"--verify", "-v", NULL, NULL, VERIFICA},
+    {"--no-reconnect", "-n", NULL, NULL, SIN_RECONEXION},
+    {"--list", "-l", NULL, NULL, LISTA},
+    {"--help", "-h", NULL, NULL, AYUDA},
+    {"--version", "-V", NULL, NULL, VERSION},
+};
+#define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
+
+#define USO                                  \
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n" \
+    "     orbita --list | --help | --version\n"
+
+static void ayuda(void) {
+    printf(USO
+           "Terminal del PC para la placa ORBITA 535: reinicia la placa por su monitor,\n"
+           "carga eForth o una aplicaci\xC3\xB3n (*.bin de la carpeta actual) en su RAM, "
+           "la arranca\n"
+           "y hace de terminal del eForth de la placa.\n"
+           "\n"
+           "  DISPOSITIVO              el dispositivo serie de COM1, como --com1\n"
+           "  -1, --com1 DISPOSITIVO   el dispositivo serie de COM1\n"
+           "  -2, --com2 DISPOSITIVO   el dispositivo serie de COM2\n"
+           "  -L, --log FICHERO        a\xC3\xB1"
+           "ade a FICHERO lo que la placa muestra en el terminal\n"
+           "                           y sus peticiones, en UTF-8, con la fecha del "
+           "principio\n"
+           "                           y del fin\n"
+           "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
+           "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
+           "tiempo)\n"
+           "  -n, --no-reconnect       si el dispositivo se pierde en el terminal, termina\n"
+           "                           (sin esta opci\xC3\xB3n, espera a que vuelva)\n"
+           "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
+           "l\xC3\xADnea: su\n"
+           "                           nombre estable, el dispositivo y lo que dice el "
+           "n\xC3\xBA"
+           "cleo\n"
+           "  -h, --help               esta ayuda\n"
+           "  -V, --version            la versi\xC3\xB3n\n"
+           "\n"
+           "Las variables ORBITA_COM1 y ORBITA_COM2 nombran los dispositivos de COM1 (por\n"
+           "omisi\xC3\xB3n /dev/ttyS0) y COM2 (por omisi\xC3\xB3n /dev/ttyS1); las "
+           "opciones mandan\n"
+           "sobre ellas. Un nombre estable de /dev/serial/by-id sirve como dispositivo.\n"
+           "Ejemplo: orbita /dev/ttyUSB0\n"
+           "\n"
+           "En el terminal cada tecla va a la placa y la pantalla muestra lo que la placa\n"
+           "devuelve. CONTROL S termina el terminal. Las flechas y las teclas de "
+           "funci\xC3\xB3n van\n"
+           "como en el PC: dos bytes, 0 y el c\xC3\xB3"
+           "digo de exploraci\xC3\xB3n de la tecla.\n"
+           "\n"
+           "M\xC3\xA1s informaci\xC3\xB3n: README.md, junto a las fuentes de orbita.\n");
+}
+
+// One line per serial device: its stable name and where it points, or the device
+// alone, then the kernel's driver and the USB identity.
+static int lista_puertos(void) {
+    const struct serial_device* puertos;
+    int cuantos = serial_devices(&puertos);
+    int i;
+
+    if (cuantos < 0) {
+        fprintf(stderr,
+                "orbita: el n\xC3\xBA"
+                "cleo no da la lista de sus puertos serie\n");
+        return 1;
+    }
+    if (cuantos == 0) printf("No hay ning\xC3\xBAn puerto serie.\n");
+    for (i = 0; i < cuantos; i++) {
+        if (*puertos[i].by_id)
+            printf("%s -> %s", puertos[i].by_id, puertos[i].device);
+        else
+            printf("%s", puertos[i].device);
+        if (*puertos[i].driver) printf("  %s", puertos[i].driver);
+        if (*puertos[i].usb_id) printf("  USB %s", puertos[i].usb_id);
+        if (*puertos[i].usb_name) printf(" %s", puertos[i].usb_name);
+        printf("\n");
+    }
+    return 0;
+}
+
+// After the one-line error: the usage, status 2.
+static int uso(void) {
+    fputs(USO, stderr);
+    return 2;
+}
+
+static int busca(const char* argumento, size_t largo) {
+    size_t i;
+
+    for (i = 0; i < NUM_OPCIONES; i++) {
+        if ((strlen(opciones[i].larga) == largo &&
+             strncmp(argumento, opciones[i].larga, largo) == 0) ||
+            strcmp(argumento, opciones[i].corta) == 0)
+            return (int)i;
+    }
+    return -1;
+}
+
+int argumentos(int argc, char* argv[], const char* version) {
+    const char* dado[NUM_CLAVES] = {NULL};  // the values given, by option
+    logico pedida[NUM_CLAVES] = {FALSO};    // the options without a value given
+    logico suelto = FALSO;                  // a device alone was given
+    logico fin_opciones = FALSO;
+    int i, n;
+
+    for (i = 1; i < argc; i++) {
+        const char* argumento = argv[i];
+        const char* valor = NULL;
+        const char* igual =
+            argumento[0] == '-' && argumento[1] == '-' ? strchr(argumento, '=') : NULL;
+
+        if (!fin_opciones && strcmp(argumento, "--") == 0) {
+            fin_opciones = VERDADERO;
+            continue;
+        }
+        if (fin_opciones || argumento[0] != '-' || argumento[1] == '\0') {
+            // A device alone names COM1.
+            if (suelto) {
+                fprintf(stderr, "orbita: sobra el argumento %s\n", argumento);
+                return uso();
+            }
+            if (dado[COM1]) {
+                fprintf(stderr, "orbita: COM1 se nombra dos veces\n");
+                return uso();
+            }
+            suelto = VERDADERO;
+            dado[COM1] = argumento;
+            continue;
+        }
+        n = busca(argumento, igual ? (size_t)(igual - argumento) : strlen(argumento));
+        if (n < 0) {
+            fprintf(stderr, "orbita: opci\xC3\xB3n desconocida: %s\n", argumento);
+            return uso();
+        }
+        if (opciones[n].valor) {
+            if (igual)
+                valor = igual + 1;
+            else if (i + 1 < argc)
+                valor = argv[++i];
+            if (!valor || !*valor) {
+                fprintf(stderr, "orbita: falta %s de %s\n", opciones[n].valor, opciones[n].larga);
+                return uso();
+            }
+            if (dado[opciones[n].clave]) {
+                fprintf(stderr, "orbita: %s se nombra dos veces\n", opciones[n].nombra);
+                return uso();
+            }
+            dado[opciones[n].clave] = valor;
+        } else {
+            if (igual) {
+                fprintf(stderr, "orbita: %s no lleva valor\n", opciones[n].larga);
+                return uso();
+            }
+            pedida[opciones[n].clave] = VERDADERO;
+        }
+    }
+
+    if (pedida[AYUDA]) {
+        ayuda();
+        return 0;
+    }
+    if (pedida[VERSION]) {
+        printf("orbita %s\n", version);
+        return 0;
+    }
+    if (pedida[LISTA]) return lista_puertos();
+    verificar_carga = pedida[VERIFICA];
+    if (pedida[SIN_RECONEXION]) wire_no_reconnect();
+    if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;
+    if (dado[COM1]) wire_com(1, dado[COM1]);
+    if (dado[COM2]) wire_com(2, dado[COM2]);
+    return -1;
+}

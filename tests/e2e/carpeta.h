@@ -1,0 +1,60 @@
+// A test of the built orbita in a folder of its own under the build tree: files put
+// there, orbita started in tmux with options, the menus walked by their keys.
+#ifndef E2E_CARPETA_H
+#define E2E_CARPETA_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "sesion_tmux.h"
+#include "textos.h"
+
+namespace e2e {
+
+class EnCarpeta : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        folder_ = fresh_folder(name);
+    }
+    // orbita with these options (shell words, quoted by the caller) and device as COM1,
+    // at the port menu.
+    std::unique_ptr<Sesion> start(const std::string& device, const std::string& options = "",
+                                  int columns = 80, int rows = 25) {
+        auto session = std::make_unique<Sesion>(
+            quote(binary("orbita").string()) + " " + options + " " + quote(device), folder_,
+            columns, rows);
+        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
+        return session;
+    }
+    // From the port menu: COM1, then the action by its letter.
+    static void action(Sesion& s, const std::string& letter) {
+        s.keys("Enter");
+        ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
+        s.literal(letter);
+    }
+    static void line(Sesion& s, const std::string& text) {
+        s.literal(text);
+        s.keys("Enter");
+    }
+    void file(const std::string& name, const std::string& contents) {
+        std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path folder_;
+};
+
+}  // namespace e2e
+
+#endif

@@ -1,0 +1,172 @@
+// The user always gets out: Control-S during a long load or a long INCLUDE ends it
+// at once; a board that dies in an INCLUDE is given up and the terminal goes on; a
+// board that does not answer ends the program with status 1, naming the port's
+// device. The built orbita in tmux against orbita-board or a pty of the test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "linea.h"
+#include "sesion_tmux.h"
+#include "textos.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using e2e::kAyudaAcciones;
+using e2e::kAyudaPuertos;
+
+// Control-S ends what runs within 0.2 s. Measured here from the key sent to tmux to
+// the status the pane's shell wrote after orbita ended, which adds tmux, the exit and
+// the shell's own steps: the bound checked is this, five times 0.2 s.
+constexpr auto kMargen = 1000ms;
+
+const char* const kRom = "eForth stand-in at $0100";
+
+class Salir : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        folder_ = e2e::fresh_folder(name);
+    }
+    std::unique_ptr<e2e::Sesion> start(const std::string& device) {
+        auto session = std::make_unique<e2e::Sesion>(
+            "ORBITA_COM1=" + e2e::quote(device) + " " + e2e::quote(e2e::binary("orbita").string()),
+            folder_);
+        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
+        return session;
+    }
+    // From the port menu: COM1, then the action by its letter.
+    static void action(e2e::Sesion& s, const std::string& letter) {
+        s.keys("Enter");
+        ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
+        s.literal(letter);
+    }
+    static void line(e2e::Sesion& s, const std::string& text) {
+        s.literal(text);
+        s.keys("Enter");
+    }
+    // Control-S, and the time until the program has ended (a safety net of 20 s).
+    static std::chrono::milliseconds control_s(e2e::Sesion& s) {
+        const auto sent = std::chrono::steady_clock::now();
+        s.keys("C-s");
+        while (!s.ended() && std::chrono::steady_clock::now() - sent < 20s)
+            std::this_thread::sleep_for(2ms);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - sent);
+    }
+    void file(const std::string& name, const std::string& contents) {
+        std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+    // 400 lines; line k is "k DROP ( a long source )".
+    void long_source() {
+        std::string source;
+        for (int i = 1; i <= 400; ++i) source += std::to_string(i) + " DROP ( a long source )\n";
+        file("largo.f", source);
+    }
+    fs::path folder_;
+};
+
+TEST_F(Salir, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
+    file("eforth.bin", std::string(32767, '\x5a'));
+    e2e::Placa placa({"--hold-9600"});
+    auto s = start(placa.device());
+    action(*s, "a");
+    ASSERT_TRUE(s->wait_for("Direccion en ORBITA 535")) << s->screen();
+    std::this_thread::sleep_for(1s);  // well into the load
+    const auto took = control_s(*s);
+    ASSERT_TRUE(s->ended()) << s->screen();
+    EXPECT_LT(took, kMargen);
+    std::cerr << "Control-S to the end of the load: " << took.count() << " ms\n";
+    EXPECT_EQ(s->exit_status(), 1);
+    EXPECT_TRUE(s->wait_for("Operación interrumpida con CONTROL S.")) << s->screen();
+    EXPECT_EQ(s->screen().find("fue correcta"), std::string::npos);
+}
+
+TEST_F(Salir, ControlSEndsALongIncludeAtOnce) {
+    long_source();
+    e2e::Placa placa({"--hold-9600"});
+    auto s = start(placa.device());
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(kRom)) << s->screen();
+    line(*s, "INCLUDE largo.f");
+    ASSERT_TRUE(s->wait_for("3 DROP ( a long source ) ok")) << s->screen();
+    const auto took = control_s(*s);
+    ASSERT_TRUE(s->ended()) << s->screen();
+    EXPECT_LT(took, kMargen);
+    std::cerr << "Control-S to the end of the INCLUDE: " << took.count() << " ms\n";
+    EXPECT_EQ(s->exit_status(), 0);
+    EXPECT_TRUE(s->wait_for("interrumpido con CONTROL S en su línea")) << s->screen();
+    EXPECT_NE(s->screen().find("Envío de largo.f"), std::string::npos) << s->screen();
+}
+
+// The board dies in line 3 of the file: the ROM start takes 6 bytes from the PC, the
+// typed line 16, the file's leading CR 1 and its first two lines 25 each, so the
+// 83rd byte is the tenth of line 3 and the last one the board takes in.
+TEST_F(Salir, ABoardThatDiesInAnIncludeIsGivenUpAndTheTerminalGoesOn) {
+    long_source();
+    e2e::Placa placa({"--hold-9600", "--silent-after", "83"});
+    auto s = start(placa.device());
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(kRom)) << s->screen();
+    line(*s, "INCLUDE largo.f");
+    ASSERT_TRUE(s->wait_for("3 DROP ( a")) << s->screen();
+    const auto echoed = std::chrono::steady_clock::now();
+    // 5 receive time-outs: 3 s at most, and a second for tmux and a busy machine.
+    ASSERT_TRUE(
+        s->wait_for("La placa no contesta: se deja de enviar largo.f en su línea 3 (nivel 1)", 10s))
+        << s->screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - echoed, 4s);
+    EXPECT_FALSE(s->ended()) << "the terminal goes on";
+    control_s(*s);
+    ASSERT_TRUE(s->ended()) << s->screen();
+    EXPECT_EQ(s->exit_status(), 0);
+}
+
+struct Fallida {
+    const char* nombre;
+    const char* accion;
+    const char* mensaje;
+};
+
+void PrintTo(const Fallida& f, std::ostream* os) {
+    *os << f.nombre;
+}
+
+class FallidaTabla : public Salir, public ::testing::WithParamInterface<Fallida> {};
+
+// A board that answers nothing: the reset says where the program looked, and the
+// failed load or start ends the program with status 1.
+TEST_P(FallidaTabla, ASilentBoardEndsTheProgramWithStatusOne) {
+    file("eforth.bin", std::string(100, '\x5a'));
+    e2e::Linea linea;
+    auto s = start(linea.device());
+    action(*s, GetParam().accion);
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); })) << s->screen();
+    EXPECT_EQ(s->exit_status(), 1);
+    const std::string screen = s->screen();
+    const size_t aviso = screen.find("El Microcontrolador no responde.");
+    EXPECT_NE(aviso, std::string::npos) << screen;
+    EXPECT_NE(
+        screen.find("COM1: " + linea.device() + " (se elige otro con --com1 DISPOSITIVO o ORBITA_COM1)",
+                    aviso),
+        std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(GetParam().mensaje), std::string::npos) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Salir, FallidaTabla,
+    ::testing::Values(Fallida{"ResetAndLoad", "a", "No pudo transmitirse el programa"},
+                      Fallida{"ResetAndStart", "o", "ERROR: El programa no pudo ejecutarse"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The workbench around the PC's screens: a load read back (--verify) and the
+// session's log (--log), the built orbita in tmux against orbita-board.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <regex>
+
+#include "carpeta.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Taller : public e2e::EnCarpeta {};
+
+// An image of every byte value, a little longer than one block read back.
+std::string imagen() {
+    std::string bytes;
+    for (int i = 0; i < 2100; ++i) bytes += static_cast<char>(i * 7);
+    return bytes;
+}
+
+TEST_F(Taller, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
+    file("eforth.bin", imagen());
+    {
+        e2e::Placa placa;
+        auto s = start(placa.device(), "--verify");
+        action(*s, "a");
+        ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
+        s->keys("C-s");
+        ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
+        EXPECT_EQ(s->exit_status(), 0);
+    }
+    {
+        e2e::Placa placa({"--corrupt-bank", "1:0x30"});  // 0x8830
+        auto s = start(placa.device(), "-v");
+        action(*s, "a");
+        ASSERT_TRUE(s->wait_for("ERROR: la carga difiere en 34864 - $8830")) << s->screen();
+        ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
+        EXPECT_EQ(s->exit_status(), 1);
+        EXPECT_EQ(s->screen().find("Contador de Programa"), std::string::npos) << s->screen();
+    }
+}
+
+TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
+    file("demo.f", ": CUBO DUP DUP * * ;\n3 CUBO .\nINCLUDE otro.f\n");
+    file("otro.f", "2 CUBO .\n");
+    file("sesion.log", "de antes\n");
+    e2e::Placa placa;
+    auto s = start(placa.device(), "--log sesion.log");
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
+    line(*s, "INCLUDE demo.f");
+    ASSERT_TRUE(s->wait_for("2 CUBO .8  ok")) << s->screen();
+    line(*s, "32768 4 UPLOAD");
+    ASSERT_TRUE(s->wait_for("Introduzca el nombre de fichero:")) << s->screen();
+    line(*s, "cuatro.bin");
+    ASSERT_TRUE(s->wait_for("Imagen de 4 bytes guardada en cuatro.bin")) << s->screen();
+    line(*s, "BYE");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); })) << s->screen();
+
+    const std::string log = read("sesion.log");
+    const std::string fecha = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)";
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("^de antes\n\\[sesión de orbita, " + fecha + "\\]\n")))
+        << log;
+    for (const char* linea :
+         {"\n[envío del fichero fuente demo.f, nivel 1]\n", "\n3 CUBO .27  ok\n",
+          "\n[envío del fichero fuente otro.f, nivel 2]\n", "\n2 CUBO .8  ok\n",
+          "\n[imagen de 4 bytes guardada en cuatro.bin]\n", "\n[la placa termina el terminal]\n"}) {
+        EXPECT_NE(log.find(linea), std::string::npos) << linea << "\n" << log;
+    }
+    EXPECT_TRUE(std::regex_search(log, std::regex("\\[fin de la sesión, " + fecha + "\\]\n$")))
+        << log;
+    EXPECT_EQ(log.find('\r'), std::string::npos);
+}
+
+// The state outside the PC's screen: the window title (and the row under the screen
+// in a taller window) during a load and an INCLUDE; the title the terminal had is
+// back at the end.
+TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
+    std::string fuente;
+    for (int i = 1; i <= 10; ++i) fuente += std::to_string(i) + " DROP\n";
+    file("largo.f", fuente);
+    file("eforth.bin", std::string(3000, '\x22'));
+    e2e::Placa placa({"--hold-9600"});
+    auto s = std::make_unique<e2e::Sesion>("printf '\\033]2;antes\\007'; " +
+                                               e2e::quote(e2e::binary("orbita").string()) + " " +
+                                               e2e::quote(placa.device()),
+                                           folder_, 80, 30);
+    ASSERT_TRUE(s->wait_for(e2e::kAyudaPuertos)) << s->screen();
+    EXPECT_EQ(s->title(), "orbita");
+    action(*s, "a");
+    const std::regex carga("orbita COM1: carga: \\d+ de 3000 bytes \\(\\d+ %\\), quedan \\d+ s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return std::regex_match(s->title(), carga);
+    })) << s->title();
+    EXPECT_TRUE(std::regex_match(e2e::rtrim(s->row(25)), carga)) << s->row(25);
+    ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == "orbita COM1: terminal";
+    })) << s->title();
+    line(*s, "INCLUDE largo.f");
+    // "orbita COM1: enviando largo.f, línea N, nivel 1"
+    const auto envio = [](std::string text) {
+        const std::string antes = "orbita COM1: enviando largo.f, l\xC3\xADnea ";
+        const std::string despues = ", nivel 1";
+        text = e2e::rtrim(text);
+        return text.size() > antes.size() + despues.size() && text.starts_with(antes) &&
+               text.ends_with(despues);
+    };
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return envio(s->title()); })) << s->title();
+    EXPECT_TRUE(envio(s->row(25))) << s->row(25);
+    ASSERT_TRUE(s->wait_for("10 DROP ok")) << s->screen();
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == "orbita COM1: terminal";
+    })) << s->title();
+    s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
+    EXPECT_EQ(s->title(), "antes");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The user's own terminal around orbita: what scrolled off stays in its history,
+// a window of 80 x 24 is enough, job control stops and continues the program.
+// The built orbita in tmux, on a pty the test plays as the board.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "linea.h"
+#include "sesion_tmux.h"
+#include "textos.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using e2e::kAyudaAcciones;
+using e2e::kAyudaPuertos;
+using e2e::kTerminal;
+using e2e::rtrim;
+
+const char* const kTitulo = " PC Terminal ORBITA eFORTH";
+
+std::vector<std::string> rows_of(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) rows.push_back(rtrim(line));
+    return rows;
+}
+
+// The state letter of /proc/PID/stat: R, S, T (stopped), ...
+char state_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+class TerminalUsuario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            e2e::fresh_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    // orbita in a pane of columns x rows, in its terminal (the ">Terminal" action).
+    std::unique_ptr<e2e::Sesion> terminal(int columns = 80, int rows = 25) {
+        auto s = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
+                                                   e2e::quote(e2e::binary("orbita").string()),
+                                               folder_, columns, rows);
+        EXPECT_TRUE(s->wait_for(kAyudaPuertos)) << s->screen();
+        s->keys("Enter");
+        EXPECT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+        s->literal("t");
+        EXPECT_TRUE(s->wait_for(kTerminal)) << s->screen();
+        return s;
+    }
+    static bool ends(e2e::Sesion& s) {
+        return s.wait_until([&](const std::string&) { return s.ended(); });
+    }
+    e2e::Linea linea_;
+    std::filesystem::path folder_;
+};
+
+// 200 lines of the board at 9600 baud: those that scrolled off are in the pane's
+// history, whole and in order, right after the terminal's heading; the last ones on
+// the screen, the cursor's row in view.
+TEST_F(TerminalUsuario, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
+    for (const int rows : {25, 24, 30}) {
+        SCOPED_TRACE(rows);
+        auto s = terminal(80, rows);
+        std::string board;
+        for (int i = 1; i <= 200; ++i) {
+            board +=
+                "linea " + std::to_string(i) + " de la placa: " + std::string(i % 10, '*') + "\r\n";
+        }
+        linea_.write_at_9600(board);
+        ASSERT_TRUE(s->wait_for("linea 200 de la placa")) << s->screen();
+
+        const std::vector<std::string> all = rows_of(s->history());
+        const auto heading = std::find(all.begin(), all.end(), kTerminal);
+        ASSERT_NE(heading, all.end()) << s->history();
+        ASSERT_GE(all.end() - heading, 202) << s->history();
+        EXPECT_EQ(*(heading + 1), "");
+        for (int i = 1; i <= 200; ++i) {
+            EXPECT_EQ(*(heading + 1 + i), rtrim("linea " + std::to_string(i) +
+                                                " de la placa: " + std::string(i % 10, '*')));
+        }
+        // the last line on the row above the cursor's, the PC's bottom row in view
+        const std::vector<std::string> screen = rows_of(s->screen());
+        const size_t last = rows == 24 ? 22 : 23;
+        ASSERT_GT(screen.size(), last + 1);
+        EXPECT_EQ(screen[last], "linea 200 de la placa:");
+        EXPECT_EQ(screen[last + 1], "") << "the cursor's row";
+        s->keys("C-s");
+        ASSERT_TRUE(ends(*s));
+        EXPECT_EQ(s->exit_status(), 0);
+        EXPECT_EQ(linea_.read_until_quiet(100ms).back(), 0x13);
+    }
+}
+
+// A window of 80 x 24: the menus with their title and help, then the terminal with
+// its last rows; a key still reaches the board.
+TEST_F(TerminalUsuario, EightyByTwentyFourShowsTheRowsThatMatter) {
+    auto s = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
+                                               e2e::quote(e2e::binary("orbita").string()),
+                                           folder_, 80, 24);
+    ASSERT_TRUE(s->wait_for(kAyudaPuertos)) << s->screen();
+    EXPECT_TRUE(s->row(0).starts_with(kTitulo)) << s->screen();
+    EXPECT_EQ(s->screen().find("demasiado"), std::string::npos);
+    s->keys("Enter");
+    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+    EXPECT_TRUE(s->row(0).starts_with(kTitulo)) << s->screen();
+    s->literal("t");
+    ASSERT_TRUE(s->wait_for(kTerminal)) << s->screen();
+    std::string board;
+    for (int i = 1; i <= 30; ++i) board += "fila " + std::to_string(i) + "\r\n";
+    board += "ok> ";
+    linea_.write(board);
+    ASSERT_TRUE(s->wait_for("ok>")) << s->screen();
+    const std::vector<std::string> screen = rows_of(s->screen());
+    ASSERT_EQ(screen.size(), 24u);
+    EXPECT_EQ(screen[0], "fila 8");
+    EXPECT_EQ(screen[22], "fila 30");
+    EXPECT_EQ(screen[23], "ok>");
+    s->literal("k");
+    EXPECT_EQ(linea_.read(1), std::vector<uint8_t>{'k'});
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s));
+    EXPECT_EQ(s->exit_status(), 0);
+}
+
+// SIGTSTP: the terminal as before the program, the program stopped. SIGCONT: raw
+// again (a key goes to the board without Enter, unechoed) and the screen drawn whole
+// over what was written on it meanwhile.
+TEST_F(TerminalUsuario, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+    auto s = terminal();
+    linea_.write("antes de parar\r\n");
+    ASSERT_TRUE(s->wait_for("antes de parar"));
+    const std::string before = s->screen();
+    const pid_t pid = s->command_pid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return state_of(pid) == 'T'; }));
+    EXPECT_EQ(e2e::run("stty -a -F " + s->tty()), s->settings_before());
+    EXPECT_TRUE(s->cursor_shown());
+    std::ofstream(s->tty()) << "\r\n\r\nbasura escrita en la parada\r\n" << std::flush;
+    ASSERT_TRUE(s->wait_for("basura"));
+
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(s->wait_until([&](const std::string& screen) { return screen == before; }))
+        << s->screen();
+    s->literal("z");
+    EXPECT_EQ(linea_.read(1), std::vector<uint8_t>{'z'});
+    EXPECT_EQ(s->screen(), before) << "no local echo";
+    EXPECT_NE(e2e::run("stty -a -F " + s->tty()).find("-icanon"), std::string::npos);
+
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s));
+    EXPECT_EQ(s->exit_status(), 0);
+    ASSERT_TRUE(s->wait_for(e2e::Sesion::kAfterward));
+    EXPECT_EQ(s->settings_after(), s->settings_before());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// What the program may read: the names a board asks for (ordinary files beneath the
+// working folder, or a folder the user allowed, and nothing that leads out), and a
+// binary to load that is no ordinary file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "banco.h"
+#include "orbita.h"
+#include "transmit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using banco::Bytes;
+using banco::Linea;
+
+// A board that asks for one file, then echoes every byte.
+void pide_y_repite(Linea& linea, const std::string& nombre) {
+    linea.escribe(std::string(1, static_cast<char>(nombre.size())) + nombre);
+    for (;;) linea.escribe(Bytes{linea.lee()});
+}
+
+std::string sin_saltos(std::string texto) {
+    std::erase(texto, '\n');
+    return texto;
+}
+
+void escribe(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+struct Pedido {
+    const char* caso;
+    std::string nombre;   // as the board sends it (code page 437)
+    std::string enviado;  // what the board receives
+    std::string mensaje;  // the screen, its rows joined; empty: the echo alone
+};
+
+void PrintTo(const Pedido& pedido, std::ostream* os) {
+    *os << pedido.caso;
+}
+
+// The program runs in trabajo/; beside it lie fuera.f and the allowed permitida/,
+// and /dev is allowed too, so that a device is stopped for being no file.
+class Pedidos : public banco::Banco, public ::testing::WithParamInterface<Pedido> {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        const fs::path trabajo = carpeta() / "trabajo";
+        fs::create_directories(trabajo / "sub");
+        fs::create_directories(carpeta() / "permitida");
+        escribe(carpeta() / "fuera.f", "secreto\n");
+        escribe(carpeta() / "permitida" / "p.f", "p\n");
+        escribe(trabajo / "sub" / "b.f", "b\n");
+        escribe(trabajo /
+                    "se\xC3\xB1"
+                    "al.f",
+                "s\n");  // señal.f on the disk
+        fs::create_symlink("../fuera.f", trabajo / "enlace.f");
+        fs::create_symlink("sub/b.f", trabajo / "dentro.f");
+        ASSERT_EQ(mkfifo((trabajo / "fifo").c_str(), 0600), 0);
+        fs::current_path(trabajo);
+        setenv("ORBITA_CARPETAS", ("/dev:" + (carpeta() / "permitida").string()).c_str(), 1);
+        abre_com1();
+    }
+    void TearDown() override {
+        unsetenv("ORBITA_CARPETAS");
+        Banco::TearDown();
+    }
+};
+
+TEST_P(Pedidos, AnOrdinaryFileInsideIsSentAndAnythingElseRefusedWithoutAHang) {
+    const Pedido& pedido = GetParam();
+    placa([nombre = pedido.nombre](Linea& linea) { pide_y_repite(linea, nombre); });
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), pedido.enviado);
+    if (pedido.mensaje.empty()) {
+        EXPECT_EQ(pantalla(), pedido.enviado.substr(1, pedido.enviado.size() - 2));
+    } else {
+        EXPECT_EQ(sin_saltos(pantalla()), pedido.mensaje);
+    }
+    EXPECT_EQ(INPUT_SOURCE, 0);
+    EXPECT_EQ(este_fichero, -1);
+}
+
+const std::string kSale =
+    "  no permitido: sale de la carpeta de trabajo (v\x82"
+    "ase ORBITA_CARPETAS).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Nombres, Pedidos,
+    ::testing::Values(Pedido{"Absoluto", "/etc/passwd", "",
+                             "/etc/passwd  no permitido: nombre absoluto (v\x82"
+                             "ase ORBITA_CARPETAS)."},
+                      Pedido{"SubePorPuntos", "../fuera.f", "", "../fuera.f" + kSale},
+                      Pedido{"EnlaceQueSale", "enlace.f", "", "enlace.f" + kSale},
+                      Pedido{"Subcarpeta", "sub/b.f", "\rb\r", ""},
+                      Pedido{"EnlaceQueQuedaDentro", "dentro.f", "\rb\r", ""},
+                      Pedido{"Tty", "/dev/tty", "", "/dev/tty  no encontrado."},
+                      Pedido{"Zero", "/dev/zero", "", "/dev/zero  no encontrado."},
+                      Pedido{"Stdin", "/dev/stdin", "",  // a link out of /dev, to /proc
+                             "/dev/stdin  no permitido: nombre absoluto (v\x82"
+                             "ase ORBITA_CARPETAS)."},
+                      Pedido{"Fifo", "fifo", "", "fifo  no encontrado."},
+                      Pedido{"Carpeta", "sub", "", "sub  no encontrado."},
+                      Pedido{"ConEnie",
+                             "se\xA4"
+                             "al.f",
+                             "\rs\r", ""},
+                      Pedido{"CarpetaPermitida", "../permitida/p.f", "\rp\r", ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// A binary to load that is a folder or a FIFO: the open error, not a load of nothing.
+banco::Banco* saliente = nullptr;
+
+void informa_al_salir() {
+    fprintf(stderr, "%s\n", saliente->pantalla().c_str());
+    saliente->apaga();
+}
+
+class Binario : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        abre_com1();
+    }
+};
+
+bool termina(int status) {
+    return WIFEXITED(status);
+}
+
+TEST_F(Binario, AFolderOrAFifoIsNotLoaded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs::create_directory(carpeta() / "eforth.bin");
+    ASSERT_EQ(mkfifo((carpeta() / "luces.bin").c_str(), 0600), 0);
+    struct Caso {
+        const char* fichero;
+        int error;
+    };
+    for (const Caso caso : {Caso{"eforth.bin", EISDIR}, Caso{"luces.bin", ENXIO}}) {
+        EXPECT_EXIT(
+            {
+                placa([](Linea&) {});
+                saliente = this;
+                std::atexit(informa_al_salir);
+                envia_binario(caso.fichero, 0x8000);
+            },
+            termina,
+            "^No pudo abrirse el fichero binario ERROR del DOS: " + std::to_string(caso.error) +
+                "\n$")
+            << caso.fichero;
+    }
+}
+
+}  // namespace
