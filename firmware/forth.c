@@ -1184,6 +1184,8 @@ static void run(cell xt) {
                     delay_ms(pop());
                     break;
                 case P_COLD:
+                    /* No interrupt while the start clears the vector's internal RAM. */
+                    EA = 0;
                     ((void (*)(void))START_ADDRESS)();
                     break;
 
