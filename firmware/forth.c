@@ -232,11 +232,11 @@ static const byte __code needs[] = {PRIMITIVES};
 
 #define DATA_CELLS 64
 #define RETURN_CELLS 64
-#define MARGIN 4 /* cells beyond each end that one word may touch before the check */
+#define MARGIN 4 /* cells beyond each end, for a word that reads past one (PICK) */
 #define LINE_MAX 255
 
 static __xdata byte line[LINE_MAX];
-static __xdata cell data_stack[MARGIN + DATA_CELLS + 2 * MARGIN];
+static __xdata cell data_stack[MARGIN + DATA_CELLS + MARGIN];
 static __xdata cell return_stack[MARGIN + RETURN_CELLS + MARGIN];
 static __xdata byte pad[80];
 static __xdata cell base;  /* BASE */
@@ -1314,8 +1314,9 @@ static void run(cell xt) {
                     } else if (w == P_DOTQUOTE) {
                         type((cell)&line[token], token_length);
                     } else {
-                        /* Outside a definition the text is kept in pad until the next
-                         * number is printed. */
+                        /* Outside a definition the text (60 bytes at most) is kept at
+                         * the start of pad, until the next S"; numbers are formatted at
+                         * its end. */
                         a = token_length > sizeof pad - 20 ? sizeof pad - 20 : token_length;
                         move((cell)&line[token], (cell)pad, a);
                         push((cell)pad);
