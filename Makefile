@@ -1,6 +1,7 @@
 # The front door: make builds into build/, make test builds and runs every test,
-# make demo runs orbita against a simulated board, make fuzz builds the fuzz target
-# with clang in build-fuzz/ and runs it for FUZZ_SECONDS on the seed corpus.
+# make demo runs orbita against a simulated board (BOARD=cpu: the firmware on s51),
+# make fuzz builds the fuzz target with clang in build-fuzz/ and runs it for
+# FUZZ_SECONDS on the seed corpus.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -31,9 +32,12 @@ all: configure
 deps:
 	@scripts/ensure-deps
 
+# Configured again when sdcc came after the first configure, so the firmware is built.
 configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || { echo "Configuring $(BUILD)/"; \
 	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; }
+	@! grep -q '^SDCC:FILEPATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || ! command -v sdcc >/dev/null || \
+	  cmake -S . -B $(BUILD) >/dev/null
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -53,8 +57,11 @@ tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=$(TSAN_RUN) scripts/sanitized-tests $(TSAN_BUILD) -j $(JOBS)
 
+# make demo BOARD=cpu: the board's real firmware on the simulator s51 in place of the
+# protocol-level board (the simulator takes a core while it runs).
+BOARD ?=
 demo: all
-	@scripts/demo $(BUILD)
+	@scripts/demo $(BUILD) $(BOARD)
 
 # New inputs go to $(FUZZ_BUILD)/corpus (kept between runs), the seeds stay as they
 # are; a fault leaves its input in $(FUZZ_BUILD)/ (crash-*, leak-*, timeout-*) and

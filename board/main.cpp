@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "board.h"
+#include "board_cpu.h"
 #include "board_options.h"
 
 int main(int argc, char** argv) {
-    const auto parsed = board::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (board::cpu_requested(args)) return board::cpu_main(args);  // the firmware on s51
+    const auto parsed = board::parse_options(args);
     if (parsed.help) {
-        std::fputs(board::usage_text().c_str(), stdout);
+        std::fputs((board::usage_text() + board::cpu_usage_text()).c_str(), stdout);
         return 0;
     }
     if (!parsed.error.empty()) {

@@ -1,0 +1,182 @@
+// The firmware on the simulated CPU, with the test as the PC on the line: the
+// monitor's commands and answers, and the Forth's lines, echoes and requests.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "placa_cpu.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string printable(const Bytes& b) {
+    std::string out;
+    char hex[8];
+    for (const uint8_t c : b) {
+        if (c >= ' ' && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+class S51Firmware : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = cpu::missing(); !why.empty()) GTEST_SKIP() << why;
+        placa_ = std::make_unique<cpu::PlacaCpu>();
+        cable_ = std::make_unique<cpu::Cable>(placa_->device());
+    }
+    // What the board answers to bytes, read to the expected length.
+    Bytes ask(const Bytes& sent, size_t answer_length) {
+        cable_->write(sent);
+        return cable_->read(answer_length);
+    }
+    // From the monitor to the ROM's Forth, its greeting read.
+    void rom_forth() {
+        const Bytes greeting = cat({0x86}, bytes(kRomGreeting));
+        ASSERT_EQ(printable(ask({0x86, 0x01, 0x00, 0x01}, greeting.size())), printable(greeting));
+    }
+    static constexpr const char* kRomGreeting = "ORBITA 535 eFORTH 1.0 en ROM\r\n ok\r\n";
+    std::unique_ptr<cpu::PlacaCpu> placa_;
+    std::unique_ptr<cpu::Cable> cable_;
+};
+
+TEST_F(S51Firmware, TheMonitorAnswersEachCommandAndAWrongSumWithZero) {
+    struct Case {
+        const char* what;
+        Bytes sent;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {"attention", {0xFF}, {0xFF}},
+        {"warm start", {0x87}, {0x87}},
+        {"an unknown byte is no command", {0x42, 0xFF}, {0xFF}},
+        // 80 + 00 + 00 + 02 + FF + 02 = 0x183: the sum wraps to 83.
+        {"write", {0x83, 0x80, 0x00, 0x00, 0x02, 0xFF, 0x02, 0x83}, {0x83}},
+        {"read back", {0x82, 0x80, 0x00, 0x00, 0x02, 0x82}, {0x82, 0xFF, 0x02, 0x01}},
+        {"empty write", {0x83, 0x90, 0x00, 0x00, 0x00, 0x90}, {0x83}},
+        {"empty read", {0x82, 0x90, 0x00, 0x00, 0x00, 0x90}, {0x82, 0x00}},
+        {"the ROM reads as the monitor's first jump",
+         {0x82, 0x00, 0x00, 0x00, 0x01, 0x01},
+         {0x82, 0x02, 0x02}},
+        {"write, wrong sum", {0x83, 0x80, 0x00, 0x00, 0x01, 0x05, 0x00}, {0x00}},
+        {"execute, wrong sum", {0x86, 0x81, 0x00, 0x00}, {0x00}},
+        {"read, wrong sum", {0x82, 0x80, 0x00, 0x00, 0x01, 0x00}, {0x00}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printable(ask(c.sent, c.answer.size())), printable(c.answer)) << c.what;
+    }
+    EXPECT_TRUE(cable_->read_until_quiet(300ms).empty()) << "nothing more";
+
+    // A command cut off is dropped after about two seconds of the board's time, and
+    // the monitor waits for a command again: the FF is not taken as the sum.
+    cable_->write(Bytes{0x86, 0x81});
+    std::this_thread::sleep_for(5s);
+    EXPECT_EQ(printable(ask({0xFF}, 1)), printable({0xFF}));
+}
+
+TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
+    rom_forth();
+    struct Case {
+        std::string line;
+        std::string answer;  // after the echo of the line
+    };
+    const Case cases[] = {
+        {"1 2 + .", "3  ok\r\n"},
+        {": SQ DUP * ;", " ok\r\n"},
+        {"7 sq .", "49  ok\r\n"},
+        {"5 3 +\b- .", "2  ok\r\n"},
+        {"1 2 FOO 3", "FOO ?\r\n"},
+        {".S", " ok\r\n"},  // the error emptied the stack
+        {"DROP", "DROP underflow\r\n"},
+        {"1 0 /", "/ division by zero\r\n"},
+        {"-7 2 / . -7 2 MOD . 7 -2 /MOD . .", "-4 1 -4 -1  ok\r\n"},
+        {"HEX FF DECIMAL . $10 . -1 U. %101 . 1000 100 10 */ .", "255 16 65535 5 10000  ok\r\n"},
+        {"1 2 3 .S ROT .S 2DROP DROP", "1 2 3 2 3 1  ok\r\n"},
+        {": T 3 0 DO I . LOOP ; T", "0 1 2  ok\r\n"},
+        {": D 0 10 DO I . -3 +LOOP ; D", "10 7 4 1  ok\r\n"},
+        {": L 10 0 DO I DUP . 2 = IF LEAVE THEN LOOP ; L", "0 1 2  ok\r\n"},
+        {": S DUP 0< IF .\" neg\" ELSE .\" pos\" THEN DROP ; -5 S 5 S", "negpos ok\r\n"},
+        {": U BEGIN DUP . 1- DUP 0= UNTIL DROP ; 3 U", "3 2 1  ok\r\n"},
+        {": W BEGIN DUP WHILE DUP . 1- REPEAT DROP ; 2 W", "2 1  ok\r\n"},
+        {"VARIABLE V 7 V ! 3 V +! V @ . 5 CONSTANT C C .", "10 5  ok\r\n"},
+        {": DOBLES CREATE , DOES> @ 2 * ; 21 DOBLES X X .", "42  ok\r\n"},
+        // A definition spans lines; one that fails is dropped, name and all.
+        {": PARTIDO 1", " ok\r\n"},
+        {"2 + . ; PARTIDO", "3  ok\r\n"},
+        {": MAL 1 NADA ;", "NADA ?\r\n"},
+        {"MAL", "MAL ?\r\n"},
+        {"36864 C@ DROP 7 36864 C! 36864 C@ .", "7  ok\r\n"},
+        {"9 0 C! 0 C@ .", "2  ok\r\n"},  // the ROM keeps its byte
+        {"' SQ EXECUTE", "DUP underflow\r\n"},
+        {"4 ' SQ EXECUTE .", "16  ok\r\n"},
+        {": ULTIMA ; FORGET ULTIMA ULTIMA", "ULTIMA ?\r\n"},
+    };
+    for (const Case& c : cases) {
+        cable_->write(c.line + "\r");
+        EXPECT_EQ(printable(bytes(cable_->read_text(c.line.size() + c.answer.size()))),
+                  printable(bytes(c.line + c.answer)))
+            << c.line;
+    }
+
+    // The board's requests: the name of an INCLUDE inside a definition is taken when
+    // the definition is compiled.
+    const struct {
+        std::string line;
+        Bytes answer;
+    } requests[] = {
+        {"INCLUDE lib.f", cat({0x1B, 0x02, 0x05}, bytes("lib.f ok\r\n"))},
+        {"65 32768 C! 27 32769 C! 135 32770 C! 32768 3 UPLOAD",
+         cat({0x1B, 0x01, 0x00, 0x03, 0x41, 0x1B, 0x87, 0xE3}, bytes(" ok\r\n"))},
+        {"HEX 8000 0 UPLOAD DECIMAL", cat({0x1B, 0x01, 0x00, 0x00, 0x00}, bytes(" ok\r\n"))},
+        {"BYE", cat({0x1B, 0x03}, bytes(" ok\r\n"))},
+        {": GO INCLUDE a.f BYE ; GO",
+         cat({0x1B, 0x02, 0x03}, cat(bytes("a.f"), cat({0x1B, 0x03}, bytes(" ok\r\n"))))},
+    };
+    for (const auto& r : requests) {
+        cable_->write(r.line + "\r");
+        const Bytes expected = cat(bytes(r.line), r.answer);
+        EXPECT_EQ(printable(cable_->read(expected.size())), printable(expected)) << r.line;
+    }
+
+    cable_->write("WORDS\r");
+    const auto listed = cable_->read_until_quiet(500ms);
+    const std::string words(listed.begin(), listed.end());
+    EXPECT_EQ(words.rfind("WORDSGO PARTIDO X DOBLES C V W ", 0), 0u) << words;
+    EXPECT_NE(words.find(" DUP "), std::string::npos) << words;
+    EXPECT_TRUE(words.ends_with(" ok\r\n")) << words;
+}
+
+TEST_F(S51Firmware, ByteEightySevenWarmStartsTheBoardFromARunningForth) {
+    rom_forth();
+    // A word that never ends: only the warm start reaches the board now.
+    cable_->write(": SIEMPRE BEGIN AGAIN ; SIEMPRE\r");
+    cable_->read(31);
+    cable_->write(Bytes{0xFF});
+    EXPECT_TRUE(cable_->read_until_quiet(300ms).empty()) << "the Forth is busy, echoing nothing";
+    EXPECT_EQ(printable(ask({0x87}, 1)), printable({0x87}));
+    // The monitor again, the line as it was: a read and a fresh ROM Forth.
+    EXPECT_EQ(printable(ask({0x82, 0x00, 0x00, 0x00, 0x01, 0x01}, 3)),
+              printable({0x82, 0x02, 0x02}));
+    rom_forth();
+    cable_->write("SIEMPRE\r");
+    EXPECT_EQ(cable_->read_text(7 + 11), "SIEMPRESIEMPRE ?\r\n") << "every start is a fresh Forth";
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "placa_cpu.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace cpu {
+
+namespace fs = std::filesystem;
+
+fs::path firmware(const std::string& name) {
+    return fs::path(ORBITA_BINARY_DIR) / "firmware" / name;
+}
+
+std::string missing() {
+    for (const char* name : {"rom.ihx", "eforth.bin", "orbita535.cmd"})
+        if (!fs::exists(firmware(name)))
+            return "no firmware built (sdcc is not installed: apt-get install sdcc sdcc-ucsim)";
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / "s51").c_str(), X_OK) == 0) return {};
+    return "no simulator s51 (apt-get install sdcc-ucsim)";
+}
+
+PlacaCpu::PlacaCpu() {
+    errors_ = fs::temp_directory_path() /
+              ("orbita-cpu-" + std::to_string(getpid()) + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const pid_t test = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // A test killed outright (a time-out) takes its board, and so the simulator, along.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != test) _exit(127);
+        dup2(out[1], STDOUT_FILENO);
+        const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        const std::string program = (fs::path(ORBITA_BINARY_DIR) / "orbita-board").string();
+        execl(program.c_str(), program.c_str(), "--cpu", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
+    close(out[0]);
+    if (device_.empty()) throw std::runtime_error("orbita-board --cpu printed no line: " + said());
+}
+
+PlacaCpu::~PlacaCpu() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove(errors_, ec);
+}
+
+pid_t PlacaCpu::simulator() const {
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                           "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
+
+int PlacaCpu::wait(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string PlacaCpu::said() const {
+    std::ifstream in(errors_);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Cable::Cable(const std::string& device) {
+    fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + device);
+    termios raw{};
+    tcgetattr(fd_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(fd_, TCSANOW, &raw);
+}
+
+Cable::~Cable() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void Cable::write(const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) throw std::runtime_error("line write");
+        done += static_cast<size_t>(w);
+    }
+}
+
+void Cable::write(const std::string& text) {
+    write(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> Cable::read(size_t n, std::chrono::milliseconds limit) {
+    std::vector<uint8_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (got.size() < n) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        uint8_t chunk[4096];
+        const ssize_t r = ::read(fd_, chunk, std::min(sizeof chunk, n - got.size()));
+        if (r <= 0) break;
+        got.insert(got.end(), chunk, chunk + r);
+    }
+    return got;
+}
+
+std::string Cable::read_text(size_t n) {
+    const auto bytes = read(n);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> Cable::read_until_quiet(std::chrono::milliseconds quiet) {
+    std::vector<uint8_t> got;
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return got;
+        uint8_t chunk[4096];
+        const ssize_t r = ::read(fd_, chunk, sizeof chunk);
+        if (r <= 0) return got;
+        got.insert(got.end(), chunk, chunk + r);
+    }
+}
+
+}  // namespace cpu
