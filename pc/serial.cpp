@@ -100,7 +100,7 @@ std::array<Port, 2> ports{{{"COM1", 0x3F8, 4}, {"COM2", 0x2F8, 3}}};
 chips::SerialLine* connect(Port& port) {
     if (port.attached) return port.attached;
     try {
-        port.tty = std::make_unique<host::TtyLine>(port.device, port.name);
+        port.tty = std::make_unique<host::TtyLine>(port.device, port.name, &cpu::attention);
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }

@@ -1,4 +1,4 @@
-// The user's terminal: termios, signals, the keyboard reader, the renderer's
+// The user's terminal: termios, signals, the keys, the renderer's
 // output. Linux quirks gathered here:
 // - Raw mode is cfmakeraw (which also turns off IXON and ISIG: Control-S,
 //   Control-Q, Control-C and Control-Z reach the program as keys), VMIN 1, VTIME 0.
@@ -11,7 +11,7 @@
 // - Settings are put back with TCSANOW: a terminal held by flow control must not
 //   keep the program from ending.
 // - What the handlers read is shared with other threads: a handler runs on whichever
-//   thread took the signal (a fault on a reader thread, a quit signal forwarded from a
+//   thread took the signal (a fault on a thread of ours, a quit signal forwarded from a
 //   thread of another family), and the watcher restores the terminal on a second quit
 //   signal while stop() may be running. volatile sig_atomic_t orders nothing between
 //   threads, so these are lock-free atomics, which handlers may use: each is stored
@@ -37,6 +37,7 @@
 
 #include "pc/cpu.h"
 #include "pc/host/cp437.h"
+#include "pc/host/events.h"
 #include "pc/host/renderer.h"
 #include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
@@ -45,7 +46,7 @@ namespace pc::host::user_terminal {
 namespace {
 
 constexpr auto kFlushEvery = std::chrono::milliseconds(20);
-constexpr int kLoneEscapeWait_ms = 30;
+constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kQuitCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
@@ -80,9 +81,7 @@ struct Terminal {
     bool output_failed = false;
     Renderer renderer;
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
-    std::thread reader;
     std::thread watcher;
-    int wake_pipe[2] = {-1, -1};
     sigset_t previous_mask{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_fatal[kFatalCount] {};
@@ -177,30 +176,23 @@ void hang_up() {
     if (quit_signal.compare_exchange_strong(none, SIGHUP)) cpu::attention();
 }
 
-void read_keys() {
-    pollfd fds[2] = {{input_fd, POLLIN, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
-    for (;;) {
-        const int timeout_ms = keyboard::escape_pending() ? kLoneEscapeWait_ms : -1;
-        const int ready = poll(fds, 2, timeout_ms);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (ready == 0) {
-            keyboard::escape_timeout();
-            continue;
-        }
-        if (fds[1].revents != 0) return;
-        if (fds[0].revents != 0) {
-            char bytes[512];
-            const ssize_t n = read(input_fd, bytes, sizeof bytes);
-            if (n > 0) {
-                keyboard::from_terminal({bytes, static_cast<size_t>(n)});
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                fds[0].fd = -1;  // standard input ended: no more keys, wait for stop
-                if (input_is_terminal) hang_up();
-            }
-        }
+// Standard input, read in the program's wait: the bytes to the key decoder, and a
+// short deadline while they end in an Esc that may still begin a sequence.
+void read_keys(short revents) {
+    if (revents == 0) {
+        keyboard::escape_timeout();
+        return;
+    }
+    char bytes[512];
+    const ssize_t n = read(input_fd, bytes, sizeof bytes);
+    if (n > 0) {
+        keyboard::from_terminal({bytes, static_cast<size_t>(n)});
+        events::set_deadline(input_fd, keyboard::escape_pending()
+                                           ? std::chrono::steady_clock::now() + kLoneEscapeWait
+                                           : events::Time::max());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        events::unwatch(input_fd);  // standard input ended: no more keys
+        if (input_is_terminal) hang_up();
     }
 }
 
@@ -298,7 +290,7 @@ void start() {
         sigaction(kQuitSignals[i], &action, &terminal.previous_quit[i]);
     }
 
-    if (pipe2(terminal.wake_pipe, O_CLOEXEC) == 0) terminal.reader = std::thread(read_keys);
+    events::watch(input_fd, POLLIN, read_keys);
     cpu::add_poll(poll_signals);
 
     static const bool registered = (std::atexit(stop_at_exit), true);
@@ -324,16 +316,7 @@ void stop() {
     stopping.store(true);
     pthread_kill(watcher_handle, SIGWINCH);
     terminal.watcher.join();
-    if (terminal.reader.joinable()) {
-        const char wake = 1;
-        const ssize_t ignored = write(terminal.wake_pipe[1], &wake, 1);
-        (void)ignored;
-        terminal.reader.join();
-    }
-    for (int& fd : terminal.wake_pipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
+    events::unwatch(input_fd);
     pthread_sigmask(SIG_SETMASK, &terminal.previous_mask, nullptr);
     sigaction(SIGPIPE, &terminal.previous_pipe, nullptr);
     for (size_t i = 0; i < kFatalCount; ++i) {
