@@ -18,11 +18,7 @@
 namespace pc {
 namespace {
 
-constexpr int timer_line = 0;
-constexpr int timer_vector = 0x08;      // IR0
 constexpr int user_tick_vector = 0x1C;  // the BIOS calls it at every tick
-constexpr uint16_t pic_command_port = 0x20;
-constexpr uint8_t non_specific_eoi = 0x20;
 
 // Program thread only.
 struct Bios {
@@ -63,7 +59,7 @@ void bios_timer_interrupt() {
     bios.awaiting = false;
     ++bios.ticks;
     cpu::call_vector(user_tick_vector);
-    bus::out(pic_command_port, non_specific_eoi);
+    irq::end_of_interrupt();
     mark_taken();
 }
 
@@ -114,8 +110,8 @@ void poll_timer() {
 
 void install_clock(const Config& config) {
     bios = Bios{};
-    bios.timer = std::make_unique<chips::SystemTimer>(
-        [](bool high) { high ? irq::raise(timer_line) : irq::lower(timer_line); });
+    bios.timer =
+        std::make_unique<chips::SystemTimer>([](bool high) { irq::drive(irq::timer_line, high); });
     arrived.store(0);
     {
         std::lock_guard lock(hand.mutex);
@@ -124,7 +120,7 @@ void install_clock(const Config& config) {
         hand.program_thread = std::this_thread::get_id();
         hand.taken = 0;
     }
-    cpu::set_vector(timer_vector, &bios_timer_interrupt);
+    cpu::set_vector(irq::vector_of(irq::timer_line), &bios_timer_interrupt);
     cpu::add_poll(&poll_timer);
     if (config.clock == ClockKind::real) {
         bios.real = true;
