@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -77,10 +78,14 @@ void Linea::write(const std::string& text) {
     write(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void Linea::write_at_9600(const std::string& text) {
-    for (size_t at = 0; at < text.size(); at += 10) {
-        write(text.substr(at, 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+void Linea::write_paced(const std::string& text, int bytes_per_second) {
+    constexpr auto every = std::chrono::milliseconds(5);
+    const size_t piece = std::max<size_t>(1, static_cast<size_t>(bytes_per_second) / 200);
+    auto next = std::chrono::steady_clock::now();
+    for (size_t at = 0; at < text.size(); at += piece) {
+        write(text.substr(at, piece));
+        next += every;
+        std::this_thread::sleep_until(next);
     }
 }
 

@@ -26,8 +26,9 @@ class Linea {
     std::vector<uint8_t> read_until_quiet(std::chrono::milliseconds quiet);
     void write(const std::vector<uint8_t>& bytes);
     void write(const std::string& text);
-    // As a line at 9600 baud brings them: about a byte a millisecond.
-    void write_at_9600(const std::string& text);
+    // As a line brings them at that many bytes a second (960 is 9600 baud), in
+    // pieces every 5 ms on a fixed schedule.
+    void write_paced(const std::string& text, int bytes_per_second);
     // The settings the slave was given (by orbita, once it opened it).
     termios settings() const;
     // Closes the master: the slave's users see the line hang up.

@@ -64,9 +64,10 @@ class TerminalUsuario : public ::testing::Test {
     std::filesystem::path folder_;
 };
 
-// 200 lines of the board at 9600 baud: those that scrolled off are in the pane's
-// history, whole and in order, right after the terminal's heading; the last ones on
-// the screen, the cursor's row in view.
+// 200 lines of the board, at a pace the screen keeps up with (a screen's worth in
+// about 0.1 s, five times slower than what leaves rows out of the history): those
+// that scrolled off are in the pane's history, whole and in order, right after the
+// terminal's heading; the last ones on the screen, the cursor's row in view.
 TEST_F(TerminalUsuario, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
     for (const int rows : {25, 24, 30}) {
         SCOPED_TRACE(rows);
@@ -76,7 +77,7 @@ TEST_F(TerminalUsuario, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
             board +=
                 "linea " + std::to_string(i) + " de la placa: " + std::string(i % 10, '*') + "\r\n";
         }
-        linea_.write_at_9600(board);
+        linea_.write_paced(board, 8000);
         ASSERT_TRUE(s->wait_for("linea 200 de la placa")) << s->screen();
 
         const std::vector<std::string> all = rows_of(s->history());
