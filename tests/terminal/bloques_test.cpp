@@ -203,11 +203,8 @@ TEST_P(ResetTabla, BothAnswersTestedAndTheFailureSaidWithABell) {
 INSTANTIATE_TEST_SUITE_P(
     Bloques, ResetTabla,
     ::testing::Values(Arranque{"Confirmed", {{0xFF}, {0x87}}, 0, {0xFF, 0x87}, ""},
-                      Arranque{"AnyAnswerToAttentionAndExtraBytesDropped",
-                               {{0x55, 'x', 'y'}, {0x87}},
-                               0,
-                               {0xFF, 0x87},
-                               ""},
+                      Arranque{
+                          "AnyAnswerExtraDropped", {{0x55, 'x', 'y'}, {0x87}}, 0, {0xFF, 0x87}, ""},
                       Arranque{"Silent",
                                {},
                                -1,
