@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "pty.h"
 #include "pc/bus.h"
 #include "pc/clock.h"
 #include "pc/cpu.h"
@@ -349,30 +350,14 @@ TEST_F(Enlace, WithAFullRingTheNextBytesWaitAndAllArriveInOrder) {
 
 // The driver over a pty: the test holds the master, as the board would. Its death
 // tests run in a fresh process that makes a pty of its own, hence the pattern.
-struct Pty {
-    Pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master);
-        ::unlockpt(master);
-        slave = ::ptsname(master);
-    }
-    ~Pty() { close_master(); }
-    void close_master() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-    int master = -1;
-    std::string slave;
-};
-
 class EnlacePty : public Enlace {
   protected:
     void wire(pc::Config& config) override {
-        config.com1_device = pty.slave;
-        config.com2_device = pty.slave;  // the same device: the second open is refused
+        config.com1_device = pty.device();
+        config.com2_device = pty.device();  // the same device: the second open is refused
     }
     void attach() override {}
-    Pty pty;
+    prueba::Pty pty{false};  // closing the master is a hang-up
 };
 
 bool failed(int status) {
@@ -384,10 +369,10 @@ TEST_F(EnlacePty, BytesSentArriveAtTheOtherEnd) {
     for (int i = 0; i < 256; ++i) envia_rs232c(static_cast<uint16_t>(i));
     std::vector<uint8_t> got;
     while (got.size() < 256) {
-        pollfd in{pty.master, POLLIN, 0};
+        pollfd in{pty.master(), POLLIN, 0};
         if (::poll(&in, 1, 10000) <= 0) break;  // a guard against hanging only
         uint8_t chunk[256];
-        const ssize_t r = ::read(pty.master, chunk, sizeof chunk - got.size());
+        const ssize_t r = ::read(pty.master(), chunk, sizeof chunk - got.size());
         if (r <= 0) break;
         got.insert(got.end(), chunk, chunk + r);
     }
@@ -402,7 +387,7 @@ TEST_F(EnlacePty, HundredKilobytesReadSlowlyAllArriveInOrder) {
     std::thread writer([&] {
         size_t done = 0;
         while (done < board.size()) {
-            const ssize_t w = ::write(pty.master, board.data() + done, board.size() - done);
+            const ssize_t w = ::write(pty.master(), board.data() + done, board.size() - done);
             if (w <= 0) break;
             done += static_cast<size_t>(w);
         }
@@ -433,7 +418,7 @@ TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
     InitCom(1, 9600);
     EXPECT_EXIT(
         {
-            pty.close_master();
+            pty.hang_up();
             (void)recibe_rs232c();  // waits: no tick is given
         },
         failed, ContainsRegex("se ha perdido COM1 \\(/dev/pts/[0-9]+\\)"));
