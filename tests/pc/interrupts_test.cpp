@@ -10,6 +10,7 @@
 #include "pc/irq.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace {
 
@@ -24,18 +25,13 @@ void spurious_handler() {
     ++spurious_runs;
 }
 
-class Interrupts : public ::testing::Test {
+class Interrupts : public prueba::Maquina {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);
+        Maquina::SetUp();
         com1_runs = 0;
         spurious_runs = 0;
     }
-    void TearDown() override { pc::power_off(); }
 
     static uint8_t in_service() {
         outportb(0x20, 0x0B);

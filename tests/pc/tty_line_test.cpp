@@ -19,21 +19,14 @@
 #include "pty.h"
 #include "pc/host/tty_line.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-class TtyLineTest : public ::testing::Test {
+class TtyLineTest : public prueba::Maquina {
   protected:
-    void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);  // the processor's waits, for the reader's attention
-    }
-    void TearDown() override { pc::power_off(); }
     prueba::Pty pty{false};  // closing the master is a hang-up
 };
 

@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
+#include "maquina.h"
 
 namespace banco {
 namespace {
@@ -186,9 +187,8 @@ void Banco::SetUp() {
     carpeta_ = plantilla;
     std::filesystem::current_path(carpeta_);
 
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
+    pc::Config config = prueba::sin_terminal();
+    config.stdio_on_console = true;
     // Time here is virtual; the transmitter's pace on a real line is the bench's.
     config.paced_line = false;
     config.com1_device = nombre_esclavo_;

@@ -20,6 +20,7 @@
 #include "pc/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
+#include "maquina.h"
 
 namespace {
 
@@ -62,9 +63,8 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
 class Bloques : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
+        pc::Config config = prueba::sin_terminal();
+        config.stdio_on_console = true;
         config.paced_line = false;
         pc::power_on(config);
         pc::video::clear_for_mode(3);

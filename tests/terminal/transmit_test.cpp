@@ -26,6 +26,7 @@
 #include "banco.h"
 #include "pc/serial.h"
 #include "transmit.h"
+#include "maquina.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ void handler_b() {}
 class Enlace : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
+        pc::Config config = prueba::sin_terminal();
         wire(config);
         pc::power_on(config);
         attach();
@@ -426,10 +424,7 @@ TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
 
 TEST_F(Enlace, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
     pc::power_off();
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
-    config.stdio_on_console = false;
+    pc::Config config = prueba::sin_terminal();
     config.com1_device = "/dev/orbita-no-such-tty";
     pc::power_on(config);
     EXPECT_EXIT(
