@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "pc/machine.h"
-#include "pc/video/cp437.h"
+#include "pc/host/cp437.h"
 #include "pc/video/text_screen.h"
 #include "pc/video/video.h"
 
@@ -83,7 +83,8 @@ const Font& load_font(const std::string& path) {
                                                                &std::fclose);
     if (!file) font_failure(path, "cannot be read");
     std::map<char32_t, int> wanted;  // code point -> how many codes still need it
-    for (int code = 0; code < 256; ++code) ++wanted[cp437_to_unicode(static_cast<uint8_t>(code))];
+    for (int code = 0; code < 256; ++code)
+        ++wanted[host::cp437::unicode(static_cast<uint8_t>(code))];
     std::map<char32_t, std::array<uint8_t, kGlyphBytes>> glyphs;
     std::string line;
     while (glyphs.size() < wanted.size() && read_line(file.get(), line)) {
@@ -95,7 +96,7 @@ const Font& load_font(const std::string& path) {
     }
     Font font{};
     for (int code = 0; code < 256; ++code) {
-        const char32_t code_point = cp437_to_unicode(static_cast<uint8_t>(code));
+        const char32_t code_point = host::cp437::unicode(static_cast<uint8_t>(code));
         const auto glyph = glyphs.find(code_point);
         if (glyph == glyphs.end()) {
             font_failure(path, "has no 8 x 16 glyph for " + code_point_name(code_point));
