@@ -14,9 +14,9 @@ void install_console(const Config& config) {
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
         host::user_terminal::start();
-        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::bell,
-                              host::user_terminal::notice});
-        cpu::set_idle(host::user_terminal::flush);
+        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::flush,
+                              host::user_terminal::bell, host::user_terminal::notice});
+        cpu::set_idle(console::at_rest);
     } else {
         console::set_display({});
     }
