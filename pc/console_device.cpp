@@ -13,7 +13,9 @@ void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
-        host::user_terminal::start();
+        host::user_terminal::start({cpu::attention, keyboard::from_terminal,
+                                    keyboard::escape_pending, keyboard::escape_timeout});
+        cpu::add_poll(host::user_terminal::poll);
         console::set_display({host::user_terminal::flush_if_due, host::user_terminal::flush,
                               host::user_terminal::bell, host::user_terminal::notice});
         cpu::set_idle(console::at_rest);

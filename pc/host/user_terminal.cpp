@@ -35,11 +35,9 @@
 #include <string_view>
 #include <thread>
 
-#include "pc/cpu.h"
 #include "pc/host/cp437.h"
 #include "pc/host/events.h"
 #include "pc/host/renderer.h"
-#include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 
 namespace pc::host::user_terminal {
@@ -74,6 +72,9 @@ std::atomic<bool> continued{false};      // SIGCONT came, not after a stop of ou
 std::atomic<bool> own_stop{false};       // the program stopped itself: its SIGCONT is expected
 std::atomic<bool> stopping{false};
 std::atomic<bool> input_is_terminal{false};
+
+// Set at start, before the watcher starts; read by it and the program's thread.
+Hooks hooks;
 
 // The program's thread only.
 struct Terminal {
@@ -142,18 +143,18 @@ void watch_signals() {
         if (stopping.load()) return;
         if (signal_number == SIGWINCH) {
             resized.store(true);
-            cpu::attention();
+            hooks.wake();
             continue;
         }
         if (signal_number == SIGTSTP) {
             suspend_asked.store(true);
-            cpu::attention();
+            hooks.wake();
             continue;
         }
         if (signal_number == SIGCONT) {
             if (!own_stop.exchange(false)) {
                 continued.store(true);
-                cpu::attention();
+                hooks.wake();
             }
             continue;
         }
@@ -163,7 +164,7 @@ void watch_signals() {
         }
         asked = true;
         quit_signal.store(signal_number);
-        cpu::attention();
+        hooks.wake();
     }
 }
 
@@ -173,21 +174,21 @@ void watch_signals() {
 // device for ever with nobody to type.
 void hang_up() {
     int none = 0;
-    if (quit_signal.compare_exchange_strong(none, SIGHUP)) cpu::attention();
+    if (quit_signal.compare_exchange_strong(none, SIGHUP)) hooks.wake();
 }
 
 // Standard input, read in the program's wait: the bytes to the key decoder, and a
 // short deadline while they end in an Esc that may still begin a sequence.
 void read_keys(short revents) {
     if (revents == 0) {
-        keyboard::escape_timeout();
+        hooks.escape_timeout();
         return;
     }
     char bytes[512];
     const ssize_t n = read(input_fd, bytes, sizeof bytes);
     if (n > 0) {
-        keyboard::from_terminal({bytes, static_cast<size_t>(n)});
-        events::set_deadline(input_fd, keyboard::escape_pending()
+        hooks.keys({bytes, static_cast<size_t>(n)});
+        events::set_deadline(input_fd, hooks.escape_pending()
                                            ? std::chrono::steady_clock::now() + kLoneEscapeWait
                                            : events::Time::max());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -235,7 +236,9 @@ void suspend() {
     resume();
 }
 
-void poll_signals() {
+}  // namespace
+
+void poll() {
     if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
     if (suspend_asked.exchange(false)) suspend();
     if (continued.exchange(false)) resume();
@@ -245,14 +248,17 @@ void poll_signals() {
     }
 }
 
+namespace {
+
 void stop_at_exit() {
     stop();
 }
 
 }  // namespace
 
-void start() {
+void start(Hooks given) {
     if (terminal.running) return;
+    hooks = std::move(given);
     terminal.output_failed = false;
     terminal.renderer = Renderer{};
     quit_signal.store(0);
@@ -291,7 +297,6 @@ void start() {
     }
 
     events::watch(input_fd, POLLIN, read_keys);
-    cpu::add_poll(poll_signals);
 
     static const bool registered = (std::atexit(stop_at_exit), true);
     (void)registered;

@@ -7,9 +7,10 @@
 // input in the program's wait (pc/host/events.h: terminal bytes to the key
 // decoder, a short deadline for a lone Esc) and starts the signal watcher thread
 // (sigwait, with SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT
-// blocked in the program's thread and in it). A quit signal asks the processor's attention; at its
-// next PC operation a poll ends the program with exit(128 + signal), so the terminal is restored by
-// the exit path; a second quit signal before that ends it at once. The end of a
+// blocked in the program's thread and in it). A quit signal wakes the processor;
+// at its next PC operation poll() ends the program with exit(128 + signal), so the
+// terminal is restored by the exit path; a second quit signal before that ends it
+// at once. The end of a
 // terminal's input is its hang-up (the window closed) and ends the program as
 // SIGHUP does, whether or not the signal reaches it. SIGWINCH redraws. SIGTSTP
 // (job control's stop) puts the terminal back as at the end, then stops the
@@ -24,11 +25,26 @@
 #ifndef PC_HOST_USER_TERMINAL_H
 #define PC_HOST_USER_TERMINAL_H
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace pc::host::user_terminal {
 
-void start();
+// What the machine hands the terminal: how to wake the processor (any thread, the
+// watcher's signals), where the typed bytes go (program thread; a trailing Esc may
+// still begin a sequence), and the lone Esc's question and end.
+struct Hooks {
+    std::function<void()> wake;
+    std::function<void(std::string_view)> keys;
+    std::function<bool()> escape_pending;
+    std::function<void()> escape_timeout;
+};
+
+void start(Hooks hooks);
+// Program thread, from a poll of the machine: what the signals asked (the end of the
+// program, a stop, a redraw).
+void poll();
 void stop();
 void flush();         // draw what changed, now
 void flush_if_due();  // the same when ~20 ms passed since the last flush
