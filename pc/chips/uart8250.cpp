@@ -184,15 +184,20 @@ uint8_t Uart8250::read_rbr() {
     return value;
 }
 
-uint8_t Uart8250::read_iir() {
+// The one rule of what interrupts: the enabled sources that hold, in the chip's
+// priority (line status, received data, THR empty, modem status); iir_none if none.
+uint8_t Uart8250::pending_source() const {
     if ((ier_ & ier_rls) && (lsr_ & lsr_errors)) return iir_rls;
     if ((ier_ & ier_rda) && (lsr_ & lsr_dr)) return iir_rda;
-    if ((ier_ & ier_thre) && thre_pending_) {
-        thre_pending_ = false;  // reading IIR with THRE as the source clears it
-        return iir_thre;
-    }
+    if ((ier_ & ier_thre) && thre_pending_) return iir_thre;
     if ((ier_ & ier_ms) && (msr_ & msr_deltas)) return iir_ms;
     return iir_none;
+}
+
+uint8_t Uart8250::read_iir() {
+    const uint8_t source = pending_source();
+    if (source == iir_thre) thre_pending_ = false;  // reading IIR with THRE as the source clears it
+    return source;
 }
 
 void Uart8250::write_thr(uint8_t value) {
@@ -285,10 +290,7 @@ void Uart8250::load_next() {
 }
 
 void Uart8250::update_irq() {
-    const bool pending =
-        ((ier_ & ier_rls) && (lsr_ & lsr_errors)) || ((ier_ & ier_rda) && (lsr_ & lsr_dr)) ||
-        ((ier_ & ier_thre) && thre_pending_) || ((ier_ & ier_ms) && (msr_ & msr_deltas));
-    const bool level = pending && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
+    const bool level = pending_source() != iir_none && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
     if (level != irq_level_) {
         irq_level_ = level;
         if (irq_) irq_(level);

@@ -58,6 +58,7 @@ class Uart8250 final : public bus::PortDevice {
   private:
     SerialLine* line();
     uint8_t read_rbr();
+    uint8_t pending_source() const;
     uint8_t read_iir();
     void write_thr(uint8_t value);
     void write_lcr(uint8_t value);
