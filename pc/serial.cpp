@@ -228,9 +228,8 @@ std::optional<chips::SerialLine::Received> InProcessLine::receive() {
     return received;
 }
 
-void InProcessLine::set_format(uint16_t new_divisor, uint8_t new_lcr) {
-    divisor = new_divisor;
-    lcr = new_lcr;
+void InProcessLine::set_format(const chips::LineSettings& new_settings) {
+    settings = new_settings;
     ++format_changes;
 }
 

@@ -237,13 +237,32 @@ uint8_t Uart8250::transmitter_status() const {
     return 0;
 }
 
+// The format of LCR and the divisor latch, as a device takes it.
+LineSettings Uart8250::settings() const {
+    LineSettings settings;
+    const uint32_t divisor_value = divisor() ? divisor() : 0x10000;
+    settings.bits_per_second = (115200 + divisor_value / 2) / divisor_value;
+    settings.data_bits = 5 + (lcr_ & 0x03);
+    settings.stop_bits = (lcr_ & 0x04) ? 2 : 1;
+    if (lcr_ & 0x08) {
+        const bool even = (lcr_ & 0x10) != 0;
+        if (lcr_ & 0x20) {
+            settings.parity = even ? Parity::space : Parity::mark;  // stick parity
+        } else {
+            settings.parity = even ? Parity::even : Parity::odd;
+        }
+    }
+    settings.break_on = (lcr_ & 0x40) != 0;
+    return settings;
+}
+
 void Uart8250::write_lcr(uint8_t value) {
     lcr_ = value;
     if (value & lcr_dlab || !line_) return;
-    const int format = divisor() << 8 | value;
-    if (format != told_format_) {
-        told_format_ = format;
-        line_->set_format(divisor(), value);
+    const LineSettings now = settings();
+    if (now != told_format_) {
+        told_format_ = now;
+        line_->set_format(now);
     }
 }
 

@@ -32,7 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/host/events.h"
@@ -52,12 +52,11 @@ constexpr Speed speeds[] = {
     {57600, B57600}, {115200, B115200},
 };
 
-const Speed& nearest_speed(uint16_t divisor) {
-    // 115200 / divisor, divisor 0 taken as 65536 (the latch's longest count).
-    const double wanted = 115200.0 / (divisor ? divisor : 65536);
+const Speed& nearest_speed(uint32_t wanted) {
     const Speed* best = &speeds[0];
     for (const Speed& speed : speeds) {
-        if (std::fabs(speed.bits_per_second - wanted) < std::fabs(best->bits_per_second - wanted)) {
+        if (std::labs(static_cast<long>(speed.bits_per_second) - static_cast<long>(wanted)) <
+            std::labs(static_cast<long>(best->bits_per_second) - static_cast<long>(wanted))) {
             best = &speed;
         }
     }
@@ -101,8 +100,8 @@ void tolerate(int) {}  // failures of the host that do not matter (modem lines o
 
 }  // namespace
 
-uint32_t speed_for_divisor(uint16_t divisor) {
-    return nearest_speed(divisor).bits_per_second;
+uint32_t standard_speed(uint32_t bits_per_second) {
+    return nearest_speed(bits_per_second).bits_per_second;
 }
 
 std::string open_error_message(const std::string& port, const std::string& device, int error,
@@ -185,7 +184,7 @@ bool TtyLine::reopen() {
     if (!failure()) return true;
     release();
     if (open_device() != 0) return false;
-    if (format_) set_format(format_->first, format_->second);
+    if (format_) set_format(*format_);
     if (modem_control_) set_modem_control(modem_control_->first, modem_control_->second);
     failure_.reset();
     return true;
@@ -286,24 +285,35 @@ void TtyLine::send(uint8_t byte) {
     }
 }
 
-void TtyLine::set_format(uint16_t divisor, uint8_t lcr) {
-    format_.emplace(divisor, lcr);
+void TtyLine::set_format(const chips::LineSettings& format) {
+    format_ = format;
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return;
     constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
-    settings.c_cflag |= sizes[lcr & 0x03];
-    if (lcr & 0x04) settings.c_cflag |= CSTOPB;
-    if (lcr & 0x08) {
-        settings.c_cflag |= PARENB;
-        if (!(lcr & 0x10)) settings.c_cflag |= PARODD;  // with stick parity: mark
-        if (lcr & 0x20) settings.c_cflag |= CMSPAR;
+    settings.c_cflag |= sizes[std::clamp(format.data_bits, 5, 8) - 5];
+    if (format.stop_bits > 1) settings.c_cflag |= CSTOPB;
+    switch (format.parity) {
+        case chips::Parity::none:
+            break;
+        case chips::Parity::odd:
+            settings.c_cflag |= PARENB | PARODD;
+            break;
+        case chips::Parity::even:
+            settings.c_cflag |= PARENB;
+            break;
+        case chips::Parity::mark:
+            settings.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case chips::Parity::space:
+            settings.c_cflag |= PARENB | CMSPAR;
+            break;
     }
-    const speed_t speed = nearest_speed(divisor).code;
+    const speed_t speed = nearest_speed(format.bits_per_second).code;
     ::cfsetispeed(&settings, speed);
     ::cfsetospeed(&settings, speed);
     tolerate(::tcsetattr(fd_, TCSANOW, &settings));
-    tolerate(::ioctl(fd_, (lcr & 0x40) ? TIOCSBRK : TIOCCBRK));
+    tolerate(::ioctl(fd_, format.break_on ? TIOCSBRK : TIOCCBRK));
 }
 
 void TtyLine::set_modem_control(bool dtr, bool rts) {

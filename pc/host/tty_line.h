@@ -26,7 +26,7 @@
 //                          again as at construction, with the format and modem lines
 //                          last set; true once it is open (failure() is then empty),
 //                          false while it cannot be (the bytes not yet taken stay)
-//   speed_for_divisor(d)   the standard speed nearest to 115200 / d
+//   standard_speed(b)      the standard speed nearest to b bits a second
 //   open_error_message, gone_message   the texts, for the tests
 #ifndef PC_HOST_TTY_LINE_H
 #define PC_HOST_TTY_LINE_H
@@ -60,7 +60,7 @@ class TtyLine final : public chips::SerialLine {
 
     void send(uint8_t byte) override;
     std::optional<Received> receive() override;
-    void set_format(uint16_t divisor, uint8_t lcr) override;
+    void set_format(const chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
 
     std::optional<std::string> failure();
@@ -78,7 +78,7 @@ class TtyLine final : public chips::SerialLine {
     std::function<void()> on_failure_;
     int fd_ = -1;
     // What the UART set last (program thread), given again to a device opened anew.
-    std::optional<std::pair<uint16_t, uint8_t>> format_;
+    std::optional<chips::LineSettings> format_;
     std::optional<std::pair<bool, bool>> modem_control_;
 
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
@@ -88,7 +88,7 @@ class TtyLine final : public chips::SerialLine {
     std::optional<std::string> failure_;
 };
 
-uint32_t speed_for_divisor(uint16_t divisor);
+uint32_t standard_speed(uint32_t bits_per_second);
 std::string open_error_message(const std::string& port, const std::string& device, int error,
                                const std::string& group);
 std::string gone_message(const std::string& port, const std::string& device, int error);

@@ -32,7 +32,7 @@ class TtyLineTest : public prueba::Maquina {
 
 TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
     pc::host::TtyLine line(pty.device(), "COM1");
-    line.set_format(12, 0x03);
+    line.set_format({});                 // 9600 8N1
     line.set_modem_control(true, true);  // a pty has no modem lines: tolerated
     for (int i = 0; i < 256; ++i) line.send(static_cast<uint8_t>(i));
     const auto sent = pty.read(256);
@@ -97,7 +97,10 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
     pc::host::TtyLine line(link, "COM1");
-    line.set_format(6, 0x07);  // 19200, 8 bits, 2 stop bits (a pty keeps no parity)
+    pc::chips::LineSettings format;
+    format.bits_per_second = 19200;
+    format.stop_bits = 2;  // a pty keeps no parity
+    line.set_format(format);
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.failure().has_value(); });
     line.release();
@@ -133,14 +136,14 @@ TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {
     EXPECT_THAT(text, HasSubstr("vuelva a iniciar la sesi\u00f3n"));
 }
 
-TEST(TtyLineSpeed, DivisorGivesTheNearestStandardSpeed) {
+TEST(TtyLineSpeed, ARateGivesTheNearestStandardSpeed) {
     const struct {
-        uint16_t divisor;
+        uint32_t rate;
         uint32_t speed;
-    } rows[] = {{12, 9600}, {1, 115200}, {2, 57600},  {3, 38400}, {6, 19200},  {7, 19200},
-                {96, 1200}, {384, 300},  {1047, 110}, {0, 50},    {0xC200, 50}};
+    } rows[] = {{9600, 9600},   {115200, 115200}, {57600, 57600}, {38400, 38400}, {19200, 19200},
+                {16457, 19200}, {1200, 1200},     {300, 300},     {110, 110},     {2, 50}};
     for (const auto& row : rows) {
-        EXPECT_EQ(pc::host::speed_for_divisor(row.divisor), row.speed) << row.divisor;
+        EXPECT_EQ(pc::host::standard_speed(row.rate), row.speed) << row.rate;
     }
 }
 

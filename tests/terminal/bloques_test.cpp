@@ -50,7 +50,7 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
         entrantes.pop_front();
         return received;
     }
-    void set_format(uint16_t, uint8_t) override {}
+    void set_format(const pc::chips::LineSettings&) override {}
     void set_modem_control(bool, bool) override {}
 
     std::vector<Bytes> respuestas;

@@ -164,8 +164,9 @@ TEST_P(InitComProgramas, UartMaskAndVectorsInOrder) {
     EXPECT_NE(getvect(row.vector), serial_before);
     EXPECT_NE(getvect(0x1C), tick_before);
     const pc::serial::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
-    EXPECT_EQ(line.divisor, row.dll);
-    EXPECT_EQ(line.lcr, 0x03);
+    pc::chips::LineSettings format;  // 8N1
+    format.bits_per_second = 115200 / row.dll;
+    EXPECT_EQ(line.settings, format);
     EXPECT_TRUE(line.dtr);
     EXPECT_TRUE(line.rts);
 }
