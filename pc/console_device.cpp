@@ -3,7 +3,7 @@
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
-#include "pc/host/console_stdio.h"
+#include "pc/console_stdio.h"
 #include "pc/host/user_terminal.h"
 #include "pc/keyboard.h"
 
@@ -22,11 +22,11 @@ void install_console(const Config& config) {
     } else {
         console::set_display({});
     }
-    if (config.stdio_on_console) host::console_stdio::install();
+    if (config.stdio_on_console) console_stdio::install();
 }
 
 void remove_console() {
-    host::console_stdio::remove();
+    console_stdio::remove();
     host::user_terminal::stop();
     console::set_display({});
     keyboard::remove();
