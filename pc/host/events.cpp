@@ -61,14 +61,14 @@ void unwatch(int fd) {
 }
 
 void wait(Time deadline) {
-    pollfd fds[8];
-    nfds_t count = 0;
-    fds[count++] = {wake_fd(), POLLIN, 0};
+    static std::vector<pollfd> fds;  // kept from one wait to the next: no allocation
+    fds.clear();
+    fds.push_back({wake_fd(), POLLIN, 0});
     for (const Source& source : sources) {
-        if (count == sizeof fds / sizeof fds[0]) break;
-        fds[count++] = {source.fd, source.events, 0};
+        fds.push_back({source.fd, source.events, 0});
         deadline = std::min(deadline, source.deadline);
     }
+    const nfds_t count = fds.size();
     timespec timeout{};
     timespec* limit = nullptr;
     if (deadline != Time::max()) {
@@ -79,7 +79,7 @@ void wait(Time deadline) {
         timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
         limit = &timeout;
     }
-    const int ready = ::ppoll(fds, count, limit, nullptr);
+    const int ready = ::ppoll(fds.data(), count, limit, nullptr);
     if (ready < 0) return;  // EINTR: the caller looks again
     if (fds[0].revents & POLLIN) {
         uint64_t wakes = 0;
