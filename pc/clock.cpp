@@ -1,5 +1,5 @@
 // The clock family: the system timer on IR0, the BIOS's tick handler on vector 8,
-// the real clock's thread, and the hand of the manual clock.
+// the real clock's schedule, and the hand of the manual clock.
 #include "pc/clock.h"
 
 #include <atomic>
@@ -18,11 +18,7 @@
 namespace pc {
 namespace {
 
-constexpr int timer_line = 0;
-constexpr int timer_vector = 0x08;      // IR0
 constexpr int user_tick_vector = 0x1C;  // the BIOS calls it at every tick
-constexpr uint16_t pic_command_port = 0x20;
-constexpr uint8_t non_specific_eoi = 0x20;
 
 // Program thread only.
 struct Bios {
@@ -30,6 +26,11 @@ struct Bios {
     int64_t ticks = 0;      // the time-of-day count, from power-on; never wraps
     bool awaiting = false;  // an edge was given and its handler has not run yet
     uint64_t given = 0;     // ticks of the clock passed on to the timer
+    // The real clock: the k-th tick is due at start + tick_time(k); the processor's
+    // sleep ends at the next one, so no thread of its own counts them.
+    bool real = false;
+    std::chrono::steady_clock::time_point start{};
+    uint64_t next = 1;
 };
 Bios bios;
 
@@ -45,14 +46,6 @@ struct Hand {
 };
 Hand hand;
 
-struct Ticker {
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable stop_cv;
-    bool stop = false;
-};
-Ticker ticker;
-
 void mark_taken() {
     {
         std::lock_guard lock(hand.mutex);
@@ -66,20 +59,8 @@ void bios_timer_interrupt() {
     bios.awaiting = false;
     ++bios.ticks;
     cpu::call_vector(user_tick_vector);
-    bus::out(pic_command_port, non_specific_eoi);
+    irq::end_of_interrupt();
     mark_taken();
-}
-
-void poll_timer() {
-    const uint64_t now = arrived.load(std::memory_order_acquire);
-    if (now > bios.given) {
-        bios.timer->elapse(now - bios.given);
-        bios.given = now;
-    }
-    if (bios.timer->due() == 0) return;
-    if (bios.awaiting) mark_taken();  // the waiting edge is replaced: that tick is lost
-    bios.awaiting = bios.timer->poll();
-    if (bios.timer->due() != 0) cpu::attention();  // one edge per pass: come back
 }
 
 // The k-th tick after the start: k * 65536 / 1193182 seconds, in whole arithmetic.
@@ -91,30 +72,46 @@ std::chrono::nanoseconds tick_time(uint64_t k) {
                                     rest * 1'000'000'000ull / chips::SystemTimer::input_hz);
 }
 
-void run_real_clock() {
+// The ticks of the real clock that are due, counted; the sleep set to end at the next.
+// Far behind (the host was suspended), the schedule starts afresh rather than
+// deliver the missed ticks in a burst.
+void count_real_ticks() {
     using std::chrono::steady_clock;
-    auto start = steady_clock::now();
-    std::unique_lock lock(ticker.mutex);
-    for (uint64_t k = 1;; ++k) {
-        const auto next = start + tick_time(k);
-        if (ticker.stop_cv.wait_until(lock, next, [] { return ticker.stop; })) return;
-        arrived.fetch_add(1, std::memory_order_release);
-        cpu::attention();
-        // Far behind (the host was suspended): start the schedule afresh rather
-        // than deliver the missed ticks in a burst.
-        if (steady_clock::now() - next > std::chrono::seconds(1)) {
-            start = steady_clock::now();
-            k = 0;
+    const auto now = steady_clock::now();
+    auto due = bios.start + tick_time(bios.next);
+    if (now < due) return;
+    if (now - due > std::chrono::seconds(1)) {
+        arrived.fetch_add(1, std::memory_order_relaxed);
+        bios.start = now;
+        bios.next = 1;
+    } else {
+        while (due <= now) {
+            arrived.fetch_add(1, std::memory_order_relaxed);
+            due = bios.start + tick_time(++bios.next);
         }
     }
+    cpu::set_timer(bios.start + tick_time(bios.next));
+}
+
+void poll_timer() {
+    if (bios.real) count_real_ticks();
+    const uint64_t now = arrived.load(std::memory_order_acquire);
+    if (now > bios.given) {
+        bios.timer->elapse(now - bios.given);
+        bios.given = now;
+    }
+    if (bios.timer->due() == 0) return;
+    if (bios.awaiting) mark_taken();  // the waiting edge is replaced: that tick is lost
+    bios.awaiting = bios.timer->poll();
+    if (bios.timer->due() != 0) cpu::attention();  // one edge per pass: come back
 }
 
 }  // namespace
 
 void install_clock(const Config& config) {
     bios = Bios{};
-    bios.timer = std::make_unique<chips::SystemTimer>(
-        [](bool high) { high ? irq::raise(timer_line) : irq::lower(timer_line); });
+    bios.timer =
+        std::make_unique<chips::SystemTimer>([](bool high) { irq::drive(irq::timer_line, high); });
     arrived.store(0);
     {
         std::lock_guard lock(hand.mutex);
@@ -123,23 +120,17 @@ void install_clock(const Config& config) {
         hand.program_thread = std::this_thread::get_id();
         hand.taken = 0;
     }
-    cpu::set_vector(timer_vector, &bios_timer_interrupt);
+    cpu::set_vector(irq::vector_of(irq::timer_line), &bios_timer_interrupt);
     cpu::add_poll(&poll_timer);
     if (config.clock == ClockKind::real) {
-        ticker.stop = false;
-        ticker.thread = std::thread(run_real_clock);
+        bios.real = true;
+        bios.start = std::chrono::steady_clock::now();
+        cpu::set_timer(bios.start + tick_time(1));
     }
 }
 
 void remove_clock() {
-    if (ticker.thread.joinable()) {
-        {
-            std::lock_guard lock(ticker.mutex);
-            ticker.stop = true;
-        }
-        ticker.stop_cv.notify_all();
-        ticker.thread.join();
-    }
+    cpu::set_timer(cpu::Time::max());
     {
         std::lock_guard lock(hand.mutex);
         hand.on = false;

@@ -2,10 +2,11 @@
 // counts the time-of-day ticks, calls vector 1Ch, then ends the interrupt), and,
 // for tests, the hand that moves a manual clock.
 //
-// Principles of operation: with ClockKind::real a host thread counts ticks at
-// 18.2 Hz from steady_clock on an absolute schedule (no drift); with
-// ClockKind::manual only tick() does. Either way the ticks reach the program's
-// thread as attention, and the system timer turns each into its own interrupt.
+// Principles of operation: with ClockKind::real the ticks fall at 18.2 Hz on an
+// absolute schedule from steady_clock (no drift): the processor's sleep ends at the
+// next one and the clock's poll counts those that are due, with no thread of its
+// own; with ClockKind::manual only tick() counts them. The system timer turns each
+// into its own interrupt.
 //
 //   tick(n)     n ticks of a manual clock (a real one ignores it).
 //               On the program's thread, between PC operations: each tick is

@@ -86,7 +86,6 @@ void _setcursortype(int type) {
 
 int kbhit(void) {
     pc::enter();
-    console::refresh();
     return console::key_waiting() ? 1 : 0;
 }
 

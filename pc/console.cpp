@@ -279,8 +279,8 @@ void set_display(Display display) {
     state.display = std::move(display);
 }
 
-void refresh() {
-    changed();
+void at_rest() {
+    if (state.display.rest) state.display.rest();
 }
 
 unsigned long bells() {

@@ -69,17 +69,21 @@ bool take_key(uint8_t key);
 std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
 bool reading_line();
 
-// Where the screen is shown: output after every change, bell for BEL, notice for a
-// line of the PC's own outside its screen (the user's terminal: the status row).
+// Where the screen is shown, the one way it reaches the user: output after every
+// change (the display draws when it is due), rest when the processor is about to
+// sleep (the display draws what is left: what the user sees is the screen whenever
+// the program waits), bell for BEL, notice for a line of the PC's own outside its
+// screen (the user's terminal: the status row).
 struct Display {
     std::function<void()> output;
+    std::function<void()> rest;
     std::function<void()> bell;
     std::function<void(const std::string&)> notice;
     std::function<void(const std::string&)> status;
 };
 void set_display(Display display);
-// Lets the display hear that time passed with nothing drawn (kbhit's loops).
-void refresh();
+// The processor is about to sleep (its idle hook, on a machine with a display).
+void at_rest();
 unsigned long bells();  // BELs rung since reset (headless tests read it)
 // A line of the PC's own state (UTF-8; "" when there is none), shown by the display
 // outside the PC's screen.

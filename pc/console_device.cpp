@@ -3,7 +3,7 @@
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
-#include "pc/host/console_stdio.h"
+#include "pc/console_stdio.h"
 #include "pc/host/user_terminal.h"
 #include "pc/keyboard.h"
 
@@ -13,18 +13,21 @@ void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
-        host::user_terminal::start();
-        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::bell,
-                              host::user_terminal::notice, host::user_terminal::status});
-        cpu::set_idle(host::user_terminal::flush);
+        host::user_terminal::start({cpu::attention, keyboard::from_terminal,
+                                    keyboard::escape_pending, keyboard::escape_timeout});
+        cpu::add_poll(host::user_terminal::poll);
+        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::flush,
+                              host::user_terminal::bell, host::user_terminal::notice,
+                              host::user_terminal::status});
+        cpu::set_idle(console::at_rest);
     } else {
         console::set_display({});
     }
-    if (config.stdio_on_console) host::console_stdio::install();
+    if (config.stdio_on_console) console_stdio::install();
 }
 
 void remove_console() {
-    host::console_stdio::remove();
+    console_stdio::remove();
     host::user_terminal::stop();
     console::set_display({});
     keyboard::remove();

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
+
+#include "pc/host/events.h"
 
 namespace pc::cpu {
 namespace {
@@ -26,14 +26,16 @@ struct Processor {
     bool may_request = true;  // the controller may have a vector to give
     std::vector<std::function<void()>> polls;
     std::function<void()> idle;
+    Time timer = Time::max();  // the next tick
 };
 
 Processor cpu;
 
-// The one thing host threads touch: a flag, and the sleep that waits for it.
+// What host threads touch: a flag, and whether the program's thread sleeps (then
+// the flag alone would not wake it). Each side stores its own before it loads the
+// other's, so either the sleeper sees the flag or the waker sees the sleeper.
 std::atomic<bool> wanted{false};
-std::mutex sleep_mutex;
-std::condition_variable sleep_cv;
+std::atomic<bool> sleeping{false};
 
 void run(int number) {
     const bool flag = cpu.interrupt_flag;
@@ -55,16 +57,14 @@ void deliver() {
     }
 }
 
-void sleep_until_wanted() {
+// The one sleep: the devices, the user's terminal, the wake event and the next tick,
+// all in one wait. Whatever ended it, the polls look next.
+void sleep_until_wanted(Time deadline = Time::max()) {
     if (cpu.idle) cpu.idle();
-    std::unique_lock lock(sleep_mutex);
-    sleep_cv.wait(lock, [] { return wanted.load(std::memory_order_acquire); });
-}
-
-void sleep_until_wanted(std::chrono::steady_clock::time_point deadline) {
-    if (cpu.idle) cpu.idle();
-    std::unique_lock lock(sleep_mutex);
-    sleep_cv.wait_until(lock, deadline, [] { return wanted.load(std::memory_order_acquire); });
+    sleeping.store(true);
+    if (!wanted.load()) host::events::wait(std::min(deadline, cpu.timer));
+    sleeping.store(false);
+    wanted.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -73,6 +73,7 @@ void reset() {
     cpu = Processor{};
     cpu.vectors.fill(&harmless);
     wanted.store(false);
+    sleeping.store(false);
 }
 
 void service() {
@@ -150,11 +151,12 @@ void wait_until(const std::function<bool()>& ready,
 }
 
 void attention() {
-    {
-        std::lock_guard lock(sleep_mutex);
-        wanted.store(true, std::memory_order_release);
-    }
-    sleep_cv.notify_one();
+    wanted.store(true);
+    if (sleeping.load()) host::events::wake();
+}
+
+void set_timer(Time when) {
+    cpu.timer = when;
 }
 
 void set_controller(std::function<int()> acknowledge, bool tells_changes) {

@@ -1,12 +1,14 @@
 // The PC's one processor, realised as the program's thread.
 //
 // Principles of operation: chips and the BIOS live on the program's thread and are
-// touched only there. Host threads (the serial readers, the clock, the keyboard,
-// the signal watcher) never touch them: they call attention(), which wakes the
-// processor; at the next PC operation service() runs every device's poll (which
-// may raise interrupt lines) and then delivers the interrupts the controller
-// grants, each handler to its end with interrupts disabled, while the program's
-// interrupt flag is set.
+// touched only there. The processor sleeps in one place (pc/host/events.h): the
+// serial devices and the user's terminal are read there, on this thread, and the
+// sleep ends at the next tick (set_timer); after every sleep the polls look. Other
+// threads (the signal watcher, tests typing keys, pushing bytes or ticking a manual
+// clock) never touch the chips: they call attention(), which wakes the sleep; at the
+// next PC operation service() runs every device's poll (which may raise interrupt
+// lines) and then delivers the interrupts the controller grants, each handler to
+// its end with interrupts disabled, while the program's interrupt flag is set.
 //
 //   service()            program thread, at the start of every facade call
 //   disable(), enable()  the interrupt flag; enable() delivers what waits
@@ -15,6 +17,7 @@
 //   wait_until(ready)    for PC operations that wait (getch, line input, delay):
 //                        sleeps and delivers until ready() holds
 //   attention()          any thread: something needs the processor; wakes a halt
+//   set_timer(t)         program thread: the next tick's time; a sleep ends there
 //   set_controller(f)    the interrupt controller's acknowledge: the vector to run
 //                        now, or -1; called with the flag set and no handler running
 //   set_controller(f, true)  the same for a controller that calls request_changed()
@@ -51,6 +54,9 @@ void wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::t
 void call_vector(int number);
 
 void attention();
+using Time = std::chrono::steady_clock::time_point;
+// Program thread: the time of the next tick; a sleep ends there (max: none).
+void set_timer(Time when);
 void set_controller(std::function<int()> acknowledge, bool tells_changes = false);
 void request_changed();  // program thread: a line moved or the controller was written
 void add_poll(std::function<void()> poll);

@@ -14,27 +14,12 @@
 
 #include "pc/dos_names.h"
 #include "pc/host/files.h"
+#include "pc/machine.h"
 
 namespace {
 
 bool for_reading(const char* mode) {
     return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
-}
-
-// ORBITA_CARPETAS: folders, separated by ':', whose files the board may read too.
-std::vector<std::string> allowed_folders() {
-    std::vector<std::string> folders;
-    const char* list = std::getenv("ORBITA_CARPETAS");
-    if (!list) return folders;
-    const std::string text = list;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(':', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) folders.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return folders;
 }
 
 FILE* stream(int fd) {
@@ -67,8 +52,8 @@ FILE* _dos_fopen_beneath(const char* pathname, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    return stream(
-        pc::host::files::open_regular_beneath(pc::dos_names::to_disk(pathname), allowed_folders()));
+    return stream(pc::host::files::open_regular_beneath(pc::dos_names::to_disk(pathname),
+                                                        pc::reading_folders()));
 }
 
 int _dos_rename(const char* oldname, const char* newname) {

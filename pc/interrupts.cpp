@@ -45,8 +45,9 @@ void install_interrupt_controller(const Config&) {
     pic = std::make_unique<chips::Pic8259>();
     bus::claim_ports(chips::Pic8259::command_port, chips::Pic8259::data_port, &pic_ports);
     cpu::set_controller([] { return pic ? pic->acknowledge() : -1; }, true);
+    static_assert(irq::vector_base == chips::Pic8259::bios_vector_base);
     for (int line = 0; line < 8; ++line) {
-        cpu::set_vector(chips::Pic8259::bios_vector_base + line, &unexpected_interrupt);
+        cpu::set_vector(irq::vector_of(line), &unexpected_interrupt);
     }
 }
 
@@ -69,6 +70,14 @@ void lower(int line) {
     if (!pic) return;
     pic->set_line(line, false);
     cpu::request_changed();
+}
+
+void drive(int line, bool high) {
+    high ? raise(line) : lower(line);
+}
+
+void end_of_interrupt() {
+    bus::out(chips::Pic8259::command_port, non_specific_eoi);
 }
 
 }  // namespace pc::irq

@@ -1,4 +1,5 @@
-// The keyboard: decoded keys into the key buffer, the keyboard's interrupt line.
+// The keyboard: decoded keys into the key buffer, the keyboard's interrupt line and
+// the BIOS's handler on vector 9.
 #include "pc/keyboard.h"
 
 #include <atomic>
@@ -6,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "pc/bus.h"
 #include "pc/cpu.h"
 #include "pc/host/key_decoder.h"
 #include "pc/irq.h"
@@ -13,7 +15,7 @@
 namespace pc::keyboard {
 namespace {
 
-constexpr int kKeyboardLine = 1;
+constexpr uint16_t kDataPort = 0x60;
 
 // Shared between the host threads that type and the program's thread that reads.
 std::mutex mutex;
@@ -22,6 +24,24 @@ std::deque<uint8_t> buffer;
 // read_key gave the 0 of an extended key: the buffer begins with its scan code.
 bool scan_code_first = false;
 std::atomic<bool> arrived{false};
+
+// The keyboard controller's data port: reading it takes what the controller holds,
+// and its request line falls. The keys themselves are in the buffer already.
+class DataPort final : public bus::PortDevice {
+  public:
+    uint8_t read_port(uint16_t) override {
+        irq::lower(irq::keyboard_line);
+        return 0;
+    }
+    void write_port(uint16_t, uint8_t) override {}
+};
+DataPort data_port;
+
+// Vector 9: the BIOS's keyboard handler reads the controller and ends the interrupt.
+void bios_keyboard_interrupt() {
+    (void)bus::in(kDataPort);
+    irq::end_of_interrupt();
+}
 
 void store(const std::vector<uint8_t>& keys) {
     if (keys.empty()) return;
@@ -102,11 +122,12 @@ void install() {
         scan_code_first = false;
     }
     arrived.store(false);
+    bus::claim_ports(kDataPort, kDataPort, &data_port);
+    cpu::set_vector(irq::vector_of(irq::keyboard_line), &bios_keyboard_interrupt);
     cpu::add_poll([] {
-        if (arrived.exchange(false, std::memory_order_acq_rel)) {
-            irq::raise(kKeyboardLine);  // the keys are in the buffer before the edge
-            irq::lower(kKeyboardLine);
-        }
+        // The keys are in the buffer before the line rises; it stays high until the
+        // handler reads the controller.
+        if (arrived.exchange(false, std::memory_order_acq_rel)) irq::raise(irq::keyboard_line);
     });
 }
 

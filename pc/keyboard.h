@@ -5,8 +5,10 @@
 // (type_keys); the key decoder turns them into PC key bytes (an extended key is
 // two: 0 and its scan code), which wait in a generous buffer, so no key is lost
 // while the program is busy. Each arrival asks for the processor's attention; at
-// the next PC operation a poll raises the keyboard's interrupt line (1), and the
-// keys are already in the buffer that kbhit and getch read.
+// the next PC operation a poll raises the keyboard's interrupt line (1), the keys
+// already in the buffer that kbhit and getch read. The line stays high until the
+// controller's data port (60h) is read: the BIOS's handler on vector 9 reads it and
+// ends the interrupt, so a key ends a halt as on the PC.
 //
 //   type_keys(bytes)        any thread, once the machine is on (power-on empties the
 //                           buffer): the bytes as a terminal would send them; a
@@ -38,7 +40,8 @@ bool key_waiting();
 uint8_t read_key();  // the next key byte; 0 when none waits (callers wait first)
 bool take_key(uint8_t key);
 
-// The machine's side: empty buffer and decoder; the poll that raises line 1.
+// The machine's side: empty buffer and decoder; the poll that raises line 1, the
+// data port and vector 9.
 void install();
 void remove();
 

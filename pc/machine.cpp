@@ -20,6 +20,18 @@ void power_off_at_exit() {
     power_off();
 }
 
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string root(const char* name, const char* otherwise) {
+    std::string value = variable(name);
+    if (value.empty()) value = otherwise;
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    return value;
+}
+
 }  // namespace
 
 Config Config::from_environment() {
@@ -35,6 +47,31 @@ Config Config::from_environment() {
     if (const char* no = std::getenv("ORBITA_NO_RECONNECT"); no && *no) config.reconnect = false;
     if (wired_no_reconnect) config.reconnect = false;
     return config;
+}
+
+std::vector<std::string> reading_folders() {
+    std::vector<std::string> folders;
+    const std::string text = variable("ORBITA_CARPETAS");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(':', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) folders.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+std::string png_file() {
+    return variable("ORBITA_PNG");
+}
+
+std::string sysfs_root() {
+    return root("ORBITA_SYSFS", "/sys");
+}
+
+std::string dev_root() {
+    return root("ORBITA_DEV", "/dev");
 }
 
 bool wire_com(int port, const std::string& device) {

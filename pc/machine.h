@@ -15,6 +15,7 @@
 #define PC_MACHINE_H
 
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -50,6 +51,13 @@ struct Config {
 bool wire_com(int port, const std::string& device);
 // The program says that a lost device is never waited for (as ORBITA_NO_RECONNECT).
 bool wire_no_reconnect();
+
+// The environment beyond the wiring, read when asked (a test may change it between
+// uses). Every ORBITA_* variable is read in machine.cpp and nowhere else.
+std::vector<std::string> reading_folders();  // ORBITA_CARPETAS, split at ':'
+std::string png_file();                      // ORBITA_PNG, "" for none
+std::string sysfs_root();                    // ORBITA_SYSFS, else /sys (a fake tree in tests)
+std::string dev_root();                      // ORBITA_DEV, else /dev
 
 void power_on(const Config& config);
 void power_off();

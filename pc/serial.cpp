@@ -95,12 +95,12 @@ class WaitingPort final : public bus::PortDevice {
     const Port& owner_;
 };
 
-std::array<Port, 2> ports{{{"COM1", 0x3F8, 4}, {"COM2", 0x2F8, 3}}};
+std::array<Port, 2> ports{{{"COM1", 0x3F8, irq::com1_line}, {"COM2", 0x2F8, irq::com2_line}}};
 
 chips::SerialLine* connect(Port& port) {
     if (port.attached) return port.attached;
     try {
-        port.tty = std::make_unique<host::TtyLine>(port.device, port.name);
+        port.tty = std::make_unique<host::TtyLine>(port.device, port.name, &cpu::attention);
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }
@@ -164,7 +164,7 @@ void install_serial(const Config& config) {
         port.lost = port.deferred = port.waiting = false;
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
-            port.base, [line](bool high) { high ? irq::raise(line) : irq::lower(line); },
+            port.base, [line](bool high) { irq::drive(line, high); },
             [&port] { return connect(port); });
         if (config.paced_line) port.uart->set_clock(&WaitingPort::now);
         port.registers = std::make_unique<WaitingPort>(*port.uart, port.base, port);
@@ -228,9 +228,8 @@ std::optional<chips::SerialLine::Received> InProcessLine::receive() {
     return received;
 }
 
-void InProcessLine::set_format(uint16_t new_divisor, uint8_t new_lcr) {
-    divisor = new_divisor;
-    lcr = new_lcr;
+void InProcessLine::set_format(const chips::LineSettings& new_settings) {
+    settings = new_settings;
     ++format_changes;
 }
 

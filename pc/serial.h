@@ -43,12 +43,11 @@ class InProcessLine final : public chips::SerialLine {
 
     void send(uint8_t byte) override;
     std::optional<Received> receive() override;
-    void set_format(uint16_t divisor, uint8_t lcr) override;
+    void set_format(const chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
 
     // Program thread, as the UART left them.
-    uint16_t divisor = 0;
-    uint8_t lcr = 0;
+    chips::LineSettings settings;
     bool dtr = false;
     bool rts = false;
     int format_changes = 0;

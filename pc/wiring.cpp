@@ -22,7 +22,7 @@ extern "C" int wire_no_reconnect(void) {
 }
 
 extern "C" int serial_devices(const struct serial_device** list) {
-    auto devices = pc::host::list_serial_devices(pc::host::sysfs_root(), pc::host::dev_root());
+    auto devices = pc::host::list_serial_devices(pc::sysfs_root(), pc::dev_root());
     entries.clear();
     found = devices ? std::move(*devices) : std::vector<pc::host::SerialDevice>{};
     for (const auto& d : found) {

@@ -16,8 +16,21 @@
 
 namespace pc::chips {
 
+// The line's format as the UART's registers give it, decoded: what a device needs
+// to be set to.
+enum class Parity { none, odd, even, mark, space };
+struct LineSettings {
+    uint32_t bits_per_second = 9600;  // 115200 / the divisor latch, rounded
+    int data_bits = 8;                // 5 to 8
+    Parity parity = Parity::none;
+    int stop_bits = 1;      // 1 or 2 (with five data bits, 2 stands for one and a half)
+    bool break_on = false;  // the line held at space
+    bool operator==(const LineSettings&) const = default;
+};
+
 class SerialLine {
   public:
+    using LineSettings = chips::LineSettings;
     struct Received {
         uint8_t data = 0;
         uint8_t errors = 0;  // line status bits 1-4 (overrun, parity, framing, break)
@@ -26,9 +39,8 @@ class SerialLine {
     virtual ~SerialLine() = default;
     virtual void send(uint8_t byte) = 0;
     virtual std::optional<Received> receive() = 0;
-    // The divisor latch (115200 / divisor bits a second) and the line control
-    // register without its divisor latch access bit.
-    virtual void set_format(uint16_t divisor, uint8_t lcr) = 0;
+    // Given when the program changes the format, and once at the first setting.
+    virtual void set_format(const LineSettings& settings) = 0;
     virtual void set_modem_control(bool dtr, bool rts) = 0;
 };
 

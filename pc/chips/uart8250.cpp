@@ -184,15 +184,20 @@ uint8_t Uart8250::read_rbr() {
     return value;
 }
 
-uint8_t Uart8250::read_iir() {
+// The one rule of what interrupts: the enabled sources that hold, in the chip's
+// priority (line status, received data, THR empty, modem status); iir_none if none.
+uint8_t Uart8250::pending_source() const {
     if ((ier_ & ier_rls) && (lsr_ & lsr_errors)) return iir_rls;
     if ((ier_ & ier_rda) && (lsr_ & lsr_dr)) return iir_rda;
-    if ((ier_ & ier_thre) && thre_pending_) {
-        thre_pending_ = false;  // reading IIR with THRE as the source clears it
-        return iir_thre;
-    }
+    if ((ier_ & ier_thre) && thre_pending_) return iir_thre;
     if ((ier_ & ier_ms) && (msr_ & msr_deltas)) return iir_ms;
     return iir_none;
+}
+
+uint8_t Uart8250::read_iir() {
+    const uint8_t source = pending_source();
+    if (source == iir_thre) thre_pending_ = false;  // reading IIR with THRE as the source clears it
+    return source;
 }
 
 void Uart8250::write_thr(uint8_t value) {
@@ -232,13 +237,32 @@ uint8_t Uart8250::transmitter_status() const {
     return 0;
 }
 
+// The format of LCR and the divisor latch, as a device takes it.
+LineSettings Uart8250::settings() const {
+    LineSettings settings;
+    const uint32_t divisor_value = divisor() ? divisor() : 0x10000;
+    settings.bits_per_second = (115200 + divisor_value / 2) / divisor_value;
+    settings.data_bits = 5 + (lcr_ & 0x03);
+    settings.stop_bits = (lcr_ & 0x04) ? 2 : 1;
+    if (lcr_ & 0x08) {
+        const bool even = (lcr_ & 0x10) != 0;
+        if (lcr_ & 0x20) {
+            settings.parity = even ? Parity::space : Parity::mark;  // stick parity
+        } else {
+            settings.parity = even ? Parity::even : Parity::odd;
+        }
+    }
+    settings.break_on = (lcr_ & 0x40) != 0;
+    return settings;
+}
+
 void Uart8250::write_lcr(uint8_t value) {
     lcr_ = value;
     if (value & lcr_dlab || !line_) return;
-    const int format = divisor() << 8 | value;
-    if (format != told_format_) {
-        told_format_ = format;
-        line_->set_format(divisor(), value);
+    const LineSettings now = settings();
+    if (now != told_format_) {
+        told_format_ = now;
+        line_->set_format(now);
     }
 }
 
@@ -285,10 +309,7 @@ void Uart8250::load_next() {
 }
 
 void Uart8250::update_irq() {
-    const bool pending =
-        ((ier_ & ier_rls) && (lsr_ & lsr_errors)) || ((ier_ & ier_rda) && (lsr_ & lsr_dr)) ||
-        ((ier_ & ier_thre) && thre_pending_) || ((ier_ & ier_ms) && (msr_ & msr_deltas));
-    const bool level = pending && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
+    const bool level = pending_source() != iir_none && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
     if (level != irq_level_) {
         irq_level_ = level;
         if (irq_) irq_(level);

@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <functional>
 
 #include "pc/bus.h"
@@ -58,6 +59,8 @@ class Uart8250 final : public bus::PortDevice {
   private:
     SerialLine* line();
     uint8_t read_rbr();
+    uint8_t pending_source() const;
+    LineSettings settings() const;
     uint8_t read_iir();
     void write_thr(uint8_t value);
     void write_lcr(uint8_t value);
@@ -88,8 +91,8 @@ class Uart8250 final : public bus::PortDevice {
     uint8_t dlm_ = 0x00;
     bool thre_pending_ = false;  // the THRE interrupt, until IIR reports it or THR is written
     bool irq_level_ = false;
-    int told_format_ = -1;  // last (divisor << 8 | lcr) given to the line, -1: none yet
-    int told_modem_ = -1;   // last (dtr | rts << 1) given to the line
+    std::optional<SerialLine::LineSettings> told_format_;  // last given to the line
+    int told_modem_ = -1;  // last (dtr | rts << 1) given to the line
 };
 
 }  // namespace pc::chips

@@ -1,7 +1,8 @@
 // Code page 437, the PC's character set, against Unicode: the glyph the PC showed
-// for every byte (codes 1-31 and 127 as its symbols, 0 as a blank) in UTF-8 for the
-// renderer, and back from a typed character for the keyboard. Pure tables; any
-// thread.
+// for every byte (codes 01h-1Fh and 7Fh as their pictures: smileys, card suits,
+// arrows, the house; 00h as a space and FFh as a no-break space), in UTF-8 for the
+// renderer, as code points for the font, and back from a typed character for the
+// keyboard. The one table of the character set; pure functions, any thread.
 #ifndef PC_HOST_CP437_H
 #define PC_HOST_CP437_H
 

@@ -73,25 +73,7 @@ void usb_of(fs::path hardware, const fs::path& top, SerialDevice& device) {
     }
 }
 
-std::string without_trailing_slash(std::string root) {
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    return root;
-}
-
-std::string root_from(const char* variable, const char* otherwise) {
-    const char* value = std::getenv(variable);
-    return without_trailing_slash(value && *value ? value : otherwise);
-}
-
 }  // namespace
-
-std::string sysfs_root() {
-    return root_from("ORBITA_SYSFS", "/sys");
-}
-
-std::string dev_root() {
-    return root_from("ORBITA_DEV", "/dev");
-}
 
 std::optional<std::vector<SerialDevice>> list_serial_devices(const std::string& sysfs,
                                                              const std::string& dev) {

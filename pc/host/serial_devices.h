@@ -12,8 +12,6 @@
 //   list_serial_devices(sysfs, dev)  one entry per stable name, and one per device
 //                                    without one, by device (ttyS2 before ttyS10);
 //                                    nothing when sysfs/class/tty cannot be read
-//   sysfs_root(), dev_root()         /sys and /dev, or ORBITA_SYSFS and ORBITA_DEV
-//                                    when set: a test hook, for a fake tree
 #ifndef PC_HOST_SERIAL_DEVICES_H
 #define PC_HOST_SERIAL_DEVICES_H
 
@@ -33,8 +31,6 @@ struct SerialDevice {
 
 std::optional<std::vector<SerialDevice>> list_serial_devices(const std::string& sysfs,
                                                              const std::string& dev);
-std::string sysfs_root();
-std::string dev_root();
 
 }  // namespace pc::host
 

@@ -1,5 +1,5 @@
 // The Linux side of a serial port: termios, the modem lines, exclusive use, and the
-// reader thread.
+// reading of the device in the program's wait.
 //
 // Quirks of the kernel interfaces, gathered here:
 // - open() with O_NONBLOCK, or it waits for carrier (DCD) on a real port; CLOCAL
@@ -11,7 +11,7 @@
 // - A pty has no modem lines: TIOCMBIS/TIOCMBIC fail with ENOTTY or EINVAL and are
 //   ignored. A pty accepts any speed and ignores it.
 // - The device going away shows as POLLHUP/POLLERR (reported by poll() even for an
-//   fd polled for nothing, so it is seen while the reader is paused), as read()
+//   fd polled for nothing, so it is seen while reading is paused), as read()
 //   failing with EIO (a pty whose master was closed, a USB adapter pulled), or as
 //   read() returning 0.
 // - Bytes with parity or framing errors, and breaks, are given as they came (a
@@ -23,19 +23,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
-#include "pc/cpu.h"
+#include "pc/host/events.h"
 
 namespace pc::host {
 namespace {
@@ -52,12 +52,11 @@ constexpr Speed speeds[] = {
     {57600, B57600}, {115200, B115200},
 };
 
-const Speed& nearest_speed(uint16_t divisor) {
-    // 115200 / divisor, divisor 0 taken as 65536 (the latch's longest count).
-    const double wanted = 115200.0 / (divisor ? divisor : 65536);
+const Speed& nearest_speed(uint32_t wanted) {
     const Speed* best = &speeds[0];
     for (const Speed& speed : speeds) {
-        if (std::fabs(speed.bits_per_second - wanted) < std::fabs(best->bits_per_second - wanted)) {
+        if (std::labs(static_cast<long>(speed.bits_per_second) - static_cast<long>(wanted)) <
+            std::labs(static_cast<long>(best->bits_per_second) - static_cast<long>(wanted))) {
             best = &speed;
         }
     }
@@ -101,8 +100,8 @@ void tolerate(int) {}  // failures of the host that do not matter (modem lines o
 
 }  // namespace
 
-uint32_t speed_for_divisor(uint16_t divisor) {
-    return nearest_speed(divisor).bits_per_second;
+uint32_t standard_speed(uint32_t bits_per_second) {
+    return nearest_speed(bits_per_second).bits_per_second;
 }
 
 std::string open_error_message(const std::string& port, const std::string& device, int error,
@@ -132,19 +131,15 @@ std::string gone_message(const std::string& port, const std::string& device, int
            " (\u00bfse ha desconectado el cable o el adaptador?).";
 }
 
-TtyLine::TtyLine(const std::string& device, const std::string& port)
-    : device_(device), port_(port), queue_(new uint8_t[queue_bytes]) {
-    int error = open_device();
-    if (error == 0) {
-        wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (wake_fd_ < 0) {
-            error = errno;
-            release();
-        }
-    }
+TtyLine::TtyLine(const std::string& device, const std::string& port,
+                 std::function<void()> on_failure)
+    : device_(device),
+      port_(port),
+      on_failure_(std::move(on_failure)),
+      queue_(new uint8_t[queue_bytes]) {
+    const int error = open_device();
     if (error != 0)
         throw OpenError(open_error_message(port_, device_, error, owner_group(device_)));
-    reader_ = std::thread([this] { read_loop(); });
 }
 
 int TtyLine::open_device() {
@@ -169,22 +164,17 @@ int TtyLine::open_device() {
     ::cfsetospeed(&settings, B9600);
     if (::tcsetattr(fd_, TCSANOW, &settings) != 0) return refuse(errno);
     ::tcflush(fd_, TCIFLUSH);
+    events::watch(fd_, paused_ ? 0 : POLLIN, [this](short revents) { on_ready(revents); });
     return 0;
 }
 
 TtyLine::~TtyLine() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
     release();
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
 void TtyLine::release() {
-    wake();
-    if (reader_.joinable()) reader_.join();
     if (fd_ < 0) return;
+    events::unwatch(fd_);
     tolerate(::ioctl(fd_, TIOCNXCL));
     ::close(fd_);  // also gives the flock back
     fd_ = -1;
@@ -194,128 +184,96 @@ bool TtyLine::reopen() {
     if (!failure()) return true;
     release();
     if (open_device() != 0) return false;
-    if (format_) set_format(format_->first, format_->second);
+    if (format_) set_format(*format_);
     if (modem_control_) set_modem_control(modem_control_->first, modem_control_->second);
-    {
-        std::lock_guard lock(mutex_);
-        failure_.reset();
-        paused_ = false;
-    }
-    reader_ = std::thread([this] { read_loop(); });
+    failure_.reset();
     return true;
 }
 
-void TtyLine::wake() {
-    if (wake_fd_ < 0) return;
-    const uint64_t one = 1;
-    tolerate(static_cast<int>(::write(wake_fd_, &one, sizeof one)));
+void TtyLine::on_ready(short revents) {
+    if (failure_) return;
+    if (revents & POLLIN) {
+        read_device();
+    } else if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        fail(revents & POLLHUP ? 0 : EIO);
+    }
 }
 
-void TtyLine::read_loop() {
-    std::array<uint8_t, 4096> chunk{};
-    for (;;) {
-        size_t room = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_ || failure_) return;
-            room = queue_bytes - count_;
-            paused_ = room == 0;
+// What the kernel holds, straight into the free part of the queue (two pieces
+// where it wraps), until the kernel has no more or the queue is full.
+void TtyLine::read_device() {
+    while (count_ < queue_bytes) {
+        const size_t room = queue_bytes - count_;
+        const size_t tail = (head_ + count_) % queue_bytes;
+        iovec pieces[2];
+        int count = 1;
+        const size_t first = std::min(queue_bytes - count_, queue_bytes - tail);
+        pieces[0] = {queue_.get() + tail, first};
+        if (first < queue_bytes - count_) {
+            pieces[1] = {queue_.get(), queue_bytes - count_ - first};
+            ++count;
         }
-        pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {fd_, static_cast<short>(room ? POLLIN : 0), 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t got = ::readv(fd_, pieces, count);
+        if (got > 0) {
+            count_ += static_cast<size_t>(got);
+            if (static_cast<size_t>(got) < room) return;  // the kernel had no more
+            continue;
+        }
+        if (got == 0) {
+            fail(0);
+        } else if (errno != EAGAIN && errno != EINTR) {
             fail(errno);
-            return;
         }
-        if (fds[0].revents & POLLIN) {
-            uint64_t count = 0;
-            tolerate(static_cast<int>(::read(wake_fd_, &count, sizeof count)));
-        }
-        if (fds[1].revents & POLLIN) {
-            const ssize_t got = ::read(fd_, chunk.data(), std::min(room, chunk.size()));
-            if (got > 0) {
-                {
-                    std::lock_guard lock(mutex_);
-                    for (ssize_t i = 0; i < got; ++i) {
-                        queue_[(head_ + count_) % queue_bytes] = chunk[static_cast<size_t>(i)];
-                        ++count_;
-                    }
-                }
-                cpu::attention();
-            } else if (got == 0) {
-                fail(0);
-                return;
-            } else if (errno != EAGAIN && errno != EINTR) {
-                fail(errno);
-                return;
-            }
-        } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            fail(fds[1].revents & POLLHUP ? 0 : EIO);
-            return;
-        }
+        return;
     }
+    paused_ = true;
+    events::change(fd_, 0);
 }
 
 void TtyLine::fail(int error) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!failure_) failure_ = gone_message(port_, device_, error);
-    }
-    cpu::attention();
+    if (failure_) return;
+    failure_ = gone_message(port_, device_, error);
+    if (on_failure_) on_failure_();
 }
 
 std::optional<std::string> TtyLine::failure() {
-    std::lock_guard lock(mutex_);
     return failure_;
 }
 
 std::optional<chips::SerialLine::Received> TtyLine::receive() {
-    if (taken_count_ == 0) {
-        bool resume = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (count_ == 0) return std::nullopt;
-            taken_count_ = std::min(count_, taken_.size());
-            taken_head_ = 0;
-            for (size_t i = 0; i < taken_count_; ++i) {
-                taken_[i] = queue_[head_];
-                head_ = (head_ + 1) % queue_bytes;
-            }
-            count_ -= taken_count_;
-            // Emptied, the queue starts again at its beginning: a line the program
-            // keeps up with touches only its first pages, however much it carries.
-            if (count_ == 0) head_ = 0;
-            // Wake a paused reader once half the queue is free, not once per byte.
-            if (paused_ && count_ <= queue_bytes / 2) {
-                paused_ = false;
-                resume = true;
-            }
-        }
-        if (resume) wake();
-    }
+    if (count_ == 0) return std::nullopt;
     Received received;
-    received.data = taken_[taken_head_++];
-    --taken_count_;
+    received.data = queue_[head_];
+    head_ = (head_ + 1) % queue_bytes;
+    --count_;
+    // Emptied, the queue starts again at its beginning: a line the program keeps up
+    // with touches only its first pages, however much it carries.
+    if (count_ == 0) head_ = 0;
+    // Reading starts again once half the queue is free, not once per byte.
+    if (paused_ && count_ <= queue_bytes / 2) {
+        paused_ = false;
+        if (fd_ >= 0) events::change(fd_, POLLIN);
+    }
     return received;
 }
 
 void TtyLine::send(uint8_t byte) {
-    {
-        std::lock_guard lock(mutex_);
-        if (failure_) return;
-    }
+    if (failure_) return;
     for (;;) {
         const ssize_t put = ::write(fd_, &byte, 1);
         if (put == 1) return;
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && errno == EAGAIN) {
             // The device's output buffer is full: wait while it drains, as the PC
-            // waited for its transmitter.
-            pollfd out{fd_, POLLOUT, 0};
+            // waited for its transmitter, and read what comes meanwhile (the far
+            // end may wait for its own output to be read before it reads ours).
+            pollfd out{fd_, static_cast<short>(POLLOUT | (paused_ ? 0 : POLLIN)), 0};
             if (::poll(&out, 1, -1) < 0 && errno != EINTR) {
                 fail(errno);
                 return;
             }
+            if (out.revents & POLLIN) read_device();
+            if (failure_) return;
             if (out.revents & (POLLHUP | POLLERR | POLLNVAL)) {
                 fail(out.revents & POLLHUP ? 0 : EIO);
                 return;
@@ -327,24 +285,35 @@ void TtyLine::send(uint8_t byte) {
     }
 }
 
-void TtyLine::set_format(uint16_t divisor, uint8_t lcr) {
-    format_.emplace(divisor, lcr);
+void TtyLine::set_format(const chips::LineSettings& format) {
+    format_ = format;
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return;
     constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
-    settings.c_cflag |= sizes[lcr & 0x03];
-    if (lcr & 0x04) settings.c_cflag |= CSTOPB;
-    if (lcr & 0x08) {
-        settings.c_cflag |= PARENB;
-        if (!(lcr & 0x10)) settings.c_cflag |= PARODD;  // with stick parity: mark
-        if (lcr & 0x20) settings.c_cflag |= CMSPAR;
+    settings.c_cflag |= sizes[std::clamp(format.data_bits, 5, 8) - 5];
+    if (format.stop_bits > 1) settings.c_cflag |= CSTOPB;
+    switch (format.parity) {
+        case chips::Parity::none:
+            break;
+        case chips::Parity::odd:
+            settings.c_cflag |= PARENB | PARODD;
+            break;
+        case chips::Parity::even:
+            settings.c_cflag |= PARENB;
+            break;
+        case chips::Parity::mark:
+            settings.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case chips::Parity::space:
+            settings.c_cflag |= PARENB | CMSPAR;
+            break;
     }
-    const speed_t speed = nearest_speed(divisor).code;
+    const speed_t speed = nearest_speed(format.bits_per_second).code;
     ::cfsetispeed(&settings, speed);
     ::cfsetospeed(&settings, speed);
     tolerate(::tcsetattr(fd_, TCSANOW, &settings));
-    tolerate(::ioctl(fd_, (lcr & 0x40) ? TIOCSBRK : TIOCCBRK));
+    tolerate(::ioctl(fd_, format.break_on ? TIOCSBRK : TIOCCBRK));
 }
 
 void TtyLine::set_modem_control(bool dtr, bool rts) {

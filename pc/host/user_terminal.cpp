@@ -1,4 +1,4 @@
-// The user's terminal: termios, signals, the keyboard reader, the renderer's
+// The user's terminal: termios, signals, the keys, the renderer's
 // output. Linux quirks gathered here:
 // - Raw mode is cfmakeraw (which also turns off IXON and ISIG: Control-S,
 //   Control-Q, Control-C and Control-Z reach the program as keys), VMIN 1, VTIME 0.
@@ -11,7 +11,7 @@
 // - Settings are put back with TCSANOW: a terminal held by flow control must not
 //   keep the program from ending.
 // - What the handlers read is shared with other threads: a handler runs on whichever
-//   thread took the signal (a fault on a reader thread, a quit signal forwarded from a
+//   thread took the signal (a fault on a thread of ours, a quit signal forwarded from a
 //   thread of another family), and the watcher restores the terminal on a second quit
 //   signal while stop() may be running. volatile sig_atomic_t orders nothing between
 //   threads, so these are lock-free atomics, which handlers may use: each is stored
@@ -35,17 +35,16 @@
 #include <string_view>
 #include <thread>
 
-#include "pc/cpu.h"
 #include "pc/host/cp437.h"
+#include "pc/host/events.h"
 #include "pc/host/renderer.h"
-#include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 
 namespace pc::host::user_terminal {
 namespace {
 
 constexpr auto kFlushEvery = std::chrono::milliseconds(20);
-constexpr int kLoneEscapeWait_ms = 30;
+constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kQuitCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
@@ -74,15 +73,16 @@ std::atomic<bool> own_stop{false};       // the program stopped itself: its SIGC
 std::atomic<bool> stopping{false};
 std::atomic<bool> input_is_terminal{false};
 
+// Set at start, before the watcher starts; read by it and the program's thread.
+Hooks hooks;
+
 // The program's thread only.
 struct Terminal {
     bool running = false;
     bool output_failed = false;
     Renderer renderer;
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
-    std::thread reader;
     std::thread watcher;
-    int wake_pipe[2] = {-1, -1};
     sigset_t previous_mask{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_fatal[kFatalCount] {};
@@ -143,18 +143,18 @@ void watch_signals() {
         if (stopping.load()) return;
         if (signal_number == SIGWINCH) {
             resized.store(true);
-            cpu::attention();
+            hooks.wake();
             continue;
         }
         if (signal_number == SIGTSTP) {
             suspend_asked.store(true);
-            cpu::attention();
+            hooks.wake();
             continue;
         }
         if (signal_number == SIGCONT) {
             if (!own_stop.exchange(false)) {
                 continued.store(true);
-                cpu::attention();
+                hooks.wake();
             }
             continue;
         }
@@ -164,7 +164,7 @@ void watch_signals() {
         }
         asked = true;
         quit_signal.store(signal_number);
-        cpu::attention();
+        hooks.wake();
     }
 }
 
@@ -174,33 +174,26 @@ void watch_signals() {
 // device for ever with nobody to type.
 void hang_up() {
     int none = 0;
-    if (quit_signal.compare_exchange_strong(none, SIGHUP)) cpu::attention();
+    if (quit_signal.compare_exchange_strong(none, SIGHUP)) hooks.wake();
 }
 
-void read_keys() {
-    pollfd fds[2] = {{input_fd, POLLIN, 0}, {terminal.wake_pipe[0], POLLIN, 0}};
-    for (;;) {
-        const int timeout_ms = keyboard::escape_pending() ? kLoneEscapeWait_ms : -1;
-        const int ready = poll(fds, 2, timeout_ms);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (ready == 0) {
-            keyboard::escape_timeout();
-            continue;
-        }
-        if (fds[1].revents != 0) return;
-        if (fds[0].revents != 0) {
-            char bytes[512];
-            const ssize_t n = read(input_fd, bytes, sizeof bytes);
-            if (n > 0) {
-                keyboard::from_terminal({bytes, static_cast<size_t>(n)});
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                fds[0].fd = -1;  // standard input ended: no more keys, wait for stop
-                if (input_is_terminal) hang_up();
-            }
-        }
+// Standard input, read in the program's wait: the bytes to the key decoder, and a
+// short deadline while they end in an Esc that may still begin a sequence.
+void read_keys(short revents) {
+    if (revents == 0) {
+        hooks.escape_timeout();
+        return;
+    }
+    char bytes[512];
+    const ssize_t n = read(input_fd, bytes, sizeof bytes);
+    if (n > 0) {
+        hooks.keys({bytes, static_cast<size_t>(n)});
+        events::set_deadline(input_fd, hooks.escape_pending()
+                                           ? std::chrono::steady_clock::now() + kLoneEscapeWait
+                                           : events::Time::max());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        events::unwatch(input_fd);  // standard input ended: no more keys
+        if (input_is_terminal) hang_up();
     }
 }
 
@@ -243,7 +236,9 @@ void suspend() {
     resume();
 }
 
-void poll_signals() {
+}  // namespace
+
+void poll() {
     if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
     if (suspend_asked.exchange(false)) suspend();
     if (continued.exchange(false)) resume();
@@ -253,14 +248,17 @@ void poll_signals() {
     }
 }
 
+namespace {
+
 void stop_at_exit() {
     stop();
 }
 
 }  // namespace
 
-void start() {
+void start(Hooks given) {
     if (terminal.running) return;
+    hooks = std::move(given);
     terminal.output_failed = false;
     terminal.renderer = Renderer{};
     quit_signal.store(0);
@@ -298,8 +296,7 @@ void start() {
         sigaction(kQuitSignals[i], &action, &terminal.previous_quit[i]);
     }
 
-    if (pipe2(terminal.wake_pipe, O_CLOEXEC) == 0) terminal.reader = std::thread(read_keys);
-    cpu::add_poll(poll_signals);
+    events::watch(input_fd, POLLIN, read_keys);
 
     static const bool registered = (std::atexit(stop_at_exit), true);
     (void)registered;
@@ -325,16 +322,7 @@ void stop() {
     stopping.store(true);
     pthread_kill(watcher_handle, SIGWINCH);
     terminal.watcher.join();
-    if (terminal.reader.joinable()) {
-        const char wake = 1;
-        const ssize_t ignored = write(terminal.wake_pipe[1], &wake, 1);
-        (void)ignored;
-        terminal.reader.join();
-    }
-    for (int& fd : terminal.wake_pipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
+    events::unwatch(input_fd);
     pthread_sigmask(SIG_SETMASK, &terminal.previous_mask, nullptr);
     sigaction(SIGPIPE, &terminal.previous_pipe, nullptr);
     for (size_t i = 0; i < kFatalCount; ++i) {

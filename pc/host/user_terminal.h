@@ -1,15 +1,16 @@
 // The user's terminal as the PC's console: raw mode, the renderer's output, the
-// keyboard reader thread, the signals that end the program or resize the screen.
+// keys, the signals that end the program or resize the screen.
 //
 // Principles of operation: start() (program thread) puts standard input in raw
 // mode when it is a terminal (software flow control and signal keys off: Control-S
-// and Control-C are keys for the program), clears the terminal, and starts two
-// threads: the keyboard reader (terminal bytes to the key decoder, a short wait
-// for a lone Esc, no busy wait) and the signal watcher (sigwait, with SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT blocked in the program's
-// thread and in both). A quit signal asks the processor's attention; at its next PC operation a
-// poll ends the program with exit(128 + signal), so the terminal is restored by
-// the exit path; a second quit signal before that ends it at once. The end of a
+// and Control-C are keys for the program), clears the terminal, watches standard
+// input in the program's wait (pc/host/events.h: terminal bytes to the key
+// decoder, a short deadline for a lone Esc) and starts the signal watcher thread
+// (sigwait, with SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT
+// blocked in the program's thread and in it). A quit signal wakes the processor;
+// at its next PC operation poll() ends the program with exit(128 + signal), so the
+// terminal is restored by the exit path; a second quit signal before that ends it
+// at once. The end of a
 // terminal's input is its hang-up (the window closed) and ends the program as
 // SIGHUP does, whether or not the signal reaches it. SIGWINCH redraws. SIGTSTP
 // (job control's stop) puts the terminal back as at the end, then stops the
@@ -18,17 +19,32 @@
 // SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with async-signal-safe
 // calls only and are raised again.
 // stop() (program thread; also at exit) draws what is left, puts colours, cursor
-// and settings back, leaves the cursor below the PC's rows and joins the threads;
+// and settings back, leaves the cursor below the PC's rows and joins the watcher;
 // calling it twice is harmless. If standard input is not a terminal, the termios
 // work is skipped and keys are still read from it until its end.
 #ifndef PC_HOST_USER_TERMINAL_H
 #define PC_HOST_USER_TERMINAL_H
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace pc::host::user_terminal {
 
-void start();
+// What the machine hands the terminal: how to wake the processor (any thread, the
+// watcher's signals), where the typed bytes go (program thread; a trailing Esc may
+// still begin a sequence), and the lone Esc's question and end.
+struct Hooks {
+    std::function<void()> wake;
+    std::function<void(std::string_view)> keys;
+    std::function<bool()> escape_pending;
+    std::function<void()> escape_timeout;
+};
+
+void start(Hooks hooks);
+// Program thread, from a poll of the machine: what the signals asked (the end of the
+// program, a stop, a redraw).
+void poll();
 void stop();
 void flush();         // draw what changed, now
 void flush_if_due();  // the same when ~20 ms passed since the last flush

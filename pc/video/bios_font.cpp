@@ -1,12 +1,13 @@
 // Video BIOS: the font information service, and the 8 x 16 font its ROM holds,
-// read from the unifont package and mapped through Unicode to code page 437.
+// read from the unifont package (the file through pc/host) and mapped through
+// Unicode to code page 437.
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 #include "pc/machine.h"
-#include "pc/video/cp437.h"
+#include "pc/host/cp437.h"
+#include "pc/host/image_files.h"
 #include "pc/video/text_screen.h"
 #include "pc/video/video.h"
 
@@ -26,21 +27,6 @@ std::string code_point_name(char32_t code_point) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));
     return name;
-}
-
-// One line of the file without its end, false at the end. The program's streams
-// stay out of this: stdio is what the rest of the program uses.
-bool read_line(std::FILE* file, std::string& line) {
-    line.clear();
-    char chunk[128];
-    while (std::fgets(chunk, sizeof chunk, file)) {
-        line += chunk;
-        if (line.back() == '\n') {
-            line.pop_back();
-            return true;
-        }
-    }
-    return !line.empty();
 }
 
 [[noreturn]] void font_failure(const std::string& path, const std::string& what) {
@@ -79,23 +65,22 @@ const Font& load_font(const std::string& path) {
     static std::map<std::string, Font> kept;
     if (auto found = kept.find(path); found != kept.end()) return found->second;
 
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"),
-                                                               &std::fclose);
-    if (!file) font_failure(path, "cannot be read");
     std::map<char32_t, int> wanted;  // code point -> how many codes still need it
-    for (int code = 0; code < 256; ++code) ++wanted[cp437_to_unicode(static_cast<uint8_t>(code))];
+    for (int code = 0; code < 256; ++code)
+        ++wanted[host::cp437::unicode(static_cast<uint8_t>(code))];
     std::map<char32_t, std::array<uint8_t, kGlyphBytes>> glyphs;
-    std::string line;
-    while (glyphs.size() < wanted.size() && read_line(file.get(), line)) {
+    const bool read = host::read_lines(path, [&](const std::string& line) {
         char32_t code_point = 0;
         std::array<uint8_t, kGlyphBytes> lines{};
         if (parse_glyph(line, code_point, lines) && wanted.count(code_point)) {
             glyphs.emplace(code_point, lines);
         }
-    }
+        return glyphs.size() < wanted.size();
+    });
+    if (!read) font_failure(path, "cannot be read");
     Font font{};
     for (int code = 0; code < 256; ++code) {
-        const char32_t code_point = cp437_to_unicode(static_cast<uint8_t>(code));
+        const char32_t code_point = host::cp437::unicode(static_cast<uint8_t>(code));
         const auto glyph = glyphs.find(code_point);
         if (glyph == glyphs.end()) {
             font_failure(path, "has no 8 x 16 glyph for " + code_point_name(code_point));

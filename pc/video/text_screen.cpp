@@ -47,9 +47,12 @@ void scroll_up(int lines, int left, int top, int right, int bottom, uint8_t attr
         noted.count += static_cast<uint64_t>(lines);
         noted.fill = attribute;
     }
-    for (int row = top; row <= bottom - lines; ++row) {
-        for (int column = left; column <= right; ++column) {
-            screen.at(column, row) = screen.at(column, row + lines);
+    const int width = right - left + 1;
+    if (width == kColumns) {  // whole rows lie one after another: one move
+        std::copy(&screen.at(0, top + lines), &screen.at(0, bottom) + kColumns, &screen.at(0, top));
+    } else {
+        for (int row = top; row <= bottom - lines; ++row) {
+            std::copy_n(&screen.at(left, row + lines), width, &screen.at(left, row));
         }
     }
     blank(left, bottom - lines + 1, right, bottom, attribute);

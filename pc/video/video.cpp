@@ -103,7 +103,7 @@ void install_video(const Config&) {
 void remove_video() {
     using namespace video;
     if (!adapter) return;
-    if (const char* path = std::getenv("ORBITA_PNG"); path && *path) write_png(path);
+    if (const std::string path = png_file(); !path.empty()) write_png(path);
     adapter.reset();
     rom.reset();
 }

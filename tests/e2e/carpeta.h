@@ -35,6 +35,20 @@ class EnCarpeta : public ::testing::Test {
         EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
         return session;
     }
+    // The same with device as COM1 through ORBITA_COM1; `wrapper` goes before orbita.
+    std::unique_ptr<Sesion> start_com1(const std::string& device, const std::string& wrapper = "",
+                                       const std::string& options = "", int columns = 80,
+                                       int rows = 25) {
+        auto session =
+            std::make_unique<Sesion>("ORBITA_COM1=" + quote(device) + " " + wrapper + " " +
+                                         quote(binary("orbita").string()) + " " + options,
+                                     folder_, columns, rows);
+        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
+        return session;
+    }
+    static bool ends(Sesion& s) {
+        return s.wait_until([&](const std::string&) { return s.ended(); });
+    }
     // From the port menu: COM1, then the action by its letter.
     static void action(Sesion& s, const std::string& letter) {
         s.keys("Enter");

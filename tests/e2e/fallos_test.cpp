@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "linea.h"
+#include "carpeta.h"
 #include "sesion_tmux.h"
 #include "textos.h"
 
@@ -44,43 +45,17 @@ bool gone(pid_t pid) {
     return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
 }
 
-class Fallos : public ::testing::Test {
+class Fallos : public e2e::EnCarpeta {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        folder_ = e2e::fresh_folder(name);
-    }
     // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
     std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "",
                                        const std::string& options = "") {
-        auto session = std::make_unique<e2e::Sesion>(
-            "ORBITA_COM1=" + e2e::quote(device) + " " + wrapper + " " +
-                e2e::quote(e2e::binary("orbita").string()) + " " + options,
-            folder_);
-        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
-        return session;
-    }
-    // From the port menu: COM1, then the action by its letter.
-    static void action(e2e::Sesion& s, const std::string& letter) {
-        s.keys("Enter");
-        ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
-        s.literal(letter);
+        return start_com1(device, wrapper, options);
     }
     // From the port menu to the eForth in the board's ROM.
     static void rom_terminal(e2e::Sesion& s) {
         action(s, "o");
         ASSERT_TRUE(s.wait_for(kRom)) << s.screen();
-    }
-    static void line(e2e::Sesion& s, const std::string& text) {
-        s.literal(text);
-        s.keys("Enter");
-    }
-    static bool ends(e2e::Sesion& s) {
-        return s.wait_until([&](const std::string&) { return s.ended(); });
     }
     // After the end: the terminal as it was before the program ran.
     static void expect_terminal_restored(e2e::Sesion& s) {
@@ -103,7 +78,6 @@ class Fallos : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path folder_;
 };
 
 // ---- The line lost: the adapter pulled, the board's end closed ----

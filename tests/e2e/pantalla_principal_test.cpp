@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "linea.h"
+#include "carpeta.h"
 #include "sesion_tmux.h"
 #include "textos.h"
 
@@ -25,22 +26,9 @@ const char* const kTitulo =
 const char* const kAyudaPaginas = "Elige una opción con ARRIBA, ABAJO o por páginas";
 const char* const kAyudaSegunda = "Acéptala con ENTER o pulsando su tecla. ESC para salir";
 
-class OrbitaTest : public ::testing::Test {
+class OrbitaTest : public e2e::EnCarpeta {
   protected:
-    void SetUp() override {
-        folder_ =
-            e2e::fresh_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    std::unique_ptr<e2e::Sesion> start(const std::string& device) {
-        auto session = std::make_unique<e2e::Sesion>(
-            "ORBITA_COM1=" + e2e::quote(device) + " " + e2e::quote(e2e::binary("orbita").string()),
-            folder_);
-        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
-        return session;
-    }
-    void file(const std::string& name, const std::string& contents = "x") {
-        std::ofstream(folder_ / name, std::ios::binary) << contents;
-    }
+    std::unique_ptr<e2e::Sesion> start(const std::string& device) { return start_com1(device); }
     std::vector<std::string> bin_files_in_directory_order() {
         std::vector<std::string> names;
         DIR* dir = opendir(folder_.c_str());
@@ -54,13 +42,6 @@ class OrbitaTest : public ::testing::Test {
         closedir(dir);
         return names;
     }
-    // Chooses the action menu's option by its letter, after the port menu's ENTER.
-    static void action(e2e::Sesion& s, const std::string& letter) {
-        s.keys("Enter");
-        ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
-        s.literal(letter);
-    }
-    fs::path folder_;
 };
 
 TEST_F(OrbitaTest, TheMainScreenAsAPersonSeesIt) {
@@ -155,7 +136,7 @@ TEST_F(OrbitaTest, TheFileMenuOffersTheBinFilesAndLoadsTheChosenOne) {
     file("primero.bin", "AAAA");
     file("segundo.bin", "BB");
     file("tercero.bin", "C");
-    file("notas.txt");
+    file("notas.txt", "x");
     fs::create_directory(folder_ / "carpeta.bin");
     const auto order = bin_files_in_directory_order();
     ASSERT_EQ(order.size(), 3u);
@@ -199,7 +180,7 @@ TEST_F(OrbitaTest, TheFileMenuWithNoFilesHoldsSalidaAlone) {
 }
 
 TEST_F(OrbitaTest, FiveFilesScrollAndTwoHundredFiftyOfferTheFirst199) {
-    for (int i = 0; i < 250; ++i) file("f" + std::to_string(1000 + i) + ".bin");
+    for (int i = 0; i < 250; ++i) file("f" + std::to_string(1000 + i) + ".bin", "x");
     const auto order = bin_files_in_directory_order();
     e2e::Linea linea;
     auto s = start(linea.device());

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "linea.h"
+#include "carpeta.h"
 #include "sesion_tmux.h"
 #include "textos.h"
 
@@ -27,33 +28,9 @@ constexpr auto kMargen = 1000ms;
 
 const char* const kRom = "eForth stand-in at $0100";
 
-class Salir : public ::testing::Test {
+class Salir : public e2e::EnCarpeta {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        folder_ = e2e::fresh_folder(name);
-    }
-    std::unique_ptr<e2e::Sesion> start(const std::string& device) {
-        auto session = std::make_unique<e2e::Sesion>(
-            "ORBITA_COM1=" + e2e::quote(device) + " " + e2e::quote(e2e::binary("orbita").string()),
-            folder_);
-        EXPECT_TRUE(session->wait_for(kAyudaPuertos)) << session->screen();
-        return session;
-    }
-    // From the port menu: COM1, then the action by its letter.
-    static void action(e2e::Sesion& s, const std::string& letter) {
-        s.keys("Enter");
-        ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
-        s.literal(letter);
-    }
-    static void line(e2e::Sesion& s, const std::string& text) {
-        s.literal(text);
-        s.keys("Enter");
-    }
+    std::unique_ptr<e2e::Sesion> start(const std::string& device) { return start_com1(device); }
     // Control-S, and the time until the program has ended (a safety net of 20 s).
     static std::chrono::milliseconds control_s(e2e::Sesion& s) {
         const auto sent = std::chrono::steady_clock::now();
@@ -63,16 +40,12 @@ class Salir : public ::testing::Test {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - sent);
     }
-    void file(const std::string& name, const std::string& contents) {
-        std::ofstream(folder_ / name, std::ios::binary) << contents;
-    }
     // 400 lines; line k is "k DROP ( a long source )".
     void long_source() {
         std::string source;
         for (int i = 1; i <= 400; ++i) source += std::to_string(i) + " DROP ( a long source )\n";
         file("largo.f", source);
     }
-    fs::path folder_;
 };
 
 TEST_F(Salir, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {

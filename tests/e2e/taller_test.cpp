@@ -114,9 +114,12 @@ TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     EXPECT_EQ(s->title(), "orbita");
     action(*s, "a");
     const std::string carga = "orbita COM1: carga: # de 3000 bytes (# %), quedan # s";
-    ASSERT_TRUE(s->wait_until([&](const std::string&) { return coincide(s->title(), carga); }))
-        << s->title();
-    EXPECT_TRUE(coincide(e2e::rtrim(s->row(25)), carga)) << s->row(25);
+    // The title and the row are read one after the other: both may be a frame apart.
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return coincide(s->title(), carga) && coincide(e2e::rtrim(s->row(25)), carga);
+    })) << s->title()
+        << "\n"
+        << s->row(25);
     ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
     ASSERT_TRUE(s->wait_until([&](const std::string&) {
         return s->title() == "orbita COM1: terminal";

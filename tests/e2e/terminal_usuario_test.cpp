@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "linea.h"
+#include "carpeta.h"
 #include "sesion_tmux.h"
 #include "textos.h"
 
@@ -39,34 +40,24 @@ char state_of(pid_t pid) {
     return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
-class TerminalUsuario : public ::testing::Test {
+class TerminalUsuario : public e2e::EnCarpeta {
   protected:
-    void SetUp() override {
-        folder_ =
-            e2e::fresh_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
     // orbita in a pane of columns x rows, in its terminal (the ">Terminal" action).
     std::unique_ptr<e2e::Sesion> terminal(int columns = 80, int rows = 25) {
-        auto s = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
-                                                   e2e::quote(e2e::binary("orbita").string()),
-                                               folder_, columns, rows);
-        EXPECT_TRUE(s->wait_for(kAyudaPuertos)) << s->screen();
+        auto s = start_com1(linea_.device(), "", "", columns, rows);
         s->keys("Enter");
         EXPECT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
         s->literal("t");
         EXPECT_TRUE(s->wait_for(kTerminal)) << s->screen();
         return s;
     }
-    static bool ends(e2e::Sesion& s) {
-        return s.wait_until([&](const std::string&) { return s.ended(); });
-    }
     e2e::Linea linea_;
-    std::filesystem::path folder_;
 };
 
-// 200 lines of the board at 9600 baud: those that scrolled off are in the pane's
-// history, whole and in order, right after the terminal's heading; the last ones on
-// the screen, the cursor's row in view.
+// 200 lines of the board, at a pace the screen keeps up with (a screen's worth in
+// about 0.1 s, five times slower than what leaves rows out of the history): those
+// that scrolled off are in the pane's history, whole and in order, right after the
+// terminal's heading; the last ones on the screen, the cursor's row in view.
 TEST_F(TerminalUsuario, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
     for (const int rows : {25, 24, 30}) {
         SCOPED_TRACE(rows);
@@ -76,7 +67,7 @@ TEST_F(TerminalUsuario, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
             board +=
                 "linea " + std::to_string(i) + " de la placa: " + std::string(i % 10, '*') + "\r\n";
         }
-        linea_.write_at_9600(board);
+        linea_.write_paced(board, 8000);
         ASSERT_TRUE(s->wait_for("linea 200 de la placa")) << s->screen();
 
         const std::vector<std::string> all = rows_of(s->history());

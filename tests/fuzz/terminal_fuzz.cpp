@@ -146,7 +146,7 @@ class Placa final : public pc::chips::SerialLine {
         if (traza_) fprintf(stderr, "<%02X ", received.data);
         return received;
     }
-    void set_format(uint16_t, uint8_t) override {}
+    void set_format(const pc::chips::LineSettings&) override {}
     void set_modem_control(bool, bool) override {}
 
     // The processor is about to sleep: a tick passes, and once the board has been

@@ -12,6 +12,7 @@
 
 #include "libreria.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +28,7 @@ Listado listado(const char* mascara) {
 class CarpetaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);
+        pc::power_on(prueba::sin_terminal());
         folder_ = fs::temp_directory_path() /
                   ("orbita-listas-" + std::to_string(getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());

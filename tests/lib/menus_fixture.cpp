@@ -8,15 +8,12 @@
 #include "pc/host/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
+#include "maquina.h"
 
 namespace prueba {
 
 void Pantalla::SetUp() {
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
-    config.stdio_on_console = false;
-    pc::power_on(config);
+    pc::power_on(prueba::sin_terminal());
     pc::video::clear_for_mode(3);
     pc::speaker::clear_record();
     Pan_Mod_ = 0;

@@ -10,6 +10,7 @@
 #include "libreria.h"
 #include "pc/machine.h"
 #include "pc/video/video.h"
+#include "maquina.h"
 
 class PantallaTest : public ::testing::Test {
   protected:
@@ -17,10 +18,7 @@ class PantallaTest : public ::testing::Test {
     void TearDown() override { pc::power_off(); }
 
     static void power_on(bool with_vga) {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
+        pc::Config config = prueba::sin_terminal();
         config.vga = with_vga;
         pc::power_on(config);
         Pan_Mod_ = Pan_Fil_ = Pan_Col_ = Pan_Tin_ = Pan_Pap_ = 0;

@@ -11,6 +11,7 @@
 #include "pc/clock.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace {
 
@@ -19,18 +20,13 @@ void count_hook() {
     ++hooked;
 }
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public prueba::Maquina {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);
+        Maquina::SetUp();
         hooked = 0;
         setvect(0x1C, count_hook);
     }
-    void TearDown() override { pc::power_off(); }
 
     static uint8_t in_service() {
         outportb(0x20, 0x0B);  // OCW3: read ISR

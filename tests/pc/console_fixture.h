@@ -7,13 +7,12 @@
 
 #include "pc/machine.h"
 #include "pc/video/text_screen.h"
+#include "maquina.h"
 
 namespace console_test {
 
 inline void power_on_headless(bool stdio_on_console) {
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
+    pc::Config config = prueba::sin_terminal();
     config.stdio_on_console = stdio_on_console;
     pc::power_on(config);
     pc::video::clear_for_mode(3);

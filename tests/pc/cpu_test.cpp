@@ -7,6 +7,7 @@
 #include "pc/bus.h"
 #include "pc/cpu.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace {
 
@@ -18,14 +19,10 @@ void count_run() {
 // A controller with one request line, raised by the test.
 int pending = -1;
 
-class CpuTest : public ::testing::Test {
+class CpuTest : public prueba::Maquina {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);
+        Maquina::SetUp();
         runs = 0;
         pending = -1;
         pc::cpu::set_controller([] {
@@ -34,7 +31,6 @@ class CpuTest : public ::testing::Test {
             return number;
         });
     }
-    void TearDown() override { pc::power_off(); }
 };
 
 TEST_F(CpuTest, VectorsStartHarmlessAndKeepWhatIsSet) {

@@ -1,12 +1,16 @@
 // The interrupt family on the machine: a line whose vector nobody took is ended by
-// the BIOS's handler and blocks nothing; a pulse too short to be acknowledged
-// still wakes the processor, as a spurious IR7.
+// the BIOS's handler and blocks nothing; a key runs the BIOS's keyboard handler on
+// vector 9, which ends a halt and the interrupt.
 #include <gtest/gtest.h>
 #include <pc/dos.h>
 
+#include <thread>
+
 #include "pc/cpu.h"
 #include "pc/irq.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace {
 
@@ -16,17 +20,18 @@ void com1_handler() {
     outportb(0x20, 0x20);
 }
 
-class Interrupts : public ::testing::Test {
+int spurious_runs = 0;
+void spurious_handler() {
+    ++spurious_runs;
+}
+
+class Interrupts : public prueba::Maquina {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);
+        Maquina::SetUp();
         com1_runs = 0;
+        spurious_runs = 0;
     }
-    void TearDown() override { pc::power_off(); }
 
     static uint8_t in_service() {
         outportb(0x20, 0x0B);
@@ -34,12 +39,13 @@ class Interrupts : public ::testing::Test {
         outportb(0x20, 0x0A);
         return isr;
     }
+    static uint8_t requested() { return inportb(0x20); }  // IRR, as OCW3 left it
 };
 
 TEST_F(Interrupts, ALineNobodyTookIsEndedAndDoesNotBlockTheSerialLines) {
     outportb(0x21, 0x00);
     setvect(0x0C, com1_handler);
-    pc::irq::raise(1);  // held high, vector 9 left as the BIOS set it
+    pc::irq::raise(5);  // held high, vector 0Dh left as the BIOS set it
     EXPECT_EQ(in_service(), 0);
     pc::irq::raise(4);
     (void)inportb(0x80);
@@ -47,16 +53,20 @@ TEST_F(Interrupts, ALineNobodyTookIsEndedAndDoesNotBlockTheSerialLines) {
     EXPECT_EQ(in_service(), 0);
 }
 
-TEST_F(Interrupts, AShortPulseIsDeliveredAsASpuriousIr7SoThatItEndsAHalt) {
-    pc::cpu::add_poll([] {
-        pc::irq::raise(1);
-        pc::irq::lower(1);
-    });
-    const unsigned long before = pc::cpu::delivered();
-    pc::cpu::attention();
-    (void)inportb(0x80);  // the poll pulses; the processor is already interrupted
-    EXPECT_EQ(pc::cpu::delivered(), before + 1);
-    EXPECT_EQ(in_service(), 0);
+TEST_F(Interrupts, AKeyRunsVector9WhichEndsTheHaltAndTheInterrupt) {
+    setvect(0x0F, spurious_handler);
+    for (const char* key : {"a", "b"}) {
+        const unsigned long before = pc::cpu::delivered();
+        std::thread typist([key] { pc::keyboard::type_keys(key); });
+        halt();  // ended by the key's interrupt, whichever side of the halt it came
+        typist.join();
+        (void)inportb(0x80);
+        EXPECT_EQ(pc::cpu::delivered(), before + 1) << key;
+        EXPECT_EQ(spurious_runs, 0) << key;
+        EXPECT_EQ(in_service(), 0) << key;
+        EXPECT_EQ(requested() & 0x02, 0) << key << ": the line fell when the handler read";
+        EXPECT_EQ(pc::keyboard::read_key(), key[0]);
+    }
 }
 
 }  // namespace

@@ -16,63 +16,26 @@
 #include <vector>
 
 #include "pc/cpu.h"
+#include "pty.h"
 #include "pc/host/tty_line.h"
 #include "pc/machine.h"
+#include "maquina.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Pty {
-    Pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(master, 0);
-        EXPECT_EQ(::grantpt(master), 0);
-        EXPECT_EQ(::unlockpt(master), 0);
-        slave = ::ptsname(master);
-    }
-    ~Pty() { close_master(); }
-    void close_master() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-    // Reads exactly n bytes, giving up if the line stays silent for long (a guard
-    // against hanging, not a measure of time).
-    std::vector<uint8_t> read_master(size_t n) const {
-        std::vector<uint8_t> got;
-        while (got.size() < n) {
-            pollfd in{master, POLLIN, 0};
-            if (::poll(&in, 1, 10000) <= 0) break;
-            uint8_t chunk[4096];
-            const ssize_t r = ::read(master, chunk, std::min(sizeof chunk, n - got.size()));
-            if (r <= 0) break;
-            got.insert(got.end(), chunk, chunk + r);
-        }
-        return got;
-    }
-    int master = -1;
-    std::string slave;
-};
-
-class TtyLineTest : public ::testing::Test {
+class TtyLineTest : public prueba::Maquina {
   protected:
-    void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);  // the processor's waits, for the reader's attention
-    }
-    void TearDown() override { pc::power_off(); }
-    Pty pty;
+    prueba::Pty pty{false};  // closing the master is a hang-up
 };
 
 TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
-    pc::host::TtyLine line(pty.slave, "COM1");
-    line.set_format(12, 0x03);
+    pc::host::TtyLine line(pty.device(), "COM1");
+    line.set_format({});                 // 9600 8N1
     line.set_modem_control(true, true);  // a pty has no modem lines: tolerated
     for (int i = 0; i < 256; ++i) line.send(static_cast<uint8_t>(i));
-    const auto sent = pty.read_master(256);
+    const auto sent = pty.read(256);
     ASSERT_EQ(sent.size(), 256u);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(sent[static_cast<size_t>(i)], i);
 
@@ -81,7 +44,7 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
     std::thread writer([&] {
         size_t done = 0;
         while (done < board.size()) {
-            const ssize_t w = ::write(pty.master, board.data() + done, board.size() - done);
+            const ssize_t w = ::write(pty.master(), board.data() + done, board.size() - done);
             if (w <= 0) break;
             done += static_cast<size_t>(w);
         }
@@ -97,12 +60,12 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
 }
 
 TEST_F(TtyLineTest, ASecondOpenIsRefusedWhileTheFirstHoldsTheDevice) {
-    pc::host::TtyLine first(pty.slave, "COM1");
+    pc::host::TtyLine first(pty.device(), "COM1");
     try {
-        pc::host::TtyLine second(pty.slave, "COM2");
+        pc::host::TtyLine second(pty.device(), "COM2");
         FAIL() << "opened twice";
     } catch (const pc::host::TtyLine::OpenError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("COM2 (" + pty.slave + ")"));
+        EXPECT_THAT(error.what(), HasSubstr("COM2 (" + pty.device() + ")"));
         EXPECT_THAT(error.what(), HasSubstr("otro programa lo est\u00e1 usando"));
     }
 }
@@ -119,11 +82,11 @@ TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessage) {
 }
 
 TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
-    pc::host::TtyLine line(pty.slave, "COM1");
-    pty.close_master();
+    pc::host::TtyLine line(pty.device(), "COM1");
+    pty.hang_up();
     std::optional<std::string> failure;
     pc::cpu::wait_until([&] { return (failure = line.failure()).has_value(); });
-    EXPECT_THAT(*failure, HasSubstr("se ha perdido COM1 (" + pty.slave + ")"));
+    EXPECT_THAT(*failure, HasSubstr("se ha perdido COM1 (" + pty.device() + ")"));
     line.send(0x41);  // writes after the loss are dropped quietly
 }
 
@@ -132,21 +95,24 @@ TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
 TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     const std::string link = ::testing::TempDir() + "orbita-tty-" + std::to_string(getpid());
     ::unlink(link.c_str());
-    ASSERT_EQ(::symlink(pty.slave.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
     pc::host::TtyLine line(link, "COM1");
-    line.set_format(6, 0x07);  // 19200, 8 bits, 2 stop bits (a pty keeps no parity)
-    pty.close_master();
+    pc::chips::LineSettings format;
+    format.bits_per_second = 19200;
+    format.stop_bits = 2;  // a pty keeps no parity
+    line.set_format(format);
+    pty.hang_up();
     pc::cpu::wait_until([&] { return line.failure().has_value(); });
     line.release();
     EXPECT_FALSE(line.reopen()) << "the old device is gone";
     line.send(0x41);  // lost, as on a cut cable
 
-    Pty next;
+    prueba::Pty next{false};
     ::unlink(link.c_str());
-    ASSERT_EQ(::symlink(next.slave.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink(next.device().c_str(), link.c_str()), 0);
     ASSERT_TRUE(line.reopen());
     EXPECT_FALSE(line.failure());
-    const int slave = ::open(next.slave.c_str(), O_RDWR | O_NOCTTY);
+    const int slave = ::open(next.device().c_str(), O_RDWR | O_NOCTTY);
     termios settings{};
     ASSERT_EQ(::tcgetattr(slave, &settings), 0);
     ::close(slave);
@@ -154,8 +120,8 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     EXPECT_EQ(settings.c_cflag & (CSIZE | CSTOPB), CS8 | CSTOPB);
 
     line.send(0x42);
-    EXPECT_EQ(next.read_master(1), std::vector<uint8_t>{0x42});
-    ASSERT_EQ(::write(next.master, "x", 1), 1);
+    EXPECT_EQ(next.read(1), std::vector<uint8_t>{0x42});
+    ASSERT_EQ(::write(next.master(), "x", 1), 1);
     std::optional<pc::chips::SerialLine::Received> got;
     pc::cpu::wait_until([&] { return (got = line.receive()).has_value(); });
     EXPECT_EQ(got->data, 'x');
@@ -170,14 +136,14 @@ TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {
     EXPECT_THAT(text, HasSubstr("vuelva a iniciar la sesi\u00f3n"));
 }
 
-TEST(TtyLineSpeed, DivisorGivesTheNearestStandardSpeed) {
+TEST(TtyLineSpeed, ARateGivesTheNearestStandardSpeed) {
     const struct {
-        uint16_t divisor;
+        uint32_t rate;
         uint32_t speed;
-    } rows[] = {{12, 9600}, {1, 115200}, {2, 57600},  {3, 38400}, {6, 19200},  {7, 19200},
-                {96, 1200}, {384, 300},  {1047, 110}, {0, 50},    {0xC200, 50}};
+    } rows[] = {{9600, 9600},   {115200, 115200}, {57600, 57600}, {38400, 38400}, {19200, 19200},
+                {16457, 19200}, {1200, 1200},     {300, 300},     {110, 110},     {2, 50}};
     for (const auto& row : rows) {
-        EXPECT_EQ(pc::host::speed_for_divisor(row.divisor), row.speed) << row.divisor;
+        EXPECT_EQ(pc::host::standard_speed(row.rate), row.speed) << row.rate;
     }
 }
 

@@ -17,8 +17,8 @@ constexpr uint16_t base = 0x3F8;
 struct Step {
     enum Op { out, in, push, push_error, poll, irq, edges, sent, format, modem } op;
     int arg = 0;    // register offset; pushed byte; irq level; dtr
-    int value = 0;  // written, expected read, error bits, expected divisor or rts
-    int extra = 0;  // expected lcr
+    int value = 0;  // written, expected read, error bits, expected rate or rts
+    int extra = 0;  // expected data bits
 };
 
 struct Case {
@@ -85,9 +85,9 @@ TEST_P(Uart8250Table, Runs) {
                                            : std::vector<uint8_t>{static_cast<uint8_t>(s.arg)}));
                 break;
             }
-            case Step::format:
-                EXPECT_EQ(line.divisor, s.value);
-                EXPECT_EQ(line.lcr, s.extra);
+            case Step::format:  // the rate and the data bits the line was told
+                EXPECT_EQ(line.settings.bits_per_second, static_cast<uint32_t>(s.value));
+                EXPECT_EQ(line.settings.data_bits, s.extra);
                 break;
             case Step::modem:
                 EXPECT_EQ(line.dtr, s.arg != 0);
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DivisorLatchBehindLcrBit7AndFormatGivenToTheLine",
              {{S::out, 3, 0x80}, {S::out, 0, 0x01}, {S::out, 1, 0x00}, {S::in, 0, 0x01},
               {S::in, 1, 0x00}, {S::out, 3, 0x03}, {S::in, 3, 0x03}, {S::in, 1, 0x00},
-              {S::format, 0, 1, 0x03}, {S::out, 3, 0x80}, {S::out, 0, 0x0C}, {S::out, 3, 0x1F},
-              {S::format, 0, 12, 0x1F}}},
+              {S::format, 0, 115200, 8}, {S::out, 3, 0x80}, {S::out, 0, 0x0C}, {S::out, 3, 0x1F},
+              {S::format, 0, 9600, 8}}},
         Case{"ReceiveBufferRaisesTheInterruptAndEachReadLoadsTheNextByte",
              {{S::out, 1, 0x01}, {S::out, 4, 0x08}, {S::push, 'A'}, {S::push, 'B'},
               {S::poll}, {S::irq, 1}, {S::edges, 1}, {S::in, 2, 0x04}, {S::in, 5, 0x61},
@@ -179,6 +179,40 @@ TEST(Uart8250Pacing, EachByteTakesItsTimeOnTheWireAtTheProgrammedRate) {
         now += std::chrono::nanoseconds(f.character_ns);
         EXPECT_EQ(uart.read_port(base + 5) & 0x60, 0x60);
         EXPECT_EQ(line.take_sent(), (std::vector<uint8_t>{'a', 'b'})) << "sent at once";
+    }
+}
+
+// The line is told the format decoded from the divisor latch and LCR, once per
+// change: what a device is set to.
+TEST(Uart8250Format, TheLineIsToldTheFormatDecodedOncePerChange) {
+    using pc::chips::LineSettings;
+    using pc::chips::Parity;
+    const struct {
+        uint16_t divisor;
+        uint8_t lcr;
+        LineSettings told;
+    } rows[] = {
+        {12, 0x03, {9600, 8, Parity::none, 1, false}},
+        {1, 0x1F, {115200, 8, Parity::even, 2, false}},
+        {96, 0x0A, {1200, 7, Parity::odd, 1, false}},
+        {12, 0x2B, {9600, 8, Parity::mark, 1, false}},   // stick parity, EPS off
+        {12, 0x3B, {9600, 8, Parity::space, 1, false}},  // stick parity, EPS on
+        {12, 0x43, {9600, 8, Parity::none, 1, true}},
+        {7, 0x03, {16457, 8, Parity::none, 1, false}},  // rounded; the device picks its speed
+        {0, 0x04, {2, 5, Parity::none, 2, false}},      // a latch of 0 counts 65536
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.divisor) + "/" + std::to_string(row.lcr));
+        pc::serial::InProcessLine line;
+        pc::chips::Uart8250 uart{base, [](bool) {}, [&] { return &line; }};
+        uart.write_port(base + 3, 0x80);
+        uart.write_port(base + 0, static_cast<uint8_t>(row.divisor));
+        uart.write_port(base + 1, static_cast<uint8_t>(row.divisor >> 8));
+        uart.write_port(base + 3, row.lcr);
+        EXPECT_EQ(line.settings, row.told);
+        const int changes = line.format_changes;
+        uart.write_port(base + 3, row.lcr);
+        EXPECT_EQ(line.format_changes, changes) << "the same format is not told again";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "pc/chips/vga.h"
 #include "pc/machine.h"
 #include "pc/video/video.h"
+#include "maquina.h"
 
 namespace {
 
@@ -59,17 +60,8 @@ struct Case {
     std::array<uint8_t, 4> planes;  // plane 0..3 at offset
 };
 
-class VgaTest : public ::testing::Test {
+class VgaTest : public prueba::Maquina {
   protected:
-    void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
-        pc::power_on(config);
-    }
-    void TearDown() override { pc::power_off(); }
-
     static void run(const std::vector<Step>& steps) {
         for (const auto& step : steps) {
             switch (step.kind) {

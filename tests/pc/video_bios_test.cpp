@@ -10,6 +10,7 @@
 #include "pc/machine.h"
 #include "pc/video/text_screen.h"
 #include "pc/video/video.h"
+#include "maquina.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ class VideoBiosTest : public ::testing::Test {
     void TearDown() override { pc::power_off(); }
 
     static void power_on(bool with_vga) {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
+        pc::Config config = prueba::sin_terminal();
         config.vga = with_vga;
         pc::power_on(config);
     }

@@ -11,15 +11,12 @@
 
 #include "pc/machine.h"
 #include "pc/video/video.h"
+#include "maquina.h"
 
 namespace {
 
 void power_on() {
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
-    config.stdio_on_console = false;
-    pc::power_on(config);
+    pc::power_on(prueba::sin_terminal());
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {

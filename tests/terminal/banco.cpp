@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
+#include "maquina.h"
 
 namespace banco {
 namespace {
@@ -33,13 +34,6 @@ constexpr unsigned long kTicsMaximos = 18 * 3600 * 24;
 
 // With orbita-board on the line: at most one tick in this much real time.
 constexpr auto kEntreTicsSimulada = std::chrono::milliseconds(5);
-
-void crudo(int fd) {
-    termios modo{};
-    if (tcgetattr(fd, &modo) != 0) return;
-    cfmakeraw(&modo);
-    tcsetattr(fd, TCSANOW, &modo);
-}
 
 // While the PC is on, standard output is its console: gtest's printer writes to the
 // process's own standard output instead, so that its reports neither land on the
@@ -182,14 +176,9 @@ void Linea::escribe(const Bytes& data) {
 }
 
 void Banco::SetUp() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    nombre_esclavo_ = ptsname(master_);
-    esclavo_ = ::open(nombre_esclavo_.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(esclavo_, 0);
-    crudo(esclavo_);  // no echo of the board's bytes by the pty itself
+    pty_.emplace();  // its slave kept raw: no echo of the board's bytes by the pty itself
+    master_ = pty_->master();
+    nombre_esclavo_ = pty_->device();
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     antes_ = std::filesystem::current_path();
@@ -198,9 +187,8 @@ void Banco::SetUp() {
     carpeta_ = plantilla;
     std::filesystem::current_path(carpeta_);
 
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
+    pc::Config config = prueba::sin_terminal();
+    config.stdio_on_console = true;
     // Time here is virtual; the transmitter's pace on a real line is the bench's.
     config.paced_line = false;
     config.com1_device = nombre_esclavo_;
@@ -237,9 +225,8 @@ void Banco::apaga() {
         termina_rs232c();
         pc::power_off();
     }
-    if (esclavo_ >= 0) ::close(esclavo_);
-    if (master_ >= 0) ::close(master_);
-    esclavo_ = master_ = -1;
+    pty_.reset();
+    master_ = -1;
     std::error_code error;
     if (!antes_.empty()) std::filesystem::current_path(antes_, error);
     if (!carpeta_.empty()) std::filesystem::remove_all(carpeta_, error);

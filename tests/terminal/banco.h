@@ -23,12 +23,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "board.h"
 #include "pc/bus.h"
+#include "pty.h"
 
 namespace banco {
 
@@ -111,7 +113,7 @@ class Banco : public ::testing::Test {
     bool tranquilo();
 
     int master_ = -1;
-    int esclavo_ = -1;  // kept open so that the master never sees a hang-up
+    std::optional<prueba::Pty> pty_;  // its slave kept open: the master sees no hang-up
     std::string nombre_esclavo_;
     std::filesystem::path carpeta_;
     std::filesystem::path antes_;

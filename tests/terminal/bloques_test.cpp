@@ -20,6 +20,7 @@
 #include "pc/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
+#include "maquina.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
         entrantes.pop_front();
         return received;
     }
-    void set_format(uint16_t, uint8_t) override {}
+    void set_format(const pc::chips::LineSettings&) override {}
     void set_modem_control(bool, bool) override {}
 
     std::vector<Bytes> respuestas;
@@ -62,9 +63,8 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
 class Bloques : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
+        pc::Config config = prueba::sin_terminal();
+        config.stdio_on_console = true;
         config.paced_line = false;
         pc::power_on(config);
         pc::video::clear_for_mode(3);
@@ -203,11 +203,8 @@ TEST_P(ResetTabla, BothAnswersTestedAndTheFailureSaidWithABell) {
 INSTANTIATE_TEST_SUITE_P(
     Bloques, ResetTabla,
     ::testing::Values(Arranque{"Confirmed", {{0xFF}, {0x87}}, 0, {0xFF, 0x87}, ""},
-                      Arranque{"AnyAnswerToAttentionAndExtraBytesDropped",
-                               {{0x55, 'x', 'y'}, {0x87}},
-                               0,
-                               {0xFF, 0x87},
-                               ""},
+                      Arranque{
+                          "AnyAnswerExtraDropped", {{0x55, 'x', 'y'}, {0x87}}, 0, {0xFF, 0x87}, ""},
                       Arranque{"Silent",
                                {},
                                -1,

@@ -93,7 +93,7 @@ const Callada kCasos[] = {
      },
      "Error: la placa dej\xA2 de enviar el nombre del fichero (3 de 255 bytes)",
      "Petici\xA2n de fichero interrumpida con CONTROL S", 1, 5, "k\x13"},
-    {"EchoStopsAtByte40OfATenLineIncludeNestedTwoDeep", para_en_el_byte_40,
+    {"EchoStopsInANestedInclude", para_en_el_byte_40,
      "La placa no contesta: se deja de enviar b.f en su l\xA1nea 5 (nivel 2)",
      "Env\xA1o de b.f interrumpido con CONTROL S en su l\xA1nea 5 (nivel 2)", 5, 30,
      // line 5 as far as its 'g', the fifth byte without an echo; nothing of a.f after
@@ -130,7 +130,7 @@ class CalladaTabla : public banco::Banco, public ::testing::WithParamInterface<C
     std::atomic<long> parada_{-1};
 };
 
-TEST_P(CalladaTabla, EndsWithinItsBoundWithItsMessageAndTheTerminalGoesOn) {
+TEST_P(CalladaTabla, EndsInItsBoundWithItsMessageTerminalGoesOn) {
     const Callada& caso = GetParam();
     placa_que_para();
     long visto = -1;  // the tick at which the message was on the screen

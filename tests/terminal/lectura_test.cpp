@@ -76,7 +76,7 @@ class Pedidos : public banco::Banco, public ::testing::WithParamInterface<Pedido
     }
 };
 
-TEST_P(Pedidos, AnOrdinaryFileInsideIsSentAndAnythingElseRefusedWithoutAHang) {
+TEST_P(Pedidos, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
     const Pedido& pedido = GetParam();
     placa([nombre = pedido.nombre](Linea& linea) { pide_y_repite(linea, nombre); });
     envia_fichero();

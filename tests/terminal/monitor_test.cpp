@@ -312,7 +312,7 @@ class PlacaConRuido final : public pc::chips::SerialLine {
         salida_.pop_front();
         return received;
     }
-    void set_format(uint16_t, uint8_t) override {}
+    void set_format(const pc::chips::LineSettings&) override {}
     void set_modem_control(bool, bool) override {}
 
   private:

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "pty.h"
 #include "pc/bus.h"
 #include "pc/clock.h"
 #include "pc/cpu.h"
@@ -25,6 +26,7 @@
 #include "banco.h"
 #include "pc/serial.h"
 #include "transmit.h"
+#include "maquina.h"
 
 namespace {
 
@@ -41,10 +43,7 @@ void handler_b() {}
 class Enlace : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config;
-        config.console = pc::ConsoleKind::headless;
-        config.clock = pc::ClockKind::manual;
-        config.stdio_on_console = false;
+        pc::Config config = prueba::sin_terminal();
         wire(config);
         pc::power_on(config);
         attach();
@@ -165,8 +164,9 @@ TEST_P(InitComProgramas, UartMaskAndVectorsInOrder) {
     EXPECT_NE(getvect(row.vector), serial_before);
     EXPECT_NE(getvect(0x1C), tick_before);
     const pc::serial::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
-    EXPECT_EQ(line.divisor, row.dll);
-    EXPECT_EQ(line.lcr, 0x03);
+    pc::chips::LineSettings format;  // 8N1
+    format.bits_per_second = 115200 / row.dll;
+    EXPECT_EQ(line.settings, format);
     EXPECT_TRUE(line.dtr);
     EXPECT_TRUE(line.rts);
 }
@@ -349,30 +349,14 @@ TEST_F(Enlace, WithAFullRingTheNextBytesWaitAndAllArriveInOrder) {
 
 // The driver over a pty: the test holds the master, as the board would. Its death
 // tests run in a fresh process that makes a pty of its own, hence the pattern.
-struct Pty {
-    Pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master);
-        ::unlockpt(master);
-        slave = ::ptsname(master);
-    }
-    ~Pty() { close_master(); }
-    void close_master() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-    int master = -1;
-    std::string slave;
-};
-
 class EnlacePty : public Enlace {
   protected:
     void wire(pc::Config& config) override {
-        config.com1_device = pty.slave;
-        config.com2_device = pty.slave;  // the same device: the second open is refused
+        config.com1_device = pty.device();
+        config.com2_device = pty.device();  // the same device: the second open is refused
     }
     void attach() override {}
-    Pty pty;
+    prueba::Pty pty{false};  // closing the master is a hang-up
 };
 
 bool failed(int status) {
@@ -384,10 +368,10 @@ TEST_F(EnlacePty, BytesSentArriveAtTheOtherEnd) {
     for (int i = 0; i < 256; ++i) envia_rs232c(static_cast<uint16_t>(i));
     std::vector<uint8_t> got;
     while (got.size() < 256) {
-        pollfd in{pty.master, POLLIN, 0};
+        pollfd in{pty.master(), POLLIN, 0};
         if (::poll(&in, 1, 10000) <= 0) break;  // a guard against hanging only
         uint8_t chunk[256];
-        const ssize_t r = ::read(pty.master, chunk, sizeof chunk - got.size());
+        const ssize_t r = ::read(pty.master(), chunk, sizeof chunk - got.size());
         if (r <= 0) break;
         got.insert(got.end(), chunk, chunk + r);
     }
@@ -402,7 +386,7 @@ TEST_F(EnlacePty, HundredKilobytesReadSlowlyAllArriveInOrder) {
     std::thread writer([&] {
         size_t done = 0;
         while (done < board.size()) {
-            const ssize_t w = ::write(pty.master, board.data() + done, board.size() - done);
+            const ssize_t w = ::write(pty.master(), board.data() + done, board.size() - done);
             if (w <= 0) break;
             done += static_cast<size_t>(w);
         }
@@ -433,7 +417,7 @@ TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
     InitCom(1, 9600);
     EXPECT_EXIT(
         {
-            pty.close_master();
+            pty.hang_up();
             (void)recibe_rs232c();  // waits: no tick is given
         },
         failed, ContainsRegex("se ha perdido COM1 \\(/dev/pts/[0-9]+\\)"));
@@ -441,10 +425,7 @@ TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
 
 TEST_F(Enlace, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
     pc::power_off();
-    pc::Config config;
-    config.console = pc::ConsoleKind::headless;
-    config.clock = pc::ClockKind::manual;
-    config.stdio_on_console = false;
+    pc::Config config = prueba::sin_terminal();
     config.com1_device = "/dev/orbita-no-such-tty";
     pc::power_on(config);
     EXPECT_EXIT(

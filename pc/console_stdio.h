@@ -4,14 +4,14 @@
 // one echoed line from the console's line input; Esc there makes the read fail
 // (ECANCELED: fgets gives NULL, ferror(stdin)). remove() puts the originals
 // back. Program thread only; installed at power-on when the configuration asks.
-#ifndef PC_HOST_CONSOLE_STDIO_H
-#define PC_HOST_CONSOLE_STDIO_H
+#ifndef PC_CONSOLE_STDIO_H
+#define PC_CONSOLE_STDIO_H
 
-namespace pc::host::console_stdio {
+namespace pc::console_stdio {
 
 void install();  // if the streams cannot be made, the originals stay
 void remove();
 
-}  // namespace pc::host::console_stdio
+}  // namespace pc::console_stdio
 
 #endif

@@ -1,5 +1,5 @@
 // stdout and stdin as cookie streams over the console.
-#include "pc/host/console_stdio.h"
+#include "pc/console_stdio.h"
 
 #include <sys/types.h>
 
@@ -11,7 +11,7 @@
 #include "pc/console.h"
 #include "pc/machine.h"
 
-namespace pc::host::console_stdio {
+namespace pc::console_stdio {
 namespace {
 
 struct Streams {
@@ -83,4 +83,4 @@ void remove() {
     streams = Streams{};
 }
 
-}  // namespace pc::host::console_stdio
+}  // namespace pc::console_stdio

@@ -1,0 +1,25 @@
+// The host files the video BIOS needs: a font file read line by line, and a picture
+// written as a PNG through libpng, loaded when a PNG is first asked for (a program
+// that never writes one does not load it, nor zlib and the maths library behind it).
+// Program thread; nothing here knows the PC.
+//
+//   read_lines(path, each)   each line without its end, until each returns false or
+//                            the file ends; false when the file cannot be read
+//   write_png(path, width, height, row)   an 8-bit RGB picture; row(y, out) fills the
+//                            3 * width bytes of row y; "" when written, else what failed
+#ifndef PC_HOST_IMAGE_FILES_H
+#define PC_HOST_IMAGE_FILES_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pc::host {
+
+bool read_lines(const std::string& path, const std::function<bool(const std::string&)>& each);
+std::string write_png(const std::string& path, int width, int height,
+                      const std::function<void(int, uint8_t*)>& row);
+
+}  // namespace pc::host
+
+#endif

@@ -1,0 +1,130 @@
+// A pty for the tests: the test holds the master and plays whatever is on the far
+// side of the line (the board); the program opens the slave as a serial device.
+//
+// With keep_slave (the default) the test also keeps a raw descriptor of the slave
+// open, so that the master never sees a hang-up between the program's opens and no
+// byte is echoed by the pty itself; without it, closing the master is the hang-up
+// the program sees. Every descriptor is close-on-exec: a tmux server or a child that
+// a test starts later must not keep the line open.
+#ifndef TESTS_COMMON_PTY_H
+#define TESTS_COMMON_PTY_H
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace prueba {
+
+class Pty {
+  public:
+    explicit Pty(bool keep_slave = true) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            throw std::runtime_error("no pty");
+        }
+        slave_ = ::ptsname(master_);
+        if (keep_slave) {
+            kept_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            termios raw{};
+            ::tcgetattr(kept_, &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(kept_, TCSANOW, &raw);
+        }
+    }
+    ~Pty() {
+        if (kept_ >= 0) ::close(kept_);
+        hang_up();
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    int master() const { return master_; }
+    const std::string& device() const { return slave_; }  // the slave's name
+    // Closes the master: the slave's users see the line hang up (unless kept).
+    void hang_up() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+    // Reads exactly n bytes, or fewer when the limit passes first (a safety net, not
+    // a measure of time).
+    std::vector<uint8_t> read(size_t n,
+                              std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        std::vector<uint8_t> got;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (got.size() < n) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            uint8_t chunk[4096];
+            const ssize_t r = ::read(master_, chunk, std::min(sizeof chunk, n - got.size()));
+            if (r <= 0) break;
+            got.insert(got.end(), chunk, chunk + r);
+        }
+        return got;
+    }
+    // Everything that arrives until the line has been quiet for the given time.
+    std::vector<uint8_t> read_until_quiet(std::chrono::milliseconds quiet) const {
+        std::vector<uint8_t> got;
+        for (;;) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return got;
+            uint8_t chunk[4096];
+            const ssize_t r = ::read(master_, chunk, sizeof chunk);
+            if (r <= 0) return got;
+            got.insert(got.end(), chunk, chunk + r);
+        }
+    }
+    void write(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t w = ::write(master_, bytes.data(), bytes.size());
+            if (w <= 0) throw std::runtime_error("pty write");
+            bytes.remove_prefix(static_cast<size_t>(w));
+        }
+    }
+    void write(const std::vector<uint8_t>& bytes) const {
+        write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    // As a line brings them at that many bytes a second (960 is 9600 baud), in
+    // pieces every 5 ms on a fixed schedule.
+    void write_paced(std::string_view text, int bytes_per_second) const {
+        constexpr auto every = std::chrono::milliseconds(5);
+        const size_t piece = std::max<size_t>(1, static_cast<size_t>(bytes_per_second) / 200);
+        auto next = std::chrono::steady_clock::now();
+        for (size_t at = 0; at < text.size(); at += piece) {
+            write(text.substr(at, piece));
+            next += every;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    // The settings the slave was given (by the program, once it opened it).
+    termios settings() const {
+        termios settings{};
+        const int fd = kept_ >= 0 ? kept_ : ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::tcgetattr(fd, &settings);
+        if (fd != kept_) ::close(fd);
+        return settings;
+    }
+
+  private:
+    int master_ = -1;
+    int kept_ = -1;
+    std::string slave_;
+};
+
+}  // namespace prueba
+
+#endif
