@@ -18,6 +18,10 @@
 //   break as 0): no PARMRK, so the UART never sees line errors from a tty.
 // - Input that reached the device before the program opened it is flushed, as the
 //   PC's UART would not have kept it.
+// - A pty never comes back: once its master is closed, the kernel gives its number
+//   (/dev/pts/N) to the next pty opened, which may be another program's terminal. A
+//   lost pty is therefore never opened again under the same device number; a link
+//   pointed at a new pty is followed (Unix98 pty slaves have majors 136 to 143).
 #include "pc/host/tty_line.h"
 
 #include <fcntl.h>
@@ -26,6 +30,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
@@ -142,14 +147,29 @@ TtyLine::TtyLine(const std::string& device, const std::string& port,
         throw OpenError(open_error_message(port_, device_, error, owner_group(device_)));
 }
 
+namespace {
+bool is_pty_slave(const struct stat& status) {
+    return S_ISCHR(status.st_mode) && major(status.st_rdev) >= 136 && major(status.st_rdev) <= 143;
+}
+}  // namespace
+
 int TtyLine::open_device() {
     auto refuse = [&](int error) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         return error;
     };
+    struct stat status {};
+    // The pty that was lost, under its number given to another: not touched.
+    if (lost_pty_ && ::stat(device_.c_str(), &status) == 0 && is_pty_slave(status) &&
+        status.st_rdev == *lost_pty_)
+        return ENODEV;
     fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return refuse(errno);
+    if (::fstat(fd_, &status) != 0) return refuse(errno);
+    if (lost_pty_ && is_pty_slave(status) && status.st_rdev == *lost_pty_) return refuse(ENODEV);
+    opened_pty_.reset();
+    if (is_pty_slave(status)) opened_pty_ = status.st_rdev;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return refuse(errno == EWOULDBLOCK ? EBUSY : errno);
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return refuse(errno);
@@ -174,6 +194,7 @@ TtyLine::~TtyLine() {
 
 void TtyLine::release() {
     if (fd_ < 0) return;
+    lost_pty_ = opened_pty_;
     events::unwatch(fd_);
     tolerate(::ioctl(fd_, TIOCNXCL));
     ::close(fd_);  // also gives the flock back

@@ -31,7 +31,10 @@
 #ifndef PC_HOST_TTY_LINE_H
 #define PC_HOST_TTY_LINE_H
 
+#include <sys/types.h>
+
 #include <array>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +80,8 @@ class TtyLine final : public chips::SerialLine {
     std::string port_;
     std::function<void()> on_failure_;
     int fd_ = -1;
+    std::optional<dev_t> opened_pty_;  // the device number of the pty open, if it is one
+    std::optional<dev_t> lost_pty_;    // that of the pty lost: never opened again
     // What the UART set last (program thread), given again to a device opened anew.
     std::optional<chips::LineSettings> format_;
     std::optional<std::pair<bool, bool>> modem_control_;

@@ -103,11 +103,13 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     line.set_format(format);
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.failure().has_value(); });
+    // Made while the old one is still open, so that it has another number: a pty
+    // under the number of the one lost is never taken (it may be anybody's).
+    prueba::Pty next{false};
     line.release();
     EXPECT_FALSE(line.reopen()) << "the old device is gone";
     line.send(0x41);  // lost, as on a cut cable
 
-    prueba::Pty next{false};
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(next.device().c_str(), link.c_str()), 0);
     ASSERT_TRUE(line.reopen());
@@ -126,6 +128,22 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     pc::cpu::wait_until([&] { return (got = line.receive()).has_value(); });
     EXPECT_EQ(got->data, 'x');
     ::unlink(link.c_str());
+}
+
+// A pty lost is gone for good: the kernel gives its number to the next pty made, which
+// may be another program's terminal. The device under that number is left alone.
+TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
+    pc::host::TtyLine line(pty.device(), "COM1");
+    const std::string number = pty.device();
+    pty.hang_up();
+    pc::cpu::wait_until([&] { return line.failure().has_value(); });
+    line.release();
+    prueba::Pty other{false};
+    if (other.device() != number) GTEST_SKIP() << "the kernel gave another number";
+    EXPECT_FALSE(line.reopen());
+    const int slave = ::open(other.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(slave, 0) << "not held, not made exclusive";
+    if (slave >= 0) ::close(slave);
 }
 
 TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {
