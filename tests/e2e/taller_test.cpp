@@ -97,6 +97,40 @@ TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     EXPECT_EQ(log.find('\r'), std::string::npos);
 }
 
+// An image under a name that is a file already: asked first, no by default.
+TEST_F(Taller, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
+    file("imagen.bin", "la de ayer");
+    e2e::Placa placa;
+    auto s = start(placa.device());
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
+    // The n-th time a text is on the screen.
+    const auto veces = [&](const std::string& text, size_t n) {
+        return s->wait_until([&](const std::string& screen) {
+            size_t count = 0;
+            for (size_t at = screen.find(text); at != std::string::npos;
+                 at = screen.find(text, at + 1))
+                ++count;
+            return count >= n;
+        });
+    };
+    const std::string pregunta = "El fichero imagen.bin ya existe. \xC2\xBFReemplazarlo? (s/N):";
+    for (const char* respuesta : {"", "s"}) {
+        const size_t vez = *respuesta ? 2 : 1;
+        line(*s, "32768 5 UPLOAD");
+        ASSERT_TRUE(veces("Introduzca el nombre de fichero:", vez)) << s->screen();
+        line(*s, "imagen.bin");
+        ASSERT_TRUE(veces(pregunta, vez)) << s->screen();
+        line(*s, respuesta);
+    }
+    ASSERT_TRUE(s->wait_for("Imagen de 5 bytes guardada en imagen.bin")) << s->screen();
+    EXPECT_NE(s->screen().find(pregunta + "\nLa imagen no se ha guardado"), std::string::npos)
+        << s->screen();
+    EXPECT_EQ(read("imagen.bin").size(), 5u);
+    s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
+}
+
 // The state outside the PC's screen: the window title (and the row under the screen
 // in a taller window) during a load and an INCLUDE; the title the terminal had is
 // back at the end.
