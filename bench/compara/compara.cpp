@@ -2,7 +2,8 @@
 // tmux pane of 80 x 25 on a pty whose master this harness plays as the board, and
 // the same figures are taken of each; the table has a column per program.
 //
-//   bench_compara [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N] [--show-screens]
+//   bench_compara [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]
+//                 [--paced-seconds N] [--show-screens]
 //
 // Without an executable orbita its column says "not measured".
 #include <signal.h>
@@ -48,6 +49,7 @@ struct Options {
     bool show_screens = false;  // the pane after each throughput run, on standard error
     int tries = 50;
     int idle_seconds = 10;
+    int paced_seconds = 8;
     int starts = 5;
 };
 
@@ -57,6 +59,8 @@ const std::string row_start = "start to first screen, ms (median)";
 const std::string row_idle = "idle CPU in terminal, ms per 10 s";
 const std::string row_idle_fine = "  the same from schedstat, ms";
 const std::string row_wakeups = "  idle wake-ups per s";
+const std::string row_paced = "CPU at 960 B/s of text, % of a core";
+const std::string row_paced_switches = "  context switches per s at 960 B/s";
 const std::string row_text_cpu = "CPU s per MB, text CR LF";
 const std::string row_text_wall = "  wall s per MB, text CR LF";
 const std::string row_text_server = "  tmux server CPU s per MB, text";
@@ -69,9 +73,9 @@ const std::string row_capture = "  floor: capture-pane, ms med / p90";
 const std::string row_send_keys = "  floor: send-keys, ms med / p90";
 const std::string row_peak = "peak resident (VmHWM), KiB";
 const std::vector<std::string> rows = {
-    row_start,     row_idle,        row_idle_fine, row_wakeups,    row_text_cpu,
-    row_text_wall, row_text_server, row_bytes_cpu, row_bytes_wall, row_bytes_server,
-    row_key,       row_line,        row_capture,   row_send_keys,  row_peak,
+    row_start,    row_idle,      row_idle_fine,   row_wakeups,   row_paced,      row_paced_switches,
+    row_text_cpu, row_text_wall, row_text_server, row_bytes_cpu, row_bytes_wall, row_bytes_server,
+    row_key,      row_line,      row_capture,     row_send_keys, row_peak,
 };
 
 std::string format(const char* pattern, double a, double b = 0) {
@@ -201,6 +205,12 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
     std::fprintf(stderr, "   idle %s (%s ms, %s wake-ups/s)\n", column[row_idle].c_str(),
                  column[row_idle_fine].c_str(), column[row_wakeups].c_str());
 
+    const Paced slow = paced_text(running, 960, std::chrono::seconds(options.paced_seconds));
+    column[row_paced] = slow.cpu_percent < 0 ? "failed" : format("%.2f", slow.cpu_percent);
+    column[row_paced_switches] = format("%.0f", slow.switches_per_second);
+    std::fprintf(stderr, "   960 B/s %s %% (%s switches/s)\n", column[row_paced].c_str(),
+                 column[row_paced_switches].c_str());
+
     column[row_key] = figure(key_to_line(running, options.tries));
     std::fprintf(stderr, "   key %s\n", column[row_key].c_str());
     column[row_line] = figure(line_to_screen(running, options.tries));
@@ -295,10 +305,12 @@ int run(int argc, char** argv) {
             options.tries = std::max(1, std::atoi(argv[++k]));
         } else if (word == "--idle-seconds" && has_value) {
             options.idle_seconds = std::max(1, std::atoi(argv[++k]));
+        } else if (word == "--paced-seconds" && has_value) {
+            options.paced_seconds = std::max(1, std::atoi(argv[++k]));
         } else {
             std::fprintf(stderr,
                          "usage: %s [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]\n"
-                         "       [--show-screens]\n",
+                         "       [--paced-seconds N] [--show-screens]\n",
                          argv[0]);
             return 2;
         }

@@ -141,6 +141,32 @@ Throughput throughput(const Running& program, Payload payload) {
     return result;
 }
 
+Paced paced_text(const Running& program, double bytes_per_second, std::chrono::seconds span) {
+    Paced result;
+    program.pty.drain();
+    std::size_t line_number = 0;
+    const auto count =
+        static_cast<std::size_t>(bytes_per_second * static_cast<double>(span.count()));
+    const std::string text = text_block(count, line_number);
+    const auto gap = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / bytes_per_second));
+    const Scheduled first = scheduled(program.pid);
+    const double switches = context_switches(program.pid);
+    const auto start = Clock::now();
+    for (std::size_t k = 0; k < count; ++k) {
+        std::this_thread::sleep_until(start + gap * static_cast<long>(k));
+        std::size_t put = 0;
+        if (!program.pty.write_all(text.substr(k, 1), Clock::now() + milliseconds(1000), put)) {
+            return result;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Scheduled last = scheduled(program.pid);
+    result.cpu_percent = (last.cpu_ns - first.cpu_ns) / 1e9 / seconds * 100;
+    result.switches_per_second = (context_switches(program.pid) - switches) / seconds;
+    return result;
+}
+
 Spread key_to_line(const Running& program, int tries) {
     std::vector<double> samples;
     int lost = 0;

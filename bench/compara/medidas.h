@@ -56,6 +56,15 @@ struct Throughput {
 enum class Payload { text_crlf, bytes_20_ff };
 Throughput throughput(const Running& program, Payload payload);
 
+// Text written on the master one byte at a time, at bytes_per_second, for span, as
+// a slow line would bring it: the program's CPU (from the scheduler) and its context
+// switches over that time.
+struct Paced {
+    double cpu_percent = -1;  // of one core
+    double switches_per_second = 0;
+};
+Paced paced_text(const Running& program, double bytes_per_second, std::chrono::seconds span);
+
 Spread key_to_line(const Running& program, int tries);
 Spread line_to_screen(const Running& program, int tries);
 Spread capture_floor(const Running& program, int tries);    // an unchanged screen

@@ -68,4 +68,21 @@ Scheduled scheduled(pid_t pid) {
     return total;
 }
 
+double context_switches(pid_t pid) {
+    double total = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream file(task.path() / "status");
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                total += std::stod(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
 }  // namespace compara

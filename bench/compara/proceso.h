@@ -20,6 +20,9 @@ struct Scheduled {
 };
 Scheduled scheduled(pid_t pid);
 
+// Voluntary and involuntary context switches of every thread now alive.
+double context_switches(pid_t pid);
+
 }  // namespace compara
 
 #endif

@@ -1,7 +1,9 @@
-// The program's one wait: ppoll on the watched descriptors and an eventfd.
+// The program's one wait: an epoll set that holds the watched descriptors and an
+// eventfd, registered once; a wait asks the kernel for the ready ones only.
 #include "pc/host/events.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ struct Source {
     short events;
     Time deadline;
     Callback callback;
+    bool plain = false;  // a file epoll refuses: always ready, as poll says of it
 };
 
 std::vector<Source> sources;
@@ -25,6 +28,38 @@ std::vector<Source> sources;
 int wake_fd() {
     static const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     return fd;
+}
+
+// poll's event bits and epoll's are the same for the ones watched here.
+uint32_t epoll_events(short events) {
+    return static_cast<uint32_t>(static_cast<unsigned short>(events));
+}
+
+int set_fd() {
+    static const int fd = [] {
+        const int made = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event wake{};
+        wake.events = EPOLLIN;
+        wake.data.fd = wake_fd();
+        ::epoll_ctl(made, EPOLL_CTL_ADD, wake_fd(), &wake);
+        return made;
+    }();
+    return fd;
+}
+
+// In the set with these events: added, or changed where the descriptor is there
+// already (a number closed and given again without an unwatch). False for a
+// regular file or a directory, which epoll refuses.
+bool put_in_set(int fd, short events) {
+    epoll_event wanted{};
+    wanted.events = epoll_events(events);
+    wanted.data.fd = fd;
+    if (::epoll_ctl(set_fd(), EPOLL_CTL_ADD, fd, &wanted) == 0) return true;
+    if (errno == EEXIST) {
+        ::epoll_ctl(set_fd(), EPOLL_CTL_MOD, fd, &wanted);
+        return true;
+    }
+    return errno != EPERM;
 }
 
 Source* find(int fd) {
@@ -37,17 +72,21 @@ Source* find(int fd) {
 }  // namespace
 
 void watch(int fd, short events, Callback callback) {
-    wake_fd();
+    const bool plain = !put_in_set(fd, events);
     if (Source* source = find(fd)) {
         source->events = events;
         source->callback = std::move(callback);
+        source->plain = plain;
         return;
     }
-    sources.push_back({fd, events, Time::max(), std::move(callback)});
+    sources.push_back({fd, events, Time::max(), std::move(callback), plain});
 }
 
 void change(int fd, short events) {
-    if (Source* source = find(fd)) source->events = events;
+    Source* source = find(fd);
+    if (!source || source->events == events) return;
+    source->events = events;
+    if (!source->plain) put_in_set(fd, events);
 }
 
 void set_deadline(int fd, Time when) {
@@ -55,23 +94,24 @@ void set_deadline(int fd, Time when) {
 }
 
 void unwatch(int fd) {
+    const Source* source = find(fd);
+    if (source && !source->plain) ::epoll_ctl(set_fd(), EPOLL_CTL_DEL, fd, nullptr);
     sources.erase(std::remove_if(sources.begin(), sources.end(),
                                  [fd](const Source& source) { return source.fd == fd; }),
                   sources.end());
 }
 
 void wait(Time deadline) {
-    static std::vector<pollfd> fds;  // kept from one wait to the next: no allocation
-    fds.clear();
-    fds.push_back({wake_fd(), POLLIN, 0});
+    bool plain_ready = false;
     for (const Source& source : sources) {
-        fds.push_back({source.fd, source.events, 0});
         deadline = std::min(deadline, source.deadline);
+        plain_ready = plain_ready || (source.plain && source.events != 0);
     }
-    const nfds_t count = fds.size();
     timespec timeout{};
     timespec* limit = nullptr;
-    if (deadline != Time::max()) {
+    if (plain_ready) {
+        limit = &timeout;  // a plain file has its bytes now: no sleep
+    } else if (deadline != Time::max()) {
         const auto left = std::max(deadline - std::chrono::steady_clock::now(),
                                    std::chrono::steady_clock::duration::zero());
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
@@ -79,27 +119,45 @@ void wait(Time deadline) {
         timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
         limit = &timeout;
     }
-    const int ready = ::ppoll(fds.data(), count, limit, nullptr);
-    if (ready < 0) return;  // EINTR: the caller looks again
-    if (fds[0].revents & POLLIN) {
-        uint64_t wakes = 0;
-        const ssize_t ignored = ::read(fds[0].fd, &wakes, sizeof wakes);
-        (void)ignored;
-    }
+    static std::vector<epoll_event> ready;  // kept from one wait to the next
+    ready.resize(sources.size() + 1);
+    const int count =
+        ::epoll_pwait2(set_fd(), ready.data(), static_cast<int>(ready.size()), limit, nullptr);
+    if (count < 0) return;  // EINTR: the caller looks again
     const Time now =
         std::any_of(sources.begin(), sources.end(),
                     [](const Source& source) { return source.deadline != Time::max(); })
             ? std::chrono::steady_clock::now()
             : Time{};
-    // A callback may watch or unwatch: each fd is looked up again before its call.
-    for (nfds_t i = 1; i < count; ++i) {
-        Source* source = find(fds[i].fd);
+    // What each watched descriptor got, in the order they were watched; a callback
+    // may watch or unwatch: each fd is looked up again before its call.
+    static std::vector<std::pair<int, short>> due;
+    due.clear();
+    for (const Source& source : sources) {
+        short revents = source.plain ? static_cast<short>(source.events & (POLLIN | POLLOUT)) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (ready[static_cast<size_t>(i)].data.fd == source.fd) {
+                revents = static_cast<short>(ready[static_cast<size_t>(i)].events);
+            }
+        }
+        const bool expired = source.deadline != Time::max() && now >= source.deadline;
+        if (revents != 0 || expired) due.emplace_back(source.fd, revents);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (ready[static_cast<size_t>(i)].data.fd == wake_fd()) {
+            uint64_t wakes = 0;
+            const ssize_t ignored = ::read(wake_fd(), &wakes, sizeof wakes);
+            (void)ignored;
+        }
+    }
+    for (const auto& [fd, revents] : due) {
+        Source* source = find(fd);
         if (!source) continue;
-        const bool due = source->deadline != Time::max() && now >= source->deadline;
-        if (fds[i].revents == 0 && !due) continue;
-        if (due) source->deadline = Time::max();
+        if (source->deadline != Time::max() && now >= source->deadline) {
+            source->deadline = Time::max();
+        }
         const Callback callback = source->callback;
-        callback(fds[i].revents);
+        callback(revents);
     }
 }
 
