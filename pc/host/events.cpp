@@ -121,8 +121,22 @@ void wait(Time deadline) {
     }
     static std::vector<epoll_event> ready;  // kept from one wait to the next
     ready.resize(sources.size() + 1);
-    const int count =
-        ::epoll_pwait2(set_fd(), ready.data(), static_cast<int>(ready.size()), limit, nullptr);
+    // epoll_pwait2 (Linux 5.11) takes the time-out in nanoseconds; an older kernel
+    // answers ENOSYS, and the wait is then epoll_wait's, in milliseconds rounded up.
+    static bool whole_milliseconds = false;
+    int count = -1;
+    if (!whole_milliseconds) {
+        count =
+            ::epoll_pwait2(set_fd(), ready.data(), static_cast<int>(ready.size()), limit, nullptr);
+        if (count < 0 && errno == ENOSYS) whole_milliseconds = true;
+    }
+    if (whole_milliseconds) {
+        const int ms =
+            limit == nullptr
+                ? -1
+                : static_cast<int>(limit->tv_sec * 1000 + (limit->tv_nsec + 999'999) / 1'000'000);
+        count = ::epoll_wait(set_fd(), ready.data(), static_cast<int>(ready.size()), ms);
+    }
     if (count < 0) return;  // EINTR: the caller looks again
     const Time now =
         std::any_of(sources.begin(), sources.end(),
