@@ -128,10 +128,10 @@ TEST_P(FallidaTabla, ASilentBoardEndsTheProgramWithStatusOne) {
     const std::string screen = s->screen();
     const size_t aviso = screen.find("El Microcontrolador no responde.");
     EXPECT_NE(aviso, std::string::npos) << screen;
-    EXPECT_NE(
-        screen.find("COM1: " + linea.device() + " (se elige otro con --com1 DISPOSITIVO o ORBITA_COM1)",
-                    aviso),
-        std::string::npos)
+    EXPECT_NE(screen.find("COM1: " + linea.device() +
+                              " (se elige otro con --com1 DISPOSITIVO o ORBITA_COM1)",
+                          aviso),
+              std::string::npos)
         << screen;
     EXPECT_NE(screen.find(GetParam().mensaje), std::string::npos) << screen;
 }
