@@ -26,6 +26,25 @@
 
 namespace prueba {
 
+// Reads exactly n bytes from fd, or fewer when the limit passes first (a safety net,
+// not a measure of time).
+inline std::vector<uint8_t> read_bytes(int fd, size_t n, std::chrono::milliseconds limit) {
+    std::vector<uint8_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (got.size() < n) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        uint8_t chunk[4096];
+        const ssize_t r = ::read(fd, chunk, std::min(sizeof chunk, n - got.size()));
+        if (r <= 0) break;
+        got.insert(got.end(), chunk, chunk + r);
+    }
+    return got;
+}
+
 class Pty {
   public:
     explicit Pty(bool keep_slave = true) {
@@ -61,20 +80,7 @@ class Pty {
     // a measure of time).
     std::vector<uint8_t> read(size_t n,
                               std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        std::vector<uint8_t> got;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (got.size() < n) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-            uint8_t chunk[4096];
-            const ssize_t r = ::read(master_, chunk, std::min(sizeof chunk, n - got.size()));
-            if (r <= 0) break;
-            got.insert(got.end(), chunk, chunk + r);
-        }
-        return got;
+        return read_bytes(master_, n, limit);
     }
     // Everything that arrives until the line has been quiet for the given time.
     std::vector<uint8_t> read_until_quiet(std::chrono::milliseconds quiet) const {

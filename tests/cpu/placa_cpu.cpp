@@ -1,5 +1,7 @@
 #include "placa_cpu.h"
 
+#include "pty.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -120,20 +122,7 @@ void Cable::write(const std::string& text) {
 }
 
 std::vector<uint8_t> Cable::read(size_t n, std::chrono::milliseconds limit) {
-    std::vector<uint8_t> got;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (got.size() < n) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        uint8_t chunk[4096];
-        const ssize_t r = ::read(fd_, chunk, std::min(sizeof chunk, n - got.size()));
-        if (r <= 0) break;
-        got.insert(got.end(), chunk, chunk + r);
-    }
-    return got;
+    return prueba::read_bytes(fd_, n, limit);
 }
 
 std::string Cable::read_text(size_t n) {
