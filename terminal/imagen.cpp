@@ -66,6 +66,16 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
     return escribe_todo(f, longitud) ? GUARDADA : NO_ESCRIBE;
 }
 
+// The rest of a line typed longer than its buffer: dropped, so that it does not reach
+// the next reader.
+static void descarta_linea(void) {
+    int c;
+
+    do {
+        c = getc(stdin);
+    } while (c != '\n' && c != EOF);
+}
+
 // Reads the name into cad1; FALSO when the user gave none (Esc, or the input ended).
 // A name longer than cad1 takes is refused whole and asked for again.
 static logico lee_nombre(char* cad1, int tam) {
@@ -80,9 +90,7 @@ static logico lee_nombre(char* cad1, int tam) {
         if (strchr(cad1, '\n') != NULL) return VERDADERO;
         c = getc(stdin);
         if (c == '\n' || c == EOF) return VERDADERO;  // it fitted exactly
-        do {
-            c = getc(stdin);
-        } while (c != '\n' && c != EOF);
+        descarta_linea();
         printf("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
     }
 }
@@ -93,7 +101,6 @@ static logico reemplazar(const char* nombre) {
     char respuesta[8];
     unsigned atributos = 0;
     logico si;
-    int c;
 
     // One nobody may write is not asked about: it is not replaced.
     if (_dos_getfileattr(nombre, &atributos) != 0 || !(atributos & FA_ARCH) ||
@@ -105,11 +112,7 @@ static logico reemplazar(const char* nombre) {
         return FALSO;
     }
     si = (logico)(respuesta[0] == 's' || respuesta[0] == 'S');
-    if (strchr(respuesta, '\n') == NULL) {
-        do {
-            c = getc(stdin);
-        } while (c != '\n' && c != EOF);
-    }
+    if (strchr(respuesta, '\n') == NULL) descarta_linea();
     return si;
 }
 

@@ -159,14 +159,12 @@ int TtyLine::open_device() {
         fd_ = -1;
         return error;
     };
-    struct stat status {};
-    // The pty that was lost, under its number given to another: not touched.
-    if (lost_pty_ && ::stat(device_.c_str(), &status) == 0 && is_pty_slave(status) &&
-        status.st_rdev == *lost_pty_)
-        return ENODEV;
     fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return refuse(errno);
+    struct stat status {};
     if (::fstat(fd_, &status) != 0) return refuse(errno);
+    // The pty that was lost, under its number given to another: let go before it is
+    // locked or made exclusive.
     if (lost_pty_ && is_pty_slave(status) && status.st_rdev == *lost_pty_) return refuse(ENODEV);
     opened_pty_.reset();
     if (is_pty_slave(status)) opened_pty_ = status.st_rdev;
