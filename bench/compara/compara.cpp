@@ -2,7 +2,7 @@
 // tmux pane of 80 x 25 on a pty whose master this harness plays as the board, and
 // the same figures are taken of each; the table has a column per program.
 //
-//   bench_compara [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]
+//   bench_compara [--orbita PATH] [--only NAME[,NAME]] [--tries N] [--idle-seconds N]
 //                 [--paced-seconds N] [--show-screens]
 //
 // Without an executable orbita its column says "not measured".
@@ -308,10 +308,11 @@ int run(int argc, char** argv) {
         } else if (word == "--paced-seconds" && has_value) {
             options.paced_seconds = std::max(1, std::atoi(argv[++k]));
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--orbita PATH] [--only NAME] [--tries N] [--idle-seconds N]\n"
-                         "       [--paced-seconds N] [--show-screens]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--orbita PATH] [--only NAME[,NAME]] [--tries N] [--idle-seconds N]\n"
+                "       [--paced-seconds N] [--show-screens]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -326,7 +327,9 @@ int run(int argc, char** argv) {
     {
         Tmux tmux(folder.string());
         for (const auto& program : programs(options, folder)) {
-            if (!options.only.empty() && program.name != options.only) continue;
+            if (!options.only.empty() &&
+                ("," + options.only + ",").find("," + program.name + ",") == std::string::npos)
+                continue;
             names.push_back(program.name);
             columns[program.name] = measure(program, options, tmux);
         }

@@ -13,26 +13,73 @@
 // - The by-id links are relative ("../../ttyUSB0"): the last part names the tty.
 #include "pc/host/serial_devices.h"
 
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <system_error>
 #include <tuple>
 
 namespace pc::host {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The first line of a sysfs attribute, without its line end; empty when unreadable.
-std::string attribute(const fs::path& file) {
-    std::ifstream in(file);
+std::string attribute(const std::string& file) {
     std::string line;
-    std::getline(in, line);
+    if (std::FILE* in = std::fopen(file.c_str(), "re")) {
+        char text[256];
+        if (std::fgets(text, sizeof text, in)) line = text;
+        std::fclose(in);
+    }
     while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
     return line;
+}
+
+// The last part of a path, and what comes before it ("" for none).
+std::string last_part(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string parent(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// The path with every link resolved; nothing when it does not lead anywhere.
+std::optional<std::string> real(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
+}
+
+// Where a link points, as written in it.
+std::optional<std::string> link_of(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0) return std::nullopt;
+    return std::string(target, static_cast<size_t>(n));
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+// The names in a folder, "." and ".." left out; nothing when it cannot be read.
+std::optional<std::vector<std::string>> names_in(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // ttyS2 before ttyS10: the name's trailing number compared as a number.
@@ -44,29 +91,29 @@ std::tuple<std::string, unsigned long, std::string> order_of(const std::string& 
     return {name.substr(0, digits), number, name};
 }
 
-bool under(const fs::path& path, const fs::path& top) {
-    auto [end, rest] = std::mismatch(top.begin(), top.end(), path.begin(), path.end());
-    return end == top.end();
+// A folder strictly inside top (both resolved, without a trailing slash).
+bool inside(const std::string& path, const std::string& top) {
+    return path.size() > top.size() && path.compare(0, top.size(), top) == 0 &&
+           (top.empty() || top.back() == '/' || path[top.size()] == '/');
 }
 
-std::string driver_of(fs::path hardware, const fs::path& top) {
-    std::error_code error;
-    for (; under(hardware, top) && hardware != top; hardware = hardware.parent_path()) {
-        const fs::path driver = fs::read_symlink(hardware / "driver", error);
-        if (error) continue;
-        if (driver.parent_path().parent_path().filename() == "serial-base") continue;
-        return driver.filename().string();
+std::string driver_of(std::string hardware, const std::string& top) {
+    for (; inside(hardware, top); hardware = parent(hardware)) {
+        const auto driver = link_of(hardware + "/driver");
+        if (!driver) continue;
+        if (last_part(parent(parent(*driver))) == "serial-base") continue;
+        return last_part(*driver);
     }
     return "";
 }
 
-void usb_of(fs::path hardware, const fs::path& top, SerialDevice& device) {
-    std::error_code error;
-    for (; under(hardware, top) && hardware != top; hardware = hardware.parent_path()) {
-        if (!fs::exists(hardware / "idVendor", error)) continue;
-        device.usb_id = attribute(hardware / "idVendor") + ":" + attribute(hardware / "idProduct");
-        const std::string maker = attribute(hardware / "manufacturer");
-        const std::string product = attribute(hardware / "product");
+void usb_of(std::string hardware, const std::string& top, SerialDevice& device) {
+    for (; inside(hardware, top); hardware = parent(hardware)) {
+        if (!exists(hardware + "/idVendor")) continue;
+        device.usb_id =
+            attribute(hardware + "/idVendor") + ":" + attribute(hardware + "/idProduct");
+        const std::string maker = attribute(hardware + "/manufacturer");
+        const std::string product = attribute(hardware + "/product");
         device.usb_name =
             maker.empty() || product.empty() ? maker + product : maker + " " + product;
         return;
@@ -77,39 +124,37 @@ void usb_of(fs::path hardware, const fs::path& top, SerialDevice& device) {
 
 std::optional<std::vector<SerialDevice>> list_serial_devices(const std::string& sysfs,
                                                              const std::string& dev) {
-    std::error_code error;
-    const fs::path top = fs::canonical(sysfs, error);
-    fs::directory_iterator ttys(fs::path(sysfs) / "class" / "tty", error);
-    if (error) return std::nullopt;
+    const std::string top = real(sysfs).value_or(sysfs);
+    const std::string class_tty = sysfs + "/class/tty";
+    const auto ttys = names_in(class_tty);
+    if (!ttys) return std::nullopt;
 
     std::map<std::string, SerialDevice> found;  // by tty name
-    for (; ttys != fs::directory_iterator(); ttys.increment(error)) {
-        const fs::directory_entry& entry = *ttys;
-        const std::string name = entry.path().filename().string();
-        const fs::path hardware = fs::canonical(entry.path() / "device", error);
-        if (error) continue;
-        if (attribute(entry.path() / "type") == "0") continue;
+    for (const std::string& name : *ttys) {
+        const std::string entry = class_tty + "/" + name;
+        const auto hardware = real(entry + "/device");
+        if (!hardware) continue;
+        if (attribute(entry + "/type") == "0") continue;
         SerialDevice device;
         device.device = dev + "/" + name;
-        if (!fs::exists(fs::symlink_status(device.device, error))) continue;
-        device.driver = driver_of(hardware, top);
-        usb_of(hardware, top, device);
+        struct stat status {};
+        if (::lstat(device.device.c_str(), &status) != 0) continue;
+        device.driver = driver_of(*hardware, top);
+        usb_of(*hardware, top, device);
         found.emplace(name, device);
     }
 
     std::vector<SerialDevice> list;
     std::map<std::string, bool> named;  // ttys that have a stable name
     const std::string by_id = dev + "/serial/by-id";
-    fs::directory_iterator links(by_id, error);
-    for (; links != fs::directory_iterator(); links.increment(error)) {
-        const fs::directory_entry& entry = *links;
-        const fs::path target = fs::read_symlink(entry.path(), error);
-        if (error) continue;
-        const std::string name = target.filename().string();
+    for (const std::string& link : names_in(by_id).value_or(std::vector<std::string>{})) {
+        const auto target = link_of(by_id + "/" + link);
+        if (!target) continue;
+        const std::string name = last_part(*target);
         auto known = found.find(name);
         SerialDevice device = known != found.end() ? known->second : SerialDevice{};
         if (known == found.end()) device.device = dev + "/" + name;
-        device.by_id = by_id + "/" + entry.path().filename().string();
+        device.by_id = by_id + "/" + link;
         list.push_back(device);
         named[name] = true;
     }
@@ -119,7 +164,7 @@ std::optional<std::vector<SerialDevice>> list_serial_devices(const std::string& 
 
     std::sort(list.begin(), list.end(), [](const SerialDevice& a, const SerialDevice& b) {
         const auto key = [](const SerialDevice& d) {
-            return std::make_tuple(order_of(fs::path(d.device).filename().string()), d.by_id);
+            return std::make_tuple(order_of(last_part(d.device)), d.by_id);
         };
         return key(a) < key(b);
     });

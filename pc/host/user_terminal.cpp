@@ -2,25 +2,26 @@
 // output. Linux quirks gathered here:
 // - Raw mode is cfmakeraw (which also turns off IXON and ISIG: Control-S,
 //   Control-Q, Control-C and Control-Z reach the program as keys), VMIN 1, VTIME 0.
-// - A process-directed signal goes to any thread that does not block it. The quit
-//   signals are blocked before our threads start, so they inherit the mask; threads
-//   other families started earlier did not, so a handler forwards what lands there
-//   to the watcher with pthread_kill (async-signal-safe).
+// - The signals are taken by handlers that only set lock-free atomics and wake the
+//   processor (an eventfd write): no thread waits for them. A process-directed
+//   signal goes to any thread that does not block it, so a handler may run on a
+//   thread of another family (a test's); what it does is safe there too. With
+//   SA_RESTART the program's reads and writes go on after it; its wait ends with
+//   EINTR and looks again.
 // - SIGPIPE is ignored while the console runs: output to a pipe that closed
 //   fails with EPIPE and drawing stops, instead of a death with the keyboard raw.
 // - Settings are put back with TCSANOW: a terminal held by flow control must not
 //   keep the program from ending.
 // - What the handlers read is shared with other threads: a handler runs on whichever
-//   thread took the signal (a fault on a thread of ours, a quit signal forwarded from a
-//   thread of another family), and the watcher restores the terminal on a second quit
-//   signal while stop() may be running. volatile sig_atomic_t orders nothing between
-//   threads, so these are lock-free atomics, which handlers may use: each is stored
-//   after what it guards and loaded before it.
+//   thread took the signal (a fault, a quit signal landing on a thread of another
+//   family), and a second quit signal restores the terminal while stop() may be
+//   running. volatile sig_atomic_t orders nothing between threads, so these are
+//   lock-free atomics, which handlers may use: each is stored after what it guards
+//   and loaded before it.
 #include "pc/host/user_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -33,7 +34,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "pc/host/cp437.h"
 #include "pc/host/events.h"
@@ -52,16 +52,13 @@ constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 // What the fatal path writes: colours and cursor back, a new line below the screen.
 constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[r\x1b[23;0t\x1b[25;1H\r\n\x1b[?25h";
 
-// Read by signal handlers and the watcher: set before the handlers go in, cleared
-// after they leave. saved_settings is written only while settings_changed is 0, and
-// watcher_handle only while watcher_running is false.
+// Read by signal handlers: set before the handlers go in, cleared after they leave.
+// saved_settings is written only while settings_changed is 0.
 const int input_fd = STDIN_FILENO;
 const int output_fd = STDOUT_FILENO;
 termios saved_settings{};
 std::atomic<bool> settings_changed{false};
 std::atomic<bool> active{false};
-pthread_t watcher_handle{};
-std::atomic<bool> watcher_running{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free atomics");
 
 // Between the host threads and the program's thread.
@@ -70,10 +67,10 @@ std::atomic<bool> resized{false};
 std::atomic<bool> suspend_asked{false};  // SIGTSTP came
 std::atomic<bool> continued{false};      // SIGCONT came, not after a stop of our own
 std::atomic<bool> own_stop{false};       // the program stopped itself: its SIGCONT is expected
-std::atomic<bool> stopping{false};
+std::atomic<bool> quit_asked{false};     // a quit signal came (a hang-up of the keyboard is none)
 std::atomic<bool> input_is_terminal{false};
 
-// Set at start, before the watcher starts; read by it and the program's thread.
+// Set at start, before the handlers go in; read by them and the program's thread.
 Hooks hooks;
 
 // The program's thread only.
@@ -82,9 +79,8 @@ struct Terminal {
     bool output_failed = false;
     Renderer renderer;
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
-    std::thread watcher;
-    sigset_t previous_mask{};
     struct sigaction previous_quit[kQuitCount] {};
+    struct sigaction previous_watched[3]{};  // SIGWINCH, SIGTSTP, SIGCONT
     struct sigaction previous_fatal[kFatalCount] {};
     struct sigaction previous_pipe {};
 };
@@ -102,18 +98,30 @@ void fatal_handler(int signal_number) {
     raise(signal_number);  // the disposition is the default again (SA_RESETHAND)
 }
 
-void forward_handler(int signal_number) {
-    if (watcher_running.load()) pthread_kill(watcher_handle, signal_number);
+constexpr int kWatchedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// A quit signal wakes the processor, whose next operation ends the program; a second
+// one before that (a program that does not get there) ends it at once.
+void quit_handler(int signal_number) {
+    if (quit_asked.exchange(true)) {
+        emergency_restore();
+        _exit(128 + signal_number);
+    }
+    quit_signal.store(signal_number);
+    hooks.wake();
 }
 
-sigset_t watched_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int s : kQuitSignals) sigaddset(&set, s);
-    sigaddset(&set, SIGWINCH);
-    sigaddset(&set, SIGTSTP);
-    sigaddset(&set, SIGCONT);
-    return set;
+void watched_handler(int signal_number) {
+    if (signal_number == SIGWINCH) {
+        resized.store(true);
+    } else if (signal_number == SIGTSTP) {
+        suspend_asked.store(true);
+    } else if (own_stop.exchange(false)) {
+        return;  // SIGCONT after a stop of our own: resumed where it stopped
+    } else {
+        continued.store(true);
+    }
+    hooks.wake();
 }
 
 void write_all(std::string_view bytes) {
@@ -131,40 +139,6 @@ void query_size() {
     winsize size{};
     if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 || ioctl(input_fd, TIOCGWINSZ, &size) == 0) {
         if (size.ws_col > 0 && size.ws_row > 0) terminal.renderer.resize(size.ws_col, size.ws_row);
-    }
-}
-
-void watch_signals() {
-    const sigset_t set = watched_signals();
-    bool asked = false;  // a quit signal came before (a hang-up of the keyboard is none)
-    for (;;) {
-        int signal_number = 0;
-        if (sigwait(&set, &signal_number) != 0) continue;
-        if (stopping.load()) return;
-        if (signal_number == SIGWINCH) {
-            resized.store(true);
-            hooks.wake();
-            continue;
-        }
-        if (signal_number == SIGTSTP) {
-            suspend_asked.store(true);
-            hooks.wake();
-            continue;
-        }
-        if (signal_number == SIGCONT) {
-            if (!own_stop.exchange(false)) {
-                continued.store(true);
-                hooks.wake();
-            }
-            continue;
-        }
-        if (asked) {  // asked before and the program did not end
-            emergency_restore();
-            _exit(128 + signal_number);
-        }
-        asked = true;
-        quit_signal.store(signal_number);
-        hooks.wake();
     }
 }
 
@@ -225,7 +199,7 @@ void resume() {
 }
 
 // Job control's stop: the terminal as the program leaves it at its end, then the
-// stop itself (SIGSTOP: SIGTSTP is the watcher's); resumed here by SIGCONT.
+// stop itself (SIGSTOP: SIGTSTP is taken by our handler); resumed here by SIGCONT.
 void suspend() {
     if (!terminal.running) return;
     flush();
@@ -266,7 +240,7 @@ void start(Hooks given) {
     suspend_asked.store(false);
     continued.store(false);
     own_stop.store(false);
-    stopping.store(false);
+    quit_asked.store(false);
 
     input_is_terminal.store(isatty(input_fd) != 0 && tcgetattr(input_fd, &saved_settings) == 0);
     take_raw_mode();
@@ -285,18 +259,23 @@ void start(Hooks given) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &terminal.previous_pipe);
 
-    const sigset_t watched = watched_signals();
-    pthread_sigmask(SIG_BLOCK, &watched, &terminal.previous_mask);
-    terminal.watcher = std::thread(watch_signals);
-    watcher_handle = terminal.watcher.native_handle();
-    watcher_running.store(true);
-    action.sa_handler = forward_handler;
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < kQuitCount; ++i) {
-        sigaction(kQuitSignals[i], &action, &terminal.previous_quit[i]);
-    }
-
+    // The wait's wake event exists before a handler may write to it.
     events::watch(input_fd, POLLIN, read_keys);
+    // Each handler runs with every watched signal blocked: one does not interrupt
+    // another.
+    struct sigaction watch {};
+    sigemptyset(&watch.sa_mask);
+    for (const int s : kQuitSignals) sigaddset(&watch.sa_mask, s);
+    for (const int s : kWatchedSignals) sigaddset(&watch.sa_mask, s);
+    watch.sa_flags = SA_RESTART;
+    watch.sa_handler = quit_handler;
+    for (size_t i = 0; i < kQuitCount; ++i) {
+        sigaction(kQuitSignals[i], &watch, &terminal.previous_quit[i]);
+    }
+    watch.sa_handler = watched_handler;
+    for (size_t i = 0; i < std::size(kWatchedSignals); ++i) {
+        sigaction(kWatchedSignals[i], &watch, &terminal.previous_watched[i]);
+    }
 
     static const bool registered = (std::atexit(stop_at_exit), true);
     (void)registered;
@@ -318,12 +297,10 @@ void stop() {
     for (size_t i = 0; i < kQuitCount; ++i) {
         sigaction(kQuitSignals[i], &terminal.previous_quit[i], nullptr);
     }
-    watcher_running.store(false);  // forward nothing more to a thread about to end
-    stopping.store(true);
-    pthread_kill(watcher_handle, SIGWINCH);
-    terminal.watcher.join();
+    for (size_t i = 0; i < std::size(kWatchedSignals); ++i) {
+        sigaction(kWatchedSignals[i], &terminal.previous_watched[i], nullptr);
+    }
     events::unwatch(input_fd);
-    pthread_sigmask(SIG_SETMASK, &terminal.previous_mask, nullptr);
     sigaction(SIGPIPE, &terminal.previous_pipe, nullptr);
     for (size_t i = 0; i < kFatalCount; ++i) {
         sigaction(kFatalSignals[i], &terminal.previous_fatal[i], nullptr);

@@ -5,9 +5,9 @@
 // mode when it is a terminal (software flow control and signal keys off: Control-S
 // and Control-C are keys for the program), clears the terminal, watches standard
 // input in the program's wait (pc/host/events.h: terminal bytes to the key
-// decoder, a short deadline for a lone Esc) and starts the signal watcher thread
-// (sigwait, with SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT
-// blocked in the program's thread and in it). A quit signal wakes the processor;
+// decoder, a short deadline for a lone Esc) and takes SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT with handlers that note the signal and wake
+// the processor (no thread waits for them). A quit signal wakes the processor;
 // at its next PC operation poll() ends the program with exit(128 + signal), so the
 // terminal is restored by the exit path; a second quit signal before that ends it
 // at once. The end of a
@@ -19,7 +19,7 @@
 // SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with async-signal-safe
 // calls only and are raised again.
 // stop() (program thread; also at exit) draws what is left, puts colours, cursor
-// and settings back, leaves the cursor below the PC's rows and joins the watcher;
+// and settings back, leaves the cursor below the PC's rows and gives the signals back;
 // calling it twice is harmless. If standard input is not a terminal, the termios
 // work is skipped and keys are still read from it until its end.
 #ifndef PC_HOST_USER_TERMINAL_H
@@ -31,11 +31,11 @@
 
 namespace pc::host::user_terminal {
 
-// What the machine hands the terminal: how to wake the processor (any thread, the
-// watcher's signals), where the typed bytes go (program thread; a trailing Esc may
-// still begin a sequence), and the lone Esc's question and end.
+// What the machine hands the terminal: how to wake the processor (any thread and
+// signal handlers: async-signal-safe), where the typed bytes go (program thread; a
+// trailing Esc may still begin a sequence), and the lone Esc's question and end.
 struct Hooks {
-    std::function<void()> wake;
+    void (*wake)() = nullptr;
     std::function<void(std::string_view)> keys;
     std::function<bool()> escape_pending;
     std::function<void()> escape_timeout;
