@@ -8,21 +8,31 @@
 #include "pc/keyboard.h"
 
 namespace pc {
+namespace {
+
+// Before the processor sleeps the screen is what the program made it, and is shown.
+void at_rest() {
+    console_stdio::sync();
+    console::at_rest();
+}
+
+}  // namespace
 
 void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
         host::user_terminal::start({cpu::attention, keyboard::from_terminal,
-                                    keyboard::escape_pending, keyboard::escape_timeout});
+                                    keyboard::escape_pending, keyboard::escape_timeout,
+                                    console_stdio::sync});
         cpu::add_poll(host::user_terminal::poll);
         console::set_display({host::user_terminal::flush_if_due, host::user_terminal::flush,
                               host::user_terminal::bell, host::user_terminal::notice,
                               host::user_terminal::status});
-        cpu::set_idle(console::at_rest);
     } else {
         console::set_display({});
     }
+    cpu::set_idle(at_rest);
     if (config.stdio_on_console) console_stdio::install();
 }
 

@@ -1,6 +1,7 @@
 // stdout and stdin as cookie streams over the console.
 #include "pc/console_stdio.h"
 
+#include <stdio_ext.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -20,18 +21,22 @@ struct Streams {
     FILE* original_in = nullptr;
     FILE* out = nullptr;
     FILE* in = nullptr;
-    std::string line;  // what is left of the line last typed
+    bool writing = false;  // the stream is handing its buffer to the console
+    std::string line;      // what is left of the line last typed
 };
 Streams streams;
+char out_buffer[4096];
 
 ssize_t write_out(void*, const char* bytes, size_t size) {
-    enter();
+    streams.writing = true;
+    enter_off_screen();
     console::write_stdout({bytes, size});
+    streams.writing = false;
     return static_cast<ssize_t>(size);
 }
 
 ssize_t read_in(void*, char* bytes, size_t size) {
-    enter();
+    enter();  // what was printed before the question shows first
     if (streams.line.empty()) {
         auto line = console::read_line();
         if (!line) {
@@ -61,8 +66,12 @@ void install() {
         if (in) std::fclose(in);
         return;
     }
-    std::setvbuf(out, nullptr, _IONBF, 0);
+    std::setvbuf(out, out_buffer, _IOFBF, sizeof out_buffer);
     std::setvbuf(in, nullptr, _IONBF, 0);
+    // Only the program's thread reads and writes the console: the streams need no
+    // lock of their own (an atomic pair at every character otherwise).
+    __fsetlocking(out, FSETLOCKING_BYCALLER);
+    __fsetlocking(in, FSETLOCKING_BYCALLER);
     std::fflush(stdout);
     streams.original_out = stdout;
     streams.original_in = stdin;
@@ -74,8 +83,14 @@ void install() {
     streams.installed = true;
 }
 
+void sync() {
+    if (streams.installed && !streams.writing && __fpending(streams.out) != 0)
+        std::fflush(streams.out);
+}
+
 void remove() {
     if (!streams.installed) return;
+    sync();
     stdout = streams.original_out;
     stdin = streams.original_in;
     std::fclose(streams.out);

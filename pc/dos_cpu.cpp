@@ -8,7 +8,7 @@
 extern "C" {
 
 void disable(void) {
-    pc::enter();
+    pc::enter_off_screen();
     pc::cpu::disable();
 }
 
@@ -32,13 +32,22 @@ void setvect(int interruptno, vector_t handler) {
     pc::cpu::set_vector(interruptno, handler);
 }
 
+// The screen's own ports (the video chips, 3B0h-3DFh): what was printed is on the
+// screen before they are read or written.
+static void enter_port(int port) {
+    if (port >= 0x3B0 && port <= 0x3DF)
+        pc::enter();
+    else
+        pc::enter_off_screen();
+}
+
 unsigned char inportb(int port) {
-    pc::enter();
+    enter_port(port);
     return pc::bus::in(static_cast<uint16_t>(port));
 }
 
 void outportb(int port, unsigned char value) {
-    pc::enter();
+    enter_port(port);
     pc::bus::out(static_cast<uint16_t>(port), value);
 }
 

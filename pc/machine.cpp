@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pc/bus.h"
+#include "pc/console_stdio.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
 
@@ -92,8 +93,6 @@ void power_on(const Config& config) {
     cpu::reset();
     bus::reset();
     on = true;
-    // The console first among the families with host threads: it blocks the quit
-    // signals, and threads started after it inherit that mask.
     install_interrupt_controller(current);
     install_video(current);
     install_console(current);
@@ -103,6 +102,7 @@ void power_on(const Config& config) {
 
 void power_off() {
     if (!on) return;
+    console_stdio::sync();  // the last of what was printed, while the console is there
     on = false;
     remove_serial();
     remove_clock();
@@ -129,6 +129,12 @@ const Config& config() {
 }
 
 void enter() {
+    if (!on) ensure_on();
+    console_stdio::sync();
+    cpu::service();
+}
+
+void enter_off_screen() {
     if (!on) ensure_on();
     cpu::service();
 }

@@ -63,8 +63,13 @@ void power_on(const Config& config);
 void power_off();
 bool powered();
 void ensure_on();  // powers on from the environment the first time
-// The first step of every facade call: the machine on, then what waits delivered.
+// The first step of every facade call: the machine on, what the program printed on
+// the console, then what waits delivered.
 void enter();
+// The same for an operation that neither shows nor looks at the screen (the
+// processor's flag, the ports of chips other than the screen's): printed output may
+// stay in the stream's buffer.
+void enter_off_screen();
 const Config& config();
 
 // Ends the program for a failure of the PC itself (a serial device that cannot be

@@ -1,7 +1,6 @@
 // The host files the video BIOS needs: a font file read line by line, and a picture
-// written as a PNG through libpng, loaded when a PNG is first asked for (a program
-// that never writes one does not load it, nor zlib and the maths library behind it).
-// Program thread; nothing here knows the PC.
+// written as a PNG through libpng (in the program: its pages are read in only when a
+// PNG is written). Program thread; nothing here knows the PC.
 //
 //   read_lines(path, each)   each line without its end, until each returns false or
 //                            the file ends; false when the file cannot be read

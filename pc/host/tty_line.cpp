@@ -25,7 +25,6 @@
 #include "pc/host/tty_line.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -37,6 +36,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,12 +93,29 @@ std::string reason(int error) {
     }
 }
 
+// The group that owns the device, from /etc/group, where the groups of the serial
+// devices live (the program carries its C library: no name service modules).
 std::string owner_group(const std::string& device) {
     struct stat info {};
-    if (::stat(device.c_str(), &info) == 0) {
-        if (const group* owner = ::getgrgid(info.st_gid)) return owner->gr_name;
+    if (::stat(device.c_str(), &info) != 0) return "dialout";
+    std::string name = std::to_string(info.st_gid);
+    std::FILE* groups = std::fopen("/etc/group", "re");
+    if (!groups) return name;
+    char line[1024];
+    while (std::fgets(line, sizeof line, groups)) {
+        // name:password:gid:members
+        char* first = std::strchr(line, ':');
+        char* second = first ? std::strchr(first + 1, ':') : nullptr;
+        if (!second) continue;
+        char* end = nullptr;
+        const unsigned long gid = std::strtoul(second + 1, &end, 10);
+        if (end != second + 1 && *end == ':' && gid == info.st_gid) {
+            name.assign(line, first);
+            break;
+        }
     }
-    return "dialout";
+    std::fclose(groups);
+    return name;
 }
 
 void tolerate(int) {}  // failures of the host that do not matter (modem lines on a pty)

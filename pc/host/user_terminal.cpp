@@ -321,6 +321,7 @@ std::chrono::nanoseconds coarse_now() {
 
 void flush() {
     if (!terminal.running) return;
+    if (hooks.before_draw) hooks.before_draw();
     terminal.last_flush = coarse_now();
     const std::string bytes = terminal.renderer.frame(video::text_screen());
     if (!bytes.empty()) write_all(bytes);

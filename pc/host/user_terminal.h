@@ -33,12 +33,14 @@ namespace pc::host::user_terminal {
 
 // What the machine hands the terminal: how to wake the processor (any thread and
 // signal handlers: async-signal-safe), where the typed bytes go (program thread; a
-// trailing Esc may still begin a sequence), and the lone Esc's question and end.
+// trailing Esc may still begin a sequence), the lone Esc's question and end, and
+// what runs before every draw (the screen brought up to date; may be empty).
 struct Hooks {
     void (*wake)() = nullptr;
     std::function<void(std::string_view)> keys;
     std::function<bool()> escape_pending;
     std::function<void()> escape_timeout;
+    void (*before_draw)() = nullptr;
 };
 
 void start(Hooks hooks);

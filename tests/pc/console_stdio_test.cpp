@@ -3,7 +3,8 @@
 //
 // While the console holds stdout, what GoogleTest prints would land on the screen
 // model, so each case records what it saw, the machine is powered off, and only
-// then is it checked.
+// then is it checked. What printf wrote reaches the screen at the program's next PC
+// operation; a case that looks at the screen model itself syncs first.
 #include <gtest/gtest.h>
 #include <pc/conio.h>
 
@@ -16,6 +17,7 @@
 
 #include "console_fixture.h"
 #include "pc/console.h"
+#include "pc/console_stdio.h"
 #include "pc/keyboard.h"
 
 namespace {
@@ -36,6 +38,7 @@ Seen run(const std::function<void(Seen&)>& steps) {
     console_test::power_on_headless(true);
     Seen seen;
     steps(seen);
+    pc::console_stdio::sync();  // the program's next PC operation would do it
     for (int row = 0; row < 25; ++row) seen.rows.push_back(row_text(row));
     for (int column = 0; column < 10; ++column) seen.attributes.push_back(attribute_at(column, 0));
     seen.cursor = cursor();
@@ -68,6 +71,7 @@ TEST(ConsoleStdioTest, TeletypeRules) {
         {"LF one row down, same column",
          [](Seen&) {
              std::printf("ab");
+             pc::console_stdio::sync();
              pc::console::teletype(10);  // printf's '\n' always brings the CR
              std::printf("c");
          },
@@ -133,6 +137,23 @@ TEST(ConsoleStdioTest, TheBottomRowScrollsTheWholeScreenUp) {
     EXPECT_EQ(seen.rows[23], padded(std::string(73, ' ') + "bottom"));
     EXPECT_EQ(seen.rows[24], padded("next"));
     EXPECT_EQ(seen.cursor, "4,24");
+}
+
+// Printed text waits in the stream; a PC operation that shows or looks at the screen
+// finds it there first, in the order the program wrote.
+TEST(ConsoleStdioTest, WhatWasPrintedIsOnTheScreenBeforeTheNextOperation) {
+    int column_after_printf = 0;
+    const Seen seen = run([&](Seen&) {
+        std::printf("ab");
+        column_after_printf = wherex();
+        cputs("c");
+        std::printf("d");
+        gotoxy(1, 3);
+        std::printf("e");
+    });
+    EXPECT_EQ(column_after_printf, 3);
+    EXPECT_EQ(seen.rows[0], padded("abcd"));
+    EXPECT_EQ(seen.rows[2], padded("e"));
 }
 
 TEST(ConsoleStdioTest, LineInputEchoesEditsAndEndsWithEnter) {
