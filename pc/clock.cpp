@@ -111,7 +111,7 @@ void poll_timer() {
 void install_clock(const Config& config) {
     bios = Bios{};
     bios.timer =
-        std::make_unique<chips::SystemTimer>([](bool high) { irq::drive(irq::timer_line, high); });
+        std::make_unique<chips::SystemTimer>(chips::InterruptLine{&irq::drive, irq::timer_line});
     arrived.store(0);
     {
         std::lock_guard lock(hand.mutex);

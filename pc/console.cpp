@@ -221,10 +221,26 @@ void teletype(uint8_t byte) {
 }
 
 void write_stdout(std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<uint8_t>(c);
+    video::TextScreen& text = screen();
+    size_t next = 0;
+    while (next < bytes.size()) {
+        const auto byte = static_cast<uint8_t>(bytes[next]);
+        if (byte >= 0x20 && text.cursor_column + 1 < kColumns) {
+            // A run of glyphs on the cursor's row, short of its last column (where
+            // the teletype wraps): the cells, then the cursor once.
+            int column = text.cursor_column;
+            const int row = text.cursor_row;
+            while (next < bytes.size() && column + 1 < kColumns &&
+                   static_cast<uint8_t>(bytes[next]) >= 0x20) {
+                text.at(column++, row) =
+                    video::Cell{static_cast<uint8_t>(bytes[next++]), state.attribute};
+            }
+            video::set_cursor(column, row);
+            continue;
+        }
         if (byte == '\n') teletype_byte(kReturn);  // the C library's text mode
         teletype_byte(byte);
+        ++next;
     }
     changed();
 }

@@ -21,7 +21,7 @@ struct Processor {
     bool halting = false;
     bool poll_at_halt = false;
     unsigned long delivered = 0;
-    std::function<int()> acknowledge;
+    Acknowledge acknowledge = nullptr;
     bool tells_changes = false;
     bool may_request = true;  // the controller may have a vector to give
     std::vector<std::function<void()>> polls;
@@ -67,19 +67,9 @@ void sleep_until_wanted(Time deadline = Time::max()) {
     wanted.store(true, std::memory_order_relaxed);
 }
 
-}  // namespace
-
-void reset() {
-    cpu = Processor{};
-    cpu.vectors.fill(&harmless);
-    wanted.store(false);
-    sleeping.store(false);
-}
-
-void service() {
-    if (cpu.servicing) return;
-    // Most operations find nothing to do: the test costs two loads.
-    if (!cpu.may_request && !wanted.load(std::memory_order_relaxed)) return;
+// What service() does when there may be something to do: out of line, so that the
+// test that most operations end at is small enough to sit in each of them.
+[[gnu::noinline]] void service_now() {
     cpu.servicing = true;
     // A plain load first: the exchange locks the bus and this runs at every operation.
     if (wanted.load(std::memory_order_relaxed) &&
@@ -88,6 +78,21 @@ void service() {
     }
     deliver();
     cpu.servicing = false;
+}
+
+}  // namespace
+
+void service() {
+    // Most operations find nothing to do: the test costs three loads.
+    if (cpu.servicing || (!cpu.may_request && !wanted.load(std::memory_order_relaxed))) return;
+    service_now();
+}
+
+void reset() {
+    cpu = Processor{};
+    cpu.vectors.fill(&harmless);
+    wanted.store(false);
+    sleeping.store(false);
 }
 
 void disable() {
@@ -159,8 +164,8 @@ void set_timer(Time when) {
     cpu.timer = when;
 }
 
-void set_controller(std::function<int()> acknowledge, bool tells_changes) {
-    cpu.acknowledge = std::move(acknowledge);
+void set_controller(Acknowledge acknowledge, bool tells_changes) {
+    cpu.acknowledge = acknowledge;
     cpu.tells_changes = tells_changes;
     cpu.may_request = true;
 }

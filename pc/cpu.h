@@ -57,7 +57,8 @@ void attention();
 using Time = std::chrono::steady_clock::time_point;
 // Program thread: the time of the next tick; a sleep ends there (max: none).
 void set_timer(Time when);
-void set_controller(std::function<int()> acknowledge, bool tells_changes = false);
+using Acknowledge = int (*)();
+void set_controller(Acknowledge acknowledge, bool tells_changes = false);
 void request_changed();  // program thread: a line moved or the controller was written
 void add_poll(std::function<void()> poll);
 void set_idle(std::function<void()> idle);

@@ -164,8 +164,7 @@ void install_serial(const Config& config) {
         port.lost = port.deferred = port.waiting = false;
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
-            port.base, [line](bool high) { irq::drive(line, high); },
-            [&port] { return connect(port); });
+            port.base, chips::InterruptLine{&irq::drive, line}, [&port] { return connect(port); });
         if (config.paced_line) port.uart->set_clock(&WaitingPort::now);
         port.registers = std::make_unique<WaitingPort>(*port.uart, port.base, port);
         bus::claim_ports(port.base, static_cast<uint16_t>(port.base + 7), port.registers.get());

@@ -1,14 +1,19 @@
 // The wire between a chip's interrupt output and the interrupt controller's request
 // input. The chip drives the level whenever it may have changed; the controller sees
-// the edges. Called on the program's thread only.
+// the edges. Called on the program's thread only. A plain pointer: the wire is
+// driven at every register access of a busy UART.
 #ifndef PC_CHIPS_INTERRUPT_LINE_H
 #define PC_CHIPS_INTERRUPT_LINE_H
 
-#include <functional>
-
 namespace pc::chips {
 
-using InterruptLine = std::function<void(bool high)>;
+struct InterruptLine {
+    void (*drive)(int line, bool high) = nullptr;  // nullptr: the output goes nowhere
+    int line = 0;                                  // the controller's input
+    void operator()(bool high) const {
+        if (drive) drive(line, high);
+    }
+};
 
 }  // namespace pc::chips
 

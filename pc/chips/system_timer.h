@@ -27,7 +27,7 @@ class SystemTimer {
     static constexpr uint32_t input_hz = 1193182;
     static constexpr uint32_t divisor = 65536;
 
-    explicit SystemTimer(InterruptLine out) : out_(std::move(out)) {}
+    explicit SystemTimer(InterruptLine out) : out_(out) {}
 
     void elapse(uint64_t ticks) { due_ += ticks; }
 

@@ -86,7 +86,7 @@ constexpr uint8_t far_side_inputs = msr_cts | msr_dsr | msr_dcd;
 }  // namespace
 
 Uart8250::Uart8250(uint16_t base, InterruptLine irq, Connect connect)
-    : base_(base), irq_(std::move(irq)), connect_(std::move(connect)) {
+    : base_(base), irq_(irq), connect_(std::move(connect)) {
     msr_ = modem_inputs();
 }
 
@@ -312,7 +312,7 @@ void Uart8250::update_irq() {
     const bool level = pending_source() != iir_none && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
     if (level != irq_level_) {
         irq_level_ = level;
-        if (irq_) irq_(level);
+        irq_(level);
     }
 }
 

@@ -30,6 +30,12 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The interrupt output of the UART under test, every change in order.
+std::vector<bool>* recorded_levels = nullptr;
+void record_level(int, bool high) {
+    recorded_levels->push_back(high);
+}
+
 class Uart8250Table : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
@@ -40,9 +46,9 @@ class Uart8250Table : public ::testing::TestWithParam<Case> {
 
     pc::serial::InProcessLine line;
     std::vector<bool> levels;  // every change of the interrupt output
+    const bool recording = (recorded_levels = &levels, true);
     int connects = 0;
-    pc::chips::Uart8250 uart{base, [this](bool high) { levels.push_back(high); },
-                             [this] {
+    pc::chips::Uart8250 uart{base, {&record_level, 4}, [this] {
                                  ++connects;
                                  return &line;
                              }};
@@ -161,7 +167,7 @@ TEST(Uart8250Pacing, EachByteTakesItsTimeOnTheWireAtTheProgrammedRate) {
         SCOPED_TRACE(std::to_string(f.divisor) + "/" + std::to_string(f.lcr));
         std::chrono::nanoseconds now{5'000'000};
         pc::serial::InProcessLine line;
-        pc::chips::Uart8250 uart{base, [](bool) {}, [&] { return &line; }};
+        pc::chips::Uart8250 uart{base, {}, [&] { return &line; }};
         uart.set_clock([&] { return now; });
         uart.write_port(base + 3, 0x80);
         uart.write_port(base + 0, f.divisor);
@@ -204,7 +210,7 @@ TEST(Uart8250Format, TheLineIsToldTheFormatDecodedOncePerChange) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.divisor) + "/" + std::to_string(row.lcr));
         pc::serial::InProcessLine line;
-        pc::chips::Uart8250 uart{base, [](bool) {}, [&] { return &line; }};
+        pc::chips::Uart8250 uart{base, {}, [&] { return &line; }};
         uart.write_port(base + 3, 0x80);
         uart.write_port(base + 0, static_cast<uint8_t>(row.divisor));
         uart.write_port(base + 1, static_cast<uint8_t>(row.divisor >> 8));
