@@ -73,14 +73,17 @@ std::chrono::nanoseconds tick_time(uint64_t k) {
 }
 
 // The ticks of the real clock that are due, counted; the sleep set to end at the next.
-// Far behind (the host was suspended), the schedule starts afresh rather than
-// deliver the missed ticks in a burst.
+// After a sleep through the ticks they are all counted, and their handlers run in a
+// burst. Far behind otherwise (the host was suspended), or an hour behind, the
+// schedule starts afresh rather than deliver the missed ticks.
 void count_real_ticks() {
     using std::chrono::steady_clock;
     const auto now = steady_clock::now();
     auto due = bios.start + tick_time(bios.next);
     if (now < due) return;
-    if (now - due > std::chrono::seconds(1)) {
+    const std::chrono::seconds limit(cpu::slept_through_ticks() ? 3600 : 1);
+    cpu::clear_slept_through_ticks();
+    if (now - due > limit) {
         arrived.fetch_add(1, std::memory_order_relaxed);
         bios.start = now;
         bios.next = 1;

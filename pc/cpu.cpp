@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/host/events.h"
+#include "pc/irq.h"
 
 namespace pc::cpu {
 namespace {
@@ -18,6 +19,8 @@ struct Processor {
     bool interrupt_flag = true;
     bool servicing = false;  // service() runs: PC operations inside it do not recurse
     bool delivered_since_halt = false;
+    bool input_since_halt = false;     // an interrupt other than the tick
+    bool slept_through_ticks = false;  // a sleep without the tick's deadline
     bool halting = false;
     bool poll_at_halt = false;
     unsigned long delivered = 0;
@@ -26,7 +29,8 @@ struct Processor {
     bool may_request = true;  // the controller may have a vector to give
     std::vector<std::function<void()>> polls;
     std::function<void()> idle;
-    Time timer = Time::max();  // the next tick
+    Time timer = Time::max();    // the next tick
+    Time wake_by = Time::max();  // a device's poll is due
 };
 
 Processor cpu;
@@ -42,6 +46,7 @@ void run(int number) {
     cpu.interrupt_flag = false;
     ++cpu.delivered;
     cpu.delivered_since_halt = true;
+    if (number != irq::vector_of(irq::timer_line)) cpu.input_since_halt = true;
     cpu.vectors[static_cast<size_t>(number) & 0xFF]();
     cpu.interrupt_flag = flag;
 }
@@ -59,10 +64,16 @@ void deliver() {
 
 // The one sleep: the devices, the user's terminal, the wake event and the next tick,
 // all in one wait. Whatever ended it, the polls look next.
-void sleep_until_wanted(Time deadline = Time::max()) {
+void sleep_until_wanted(Time deadline = Time::max(), bool through_ticks = false) {
     if (cpu.idle) cpu.idle();
+    deadline = std::min(deadline, cpu.wake_by);
+    if (through_ticks)
+        cpu.slept_through_ticks = true;
+    else
+        deadline = std::min(deadline, cpu.timer);
+    cpu.wake_by = Time::max();  // the devices ask again at their polls
     sleeping.store(true);
-    if (!wanted.load()) host::events::wait(std::min(deadline, cpu.timer));
+    if (!wanted.load()) host::events::wait(deadline);
     sleeping.store(false);
     wanted.store(true, std::memory_order_relaxed);
 }
@@ -71,12 +82,16 @@ void sleep_until_wanted(Time deadline = Time::max()) {
 // test that most operations end at is small enough to sit in each of them.
 [[gnu::noinline]] void service_now() {
     cpu.servicing = true;
-    // A plain load first: the exchange locks the bus and this runs at every operation.
-    if (wanted.load(std::memory_order_relaxed) &&
-        wanted.exchange(false, std::memory_order_acq_rel)) {
-        for (auto& poll : cpu.polls) poll();
-    }
-    deliver();
+    // A poll that has more for the processor asks again (the ticks a sleep went
+    // through, an edge a pass): with the flag on, all of it is delivered now.
+    do {
+        // A plain load first: the exchange locks the bus.
+        if (wanted.load(std::memory_order_relaxed) &&
+            wanted.exchange(false, std::memory_order_acq_rel)) {
+            for (auto& poll : cpu.polls) poll();
+        }
+        deliver();
+    } while (cpu.interrupt_flag && wanted.load(std::memory_order_relaxed));
     cpu.servicing = false;
 }
 
@@ -120,7 +135,11 @@ void call_vector(int number) {
     cpu.vectors[static_cast<size_t>(number) & 0xFF]();
 }
 
-void halt() {
+namespace {
+
+// halt() and halt_for_input(): the wait until an interrupt (of those counted in
+// delivered) ran since the last one returned.
+void halt_until(const bool& delivered, bool through_ticks) {
     cpu.halting = true;
     if (cpu.poll_at_halt) {
         cpu.poll_at_halt = false;
@@ -129,13 +148,36 @@ void halt() {
     service();
     // With the flag off nothing can be delivered: any wake ends the wait, where the
     // PC would have stopped for good.
-    while (!cpu.delivered_since_halt) {
-        sleep_until_wanted();
+    while (!delivered) {
+        sleep_until_wanted(Time::max(), through_ticks);
         service();
         if (!cpu.interrupt_flag) break;
     }
     cpu.delivered_since_halt = false;
+    cpu.input_since_halt = false;
     cpu.halting = false;
+}
+
+}  // namespace
+
+void halt() {
+    halt_until(cpu.delivered_since_halt, false);
+}
+
+void halt_for_input() {
+    halt_until(cpu.input_since_halt, true);
+}
+
+void wake_by(Time when) {
+    cpu.wake_by = std::min(cpu.wake_by, when);
+}
+
+bool slept_through_ticks() {
+    return cpu.slept_through_ticks;
+}
+
+void clear_slept_through_ticks() {
+    cpu.slept_through_ticks = false;
 }
 
 void wait_until(const std::function<bool()>& ready) {

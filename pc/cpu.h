@@ -14,6 +14,13 @@
 //   disable(), enable()  the interrupt flag; enable() delivers what waits
 //   vector(n), set_vector(n, h)  the vector table (256 entries)
 //   halt()               the wait-for-interrupt of dos.h
+//   halt_for_input()     the same, ended by an interrupt other than the tick (vector
+//                        8): the sleep has no tick deadline; the ticks that came are
+//                        delivered when something else wakes it
+//   wake_by(t)           program thread: a device needs its poll by t (a lost line's
+//                        next try); the next sleep ends there at the latest
+//   slept_through_ticks()  program thread: a sleep went past a tick on purpose since
+//                        the clock last caught up; clear_slept_through_ticks()
 //   wait_until(ready)    for PC operations that wait (getch, line input, delay):
 //                        sleeps and delivers until ready() holds
 //   attention()          any thread: something needs the processor; wakes a halt
@@ -38,6 +45,8 @@ namespace pc::cpu {
 
 using Handler = void (*)();
 
+using Time = std::chrono::steady_clock::time_point;
+
 void reset();  // empty vector table (harmless handlers), flag on, no polls
 void service();
 void disable();
@@ -46,6 +55,10 @@ bool interrupts_enabled();
 Handler vector(int number);
 void set_vector(int number, Handler handler);
 void halt();
+void halt_for_input();
+void wake_by(Time when);
+bool slept_through_ticks();
+void clear_slept_through_ticks();
 void wait_until(const std::function<bool()>& ready);
 // The same, giving up at the deadline (delay() waits this way).
 void wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline);
@@ -54,7 +67,6 @@ void wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::t
 void call_vector(int number);
 
 void attention();
-using Time = std::chrono::steady_clock::time_point;
 // Program thread: the time of the next tick; a sleep ends there (max: none).
 void set_timer(Time when);
 using Acknowledge = int (*)();

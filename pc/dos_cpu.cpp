@@ -22,6 +22,11 @@ void halt(void) {
     pc::cpu::halt();
 }
 
+void halt_for_input(void) {
+    pc::ensure_on();
+    pc::cpu::halt_for_input();
+}
+
 vector_t getvect(int interruptno) {
     pc::enter();
     return pc::cpu::vector(interruptno);

@@ -134,8 +134,9 @@ void terminal_eforth(void) {
             envia_rs232c(ultima);
             ocupado = VERDADERO;
         }
-        // Nothing from either side: wait for the next byte, key or tick.
-        if (!ocupado) halt();
+        // Nothing from either side: wait for the next byte or key (the ticks, which
+        // nothing here waits for, do not end the wait).
+        if (!ocupado) halt_for_input();
     }
     line_wait(0);
     adios();

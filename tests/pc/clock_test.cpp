@@ -10,6 +10,7 @@
 
 #include "pc/clock.h"
 #include "pc/cpu.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "maquina.h"
 
@@ -66,6 +67,43 @@ TEST_F(ClockTest, TicksFromAnotherThreadAreTakenWhileTheProgramWaits) {
     hand.join();
     EXPECT_EQ(hooked, 5);
     EXPECT_EQ(biostime(0, 0), 5);
+}
+
+// A wait for input alone is not ended by the ticks, which go on meanwhile: their
+// handlers have all run when a key ends it.
+TEST_F(ClockTest, HaltForInputSleepsThroughTicksAndAKeyEndsIt) {
+    std::atomic<bool> keyed{false};
+    std::thread hand([&] {
+        pc::clock::tick(4);
+        keyed = true;
+        pc::keyboard::type_keys("x");
+    });
+    halt_for_input();
+    EXPECT_TRUE(keyed.load());
+    hand.join();
+    EXPECT_EQ(hooked, 4);
+    EXPECT_EQ(biostime(0, 0), 4);
+}
+
+// With the real clock: 1.3 s asleep through the ticks, then a key; every tick of
+// that time is counted (not restarted as after a suspended host).
+TEST(RealClock, TicksSleptThroughAreAllCountedWhenInputComes) {
+    pc::Config config = prueba::sin_terminal();
+    config.clock = pc::ClockKind::real;
+    pc::power_on(config);
+    hooked = 0;
+    setvect(0x1C, count_hook);
+    std::thread hand([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+        pc::keyboard::type_keys("x");
+    });
+    halt_for_input();
+    hand.join();
+    const long ticks = biostime(0, 0);
+    pc::power_off();
+    EXPECT_GE(ticks, 22);  // 23.7 in 1.3 s
+    EXPECT_LE(ticks, 30);
+    EXPECT_EQ(hooked, ticks);
 }
 
 }  // namespace

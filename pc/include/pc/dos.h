@@ -11,6 +11,11 @@
 //   disable(), enable()       processor interrupt flag off / on (enable when on: harmless)
 //   halt()                    wait for an interrupt: returns at once if one was delivered
 //                             since the previous halt returned, else sleeps until one is
+//   halt_for_input()          halt() that the clock's ticks do not end: it returns once
+//                             another interrupt ran (a byte, a key). The ticks go on
+//                             meanwhile and their handlers run, in order and all of
+//                             them, when it wakes: for a wait that only input can end
+//                             (the processor sleeps through the ticks)
 //   getvect(n), setvect(n, h) interrupt vector table; entries start as the PC's own
 //                             harmless handlers
 //   inportb(p), outportb(p,v) I/O ports: 8250 UARTs at 0x3F8 (COM1, line 4, vector 0x0C)
@@ -72,6 +77,7 @@ typedef void (*vector_t)(void);
 void disable(void);
 void enable(void);
 void halt(void);
+void halt_for_input(void);
 vector_t getvect(int interruptno);
 void setvect(int interruptno, vector_t handler);
 
