@@ -98,15 +98,18 @@ SerialLine* Uart8250::line() {
 uint8_t Uart8250::read_port(uint16_t port) {
     line();
     uint8_t value = 0;
+    bool sources_changed = false;  // a read that clears what may interrupt
     switch (static_cast<uint16_t>(port - base_) & 7) {
         case rbr_thr_dll:
             value = (lcr_ & lcr_dlab) ? dll_ : read_rbr();
+            sources_changed = true;
             break;
         case ier_dlm:
             value = (lcr_ & lcr_dlab) ? dlm_ : ier_;
             break;
         case iir:
             value = read_iir();
+            sources_changed = true;
             break;
         case lcr:
             value = lcr_;
@@ -117,17 +120,19 @@ uint8_t Uart8250::read_port(uint16_t port) {
         case lsr:
             lsr_ = static_cast<uint8_t>((lsr_ & ~(lsr_thre | lsr_temt)) | transmitter_status());
             value = lsr_;
+            sources_changed = (lsr_ & lsr_errors) != 0;
             lsr_ &= static_cast<uint8_t>(~lsr_errors);
             break;
         case msr:
             value = msr_;
+            sources_changed = (msr_ & msr_deltas) != 0;
             msr_ &= static_cast<uint8_t>(~msr_deltas);
             break;
         case scr:
             value = scr_;
             break;
     }
-    update_irq();
+    if (sources_changed) update_irq();
     return value;
 }
 
