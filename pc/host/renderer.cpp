@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "pc/host/cp437.h"
 
@@ -122,6 +123,9 @@ void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
 // are drawn again where that takes fewer bytes than moving over them.
 void Renderer::draw_row(std::string& out, int row, const Cell* want, bool whole) {
     Cell* shown = &shown_[static_cast<size_t>(row * kColumns)];
+    // Most rows of a frame are as shown: one comparison of the row's bytes.
+    static_assert(sizeof(Cell) == 2, "a cell is its two bytes");
+    if (!whole && std::memcmp(want, shown, kColumns * sizeof(Cell)) == 0) return;
     for (int column = 0; column < kColumns; ++column) {
         if (!whole && want[column] == shown[column]) continue;
         if (at_row_ == row && at_column_ >= 0 && at_column_ < column) {
