@@ -6,6 +6,7 @@
 #include "pc/console_stdio.h"
 #include "pc/host/user_terminal.h"
 #include "pc/keyboard.h"
+#include "pc/video/text_screen.h"
 
 namespace pc {
 namespace {
@@ -22,9 +23,10 @@ void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
-        host::user_terminal::start({cpu::attention, keyboard::from_terminal,
-                                    keyboard::escape_pending, keyboard::escape_timeout,
-                                    console_stdio::sync});
+        host::user_terminal::start(
+            {cpu::attention, keyboard::from_terminal, keyboard::escape_pending,
+             keyboard::escape_timeout, console_stdio::sync},
+            video::text_screen(), config.names.program);
         cpu::add_poll(host::user_terminal::poll);
         console::set_display({host::user_terminal::flush_if_due, host::user_terminal::flush,
                               host::user_terminal::bell, host::user_terminal::notice,

@@ -37,12 +37,11 @@ std::string root(const char* name, const char* otherwise) {
 
 Config Config::from_environment() {
     Config config;
-    if (const char* device = std::getenv("ORBITA_COM1"); device && *device) {
-        config.com1_device = device;
-    }
-    if (const char* device = std::getenv("ORBITA_COM2"); device && *device) {
-        config.com2_device = device;
-    }
+    // The names the devices' messages give (ORBITA_COM1, ORBITA_COM2).
+    const std::string com1 = variable((config.names.variable_prefix + "COM1").c_str());
+    const std::string com2 = variable((config.names.variable_prefix + "COM2").c_str());
+    if (!com1.empty()) config.com1_device = com1;
+    if (!com2.empty()) config.com2_device = com2;
     if (!wired[0].empty()) config.com1_device = wired[0];
     if (!wired[1].empty()) config.com2_device = wired[1];
     if (const char* no = std::getenv("ORBITA_NO_RECONNECT"); no && *no) config.reconnect = false;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/names.h"
+
 namespace pc {
 
 enum class ConsoleKind {
@@ -42,6 +44,9 @@ struct Config {
     // A serial device that goes away may be waited for (where the program allows
     // it); false, from ORBITA_NO_RECONNECT set and not empty, ends the program instead.
     bool reconnect = true;
+    // How the PC's messages name the program and its variables (the devices' is
+    // <prefix>COM1, read below).
+    host::Names names{"orbita", "ORBITA_"};
 
     static Config from_environment();
 };

@@ -53,6 +53,7 @@ struct Losses {
     bool waits() const { return reconnect && may_wait; }
 };
 Losses losses;
+host::Names names;  // the configuration's, for the devices' messages
 
 // A lost device ends the program at the program's next serial operation.
 void end_if_lost(const Port& port) {
@@ -97,10 +98,15 @@ class WaitingPort final : public bus::PortDevice {
 
 std::array<Port, 2> ports{{{"COM1", 0x3F8, irq::com1_line}, {"COM2", 0x2F8, irq::com2_line}}};
 
-chips::SerialLine* connect(Port& port) {
-    if (port.attached) return port.attached;
+// The far side, at the format the UART holds.
+chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
+    if (port.attached) {
+        port.attached->set_format(format);
+        return port.attached;
+    }
     try {
-        port.tty = std::make_unique<host::TtyLine>(port.device, port.name, &cpu::attention);
+        port.tty =
+            std::make_unique<host::TtyLine>(port.device, port.name, names, format, &cpu::attention);
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }
@@ -163,12 +169,14 @@ void install_serial(const Config& config) {
     ports[1].device = config.com2_device;
     losses = Losses{};
     losses.reconnect = config.reconnect;
+    names = config.names;
     for (Port& port : ports) {
         port.attached = nullptr;
         port.lost = port.deferred = port.waiting = false;
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
-            port.base, chips::InterruptLine{&irq::drive, line}, [&port] { return connect(port); });
+            port.base, chips::InterruptLine{&irq::drive, line},
+            [&port](const chips::LineSettings& format) { return connect(port, format); });
         if (config.paced_line) port.uart->set_clock(&WaitingPort::now);
         port.registers = std::make_unique<WaitingPort>(*port.uart, port.base, port);
         bus::claim_ports(port.base, static_cast<uint16_t>(port.base + 7), port.registers.get());

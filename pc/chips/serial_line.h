@@ -39,7 +39,8 @@ class SerialLine {
     virtual ~SerialLine() = default;
     virtual void send(uint8_t byte) = 0;
     virtual std::optional<Received> receive() = 0;
-    // Given when the program changes the format, and once at the first setting.
+    // Given when the program changes the format; the line starts at the one it was
+    // connected at (Uart8250's Connect).
     virtual void set_format(const LineSettings& settings) = 0;
     virtual void set_modem_control(bool dtr, bool rts) = 0;
 };

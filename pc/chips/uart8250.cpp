@@ -90,8 +90,15 @@ Uart8250::Uart8250(uint16_t base, InterruptLine irq, Connect connect)
     msr_ = modem_inputs();
 }
 
+// The far side, opened at the format the registers hold: at the first access, that
+// of a reset (the latch at 12, LCR 0: 9600 baud, five data bits), which is what the
+// chip would put on the wire if the program sent before setting it.
 SerialLine* Uart8250::line() {
-    if (!line_ && connect_) line_ = connect_();
+    if (!line_ && connect_) {
+        const LineSettings format = settings();
+        line_ = connect_(format);
+        if (line_) told_format_ = format;
+    }
     return line_;
 }
 

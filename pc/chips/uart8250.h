@@ -17,7 +17,9 @@
 // loopback mode disconnects it (OUT2 is looped back instead).
 //
 //   Uart8250(base, irq, connect)  connect opens the far side at the first access
-//                                 to the UART's ports (it may end the program)
+//                                 to the UART's ports (it may end the program),
+//                                 given the format the registers hold then: the
+//                                 line starts at it and is told only its changes
 //   read_port/write_port          the registers; program thread only
 //   poll()                        program thread: load a waiting byte into an empty
 //                                 receive buffer, drive the interrupt line
@@ -39,7 +41,7 @@ namespace pc::chips {
 
 class Uart8250 final : public bus::PortDevice {
   public:
-    using Connect = std::function<SerialLine*()>;
+    using Connect = std::function<SerialLine*(const LineSettings& format)>;
     using Clock = std::function<std::chrono::nanoseconds()>;
 
     Uart8250(uint16_t base, InterruptLine irq, Connect connect);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#ifdef ORBITA_HAVE_PNG
+#ifdef PC_HAVE_PNG
 #include <png.h>
 #endif
 
@@ -30,7 +30,7 @@ bool read_lines(const std::string& path, const std::function<bool(const std::str
     return true;
 }
 
-#ifdef ORBITA_HAVE_PNG
+#ifdef PC_HAVE_PNG
 
 std::string write_png(const std::string& path, int width, int height,
                       const std::function<void(int, uint8_t*)>& row) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "pc/host/cp437.h"
 
@@ -21,9 +22,11 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr const char* kClear = "\x1b[0m\x1b[H\x1b[2J";
 constexpr unsigned kMostBells = 3;  // a burst of BELs rings a few times, not hundreds
 
-// Written in code page 437 and sent through the glyph table, as the screen is.
-constexpr const char* kTooSmall =
-    "El terminal es demasiado peque\xA4o: orbita necesita 80 x 24 y ahora mide %d x %d. "
+// Written in code page 437 and sent through the glyph table, as the screen is: the
+// program's name, then the sizes.
+constexpr const char* kTooSmall = "El terminal es demasiado peque\xA4o: %s";
+constexpr const char* kTooSmallSizes =
+    " necesita 80 x 24 y ahora mide %d x %d. "
     "Agr\xA0ndelo, por favor.";
 
 size_t digits(int n) {
@@ -35,6 +38,8 @@ void append_cp437(std::string& out, const char* text) {
 }
 
 }  // namespace
+
+Renderer::Renderer(std::string program) : program_(std::move(program)) {}
 
 void Renderer::resize(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
@@ -212,7 +217,9 @@ std::string Renderer::frame(video::TextScreen& screen) {
         if (!message_shown_) {
             out = kClear;
             char text[200];
-            std::snprintf(text, sizeof text, kTooSmall, columns_, rows_);
+            std::snprintf(text, sizeof text, kTooSmall, program_.c_str());
+            append_cp437(out, text);
+            std::snprintf(text, sizeof text, kTooSmallSizes, columns_, rows_);
             append_cp437(out, text);
             message_shown_ = true;
             whole_ = true;

@@ -10,7 +10,8 @@
 // The screen is drawn at the terminal's top-left. A terminal of 24 rows shows 24 of
 // the 25: the view follows the cursor's row (in the terminal, the bottom rows once
 // the text reaches them). A terminal smaller than 80 x 24 gets a message naming
-// both sizes instead, and a whole redraw once it is large enough.
+// both sizes instead (and the program's name, given at construction), and a whole
+// redraw once it is large enough.
 //
 // Where the model scrolled whole (the 80 x 25 screen, not a narrower window), the
 // terminal is scrolled too, by line feeds at the bottom of the view, instead of
@@ -41,6 +42,8 @@ class Renderer {
   public:
     static constexpr int kLeastRows = video::kRows - 1;
     static constexpr uint8_t kStatusAttribute = 0x70;  // black on grey
+
+    explicit Renderer(std::string program);  // the program's name, as its messages give it
 
     // The terminal's size; a change redraws whole at the next frame.
     void resize(int columns, int rows);
@@ -107,6 +110,7 @@ class Renderer {
     bool status_over_screen_ = false;
     bool status_changed_ = false;
     std::string status_drawn_;  // on the row under the screen
+    std::string program_;
 };
 
 }  // namespace pc::host

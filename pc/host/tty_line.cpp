@@ -7,9 +7,10 @@
 // - HUPCL is cleared: the PC left DTR and RTS as the program set them when it
 //   ended, and closing the device must not drop them.
 // - TIOCEXCL keeps out other opens, but not root's; flock(LOCK_EX | LOCK_NB) is
-//   what refuses a second orbita run as root. TIOCNXCL before close.
+//   what refuses a second instance run as root. TIOCNXCL before close.
 // - A pty has no modem lines: TIOCMBIS/TIOCMBIC fail with ENOTTY or EINVAL and are
-//   ignored. A pty accepts any speed and ignores it.
+//   ignored. A pty accepts any speed and ignores it, and keeps eight data bits and
+//   no parity whatever it is given.
 // - The device going away shows as POLLHUP/POLLERR (reported by poll() even for an
 //   fd polled for nothing, so it is seen while reading is paused), as read()
 //   failing with EIO (a pty whose master was closed, a USB adapter pulled), or as
@@ -120,15 +121,43 @@ std::string owner_group(const std::string& device) {
 
 void tolerate(int) {}  // failures of the host that do not matter (modem lines on a pty)
 
+// The UART's format into a tty's settings: size, stop bits, parity, speed.
+void put_format(termios& settings, const chips::LineSettings& format) {
+    constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+    settings.c_cflag |= sizes[std::clamp(format.data_bits, 5, 8) - 5];
+    if (format.stop_bits > 1) settings.c_cflag |= CSTOPB;
+    switch (format.parity) {
+        case chips::Parity::none:
+            break;
+        case chips::Parity::odd:
+            settings.c_cflag |= PARENB | PARODD;
+            break;
+        case chips::Parity::even:
+            settings.c_cflag |= PARENB;
+            break;
+        case chips::Parity::mark:
+            settings.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case chips::Parity::space:
+            settings.c_cflag |= PARENB | CMSPAR;
+            break;
+    }
+    const speed_t speed = nearest_speed(format.bits_per_second).code;
+    ::cfsetispeed(&settings, speed);
+    ::cfsetospeed(&settings, speed);
+}
+
 }  // namespace
 
 uint32_t standard_speed(uint32_t bits_per_second) {
     return nearest_speed(bits_per_second).bits_per_second;
 }
 
-std::string open_error_message(const std::string& port, const std::string& device, int error,
-                               const std::string& group) {
-    std::string text = "orbita: no se puede abrir " + port + " (" + device + "): " + reason(error);
+std::string open_error_message(const Names& names, const std::string& port,
+                               const std::string& device, int error, const std::string& group) {
+    std::string text =
+        names.program + ": no se puede abrir " + port + " (" + device + "): " + reason(error);
     switch (error) {
         case EACCES:
         case EPERM:
@@ -140,28 +169,33 @@ std::string open_error_message(const std::string& port, const std::string& devic
             return text + ". Cierre ese programa y vuelva a intentarlo.";
         case ENOENT:
         case ENXIO:
-        case ENODEV:
-            return text + ". Indique el dispositivo con ORBITA_" + port + ", p. ej. ORBITA_" +
-                   port + "=/dev/ttyUSB0.";
+        case ENODEV: {
+            const std::string variable = names.variable_prefix + port;
+            return text + ". Indique el dispositivo con " + variable + ", p. ej. " + variable +
+                   "=/dev/ttyUSB0.";
+        }
         default:
             return text + ".";
     }
 }
 
-std::string gone_message(const std::string& port, const std::string& device, int error) {
-    return "orbita: se ha perdido " + port + " (" + device + "): " + reason(error) +
+std::string gone_message(const Names& names, const std::string& port, const std::string& device,
+                         int error) {
+    return names.program + ": se ha perdido " + port + " (" + device + "): " + reason(error) +
            " (\u00bfse ha desconectado el cable o el adaptador?).";
 }
 
-TtyLine::TtyLine(const std::string& device, const std::string& port,
-                 std::function<void()> on_failure)
+TtyLine::TtyLine(const std::string& device, const std::string& port, const Names& names,
+                 const chips::LineSettings& format, std::function<void()> on_failure)
     : device_(device),
       port_(port),
+      names_(names),
       on_failure_(std::move(on_failure)),
+      format_(format),
       queue_(new uint8_t[queue_bytes]) {
     const int error = open_device();
     if (error != 0)
-        throw OpenError(open_error_message(port_, device_, error, owner_group(device_)));
+        throw OpenError(open_error_message(names_, port_, device_, error, owner_group(device_)));
 }
 
 namespace {
@@ -195,9 +229,9 @@ int TtyLine::open_device() {
     settings.c_iflag &= ~(IXON | IXOFF | IXANY);
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
-    ::cfsetispeed(&settings, B9600);
-    ::cfsetospeed(&settings, B9600);
+    put_format(settings, format_);
     if (::tcsetattr(fd_, TCSANOW, &settings) != 0) return refuse(errno);
+    tolerate(::ioctl(fd_, format_.break_on ? TIOCSBRK : TIOCCBRK));
     ::tcflush(fd_, TCIFLUSH);
     events::watch(fd_, paused_ ? 0 : POLLIN, [this](short revents) { on_ready(revents); });
     return 0;
@@ -219,8 +253,7 @@ void TtyLine::release() {
 bool TtyLine::reopen() {
     if (!failure()) return true;
     release();
-    if (open_device() != 0) return false;
-    if (format_) set_format(*format_);
+    if (open_device() != 0) return false;  // at the format last set
     if (modem_control_) set_modem_control(modem_control_->first, modem_control_->second);
     failure_.reset();
     return true;
@@ -268,7 +301,7 @@ void TtyLine::read_device() {
 
 void TtyLine::fail(int error) {
     if (failure_) return;
-    failure_ = gone_message(port_, device_, error);
+    failure_ = gone_message(names_, port_, device_, error);
     if (on_failure_) on_failure_();
 }
 
@@ -325,29 +358,7 @@ void TtyLine::set_format(const chips::LineSettings& format) {
     format_ = format;
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return;
-    constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-    settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
-    settings.c_cflag |= sizes[std::clamp(format.data_bits, 5, 8) - 5];
-    if (format.stop_bits > 1) settings.c_cflag |= CSTOPB;
-    switch (format.parity) {
-        case chips::Parity::none:
-            break;
-        case chips::Parity::odd:
-            settings.c_cflag |= PARENB | PARODD;
-            break;
-        case chips::Parity::even:
-            settings.c_cflag |= PARENB;
-            break;
-        case chips::Parity::mark:
-            settings.c_cflag |= PARENB | CMSPAR | PARODD;
-            break;
-        case chips::Parity::space:
-            settings.c_cflag |= PARENB | CMSPAR;
-            break;
-    }
-    const speed_t speed = nearest_speed(format.bits_per_second).code;
-    ::cfsetispeed(&settings, speed);
-    ::cfsetospeed(&settings, speed);
+    put_format(settings, format);
     tolerate(::tcsetattr(fd_, TCSANOW, &settings));
     tolerate(::ioctl(fd_, format.break_on ? TIOCSBRK : TIOCCBRK));
 }

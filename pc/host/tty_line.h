@@ -2,8 +2,9 @@
 // of one of the PC's UARTs.
 //
 // Principles of operation: the device is opened at construction, held exclusively
-// (TIOCEXCL and an flock, so that a second orbita is refused even when run by
-// root), put in raw mode at 9600 8N1 without flow control, and read into a
+// (TIOCEXCL and an flock, so that a second instance of the program is refused even
+// when run by root), put in raw mode without flow control at the format the UART
+// holds when it is opened (its registers as they are then), and read into a
 // queue of its own as the bytes come, whether or not the UART takes
 // them: a line without flow control does not wait, and the kernel holds little
 // (a tty's read buffer is 4 KiB, about 4 s at 9600 baud), so what the program does
@@ -14,8 +15,10 @@
 // came into the queue, and a write that waits for the device to drain reads too.
 // Everything runs on the program's thread.
 //
-//   TtyLine(device, port, on_failure)  opens; throws OpenError with the user's
-//                          message; on_failure runs when the device goes away
+//   TtyLine(device, port, names, format, on_failure)  opens at format; throws
+//                          OpenError with the user's message (names: how it names
+//                          the program and the port's variable); on_failure runs
+//                          when the device goes away
 //   send, receive, set_format, set_modem_control   the SerialLine side (program thread)
 //   failure()              program thread: the message once the device went away
 //                          (read error, hang-up, end of file, failed write); bytes
@@ -44,6 +47,7 @@
 #include <utility>
 
 #include "pc/chips/serial_line.h"
+#include "pc/host/names.h"
 
 namespace pc::host {
 
@@ -55,8 +59,8 @@ class TtyLine final : public chips::SerialLine {
 
     static constexpr size_t queue_bytes = size_t{256} << 10;  // 273 s at 960 B/s
 
-    TtyLine(const std::string& device, const std::string& port,
-            std::function<void()> on_failure = {});
+    TtyLine(const std::string& device, const std::string& port, const Names& names,
+            const chips::LineSettings& format, std::function<void()> on_failure = {});
     ~TtyLine() override;
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
@@ -78,12 +82,13 @@ class TtyLine final : public chips::SerialLine {
 
     std::string device_;
     std::string port_;
+    Names names_;
     std::function<void()> on_failure_;
     int fd_ = -1;
     std::optional<dev_t> opened_pty_;  // the device number of the pty open, if it is one
     std::optional<dev_t> lost_pty_;    // that of the pty lost: never opened again
     // What the UART set last (program thread), given again to a device opened anew.
-    std::optional<chips::LineSettings> format_;
+    chips::LineSettings format_;
     std::optional<std::pair<bool, bool>> modem_control_;
 
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
@@ -94,9 +99,10 @@ class TtyLine final : public chips::SerialLine {
 };
 
 uint32_t standard_speed(uint32_t bits_per_second);
-std::string open_error_message(const std::string& port, const std::string& device, int error,
-                               const std::string& group);
-std::string gone_message(const std::string& port, const std::string& device, int error);
+std::string open_error_message(const Names& names, const std::string& port,
+                               const std::string& device, int error, const std::string& group);
+std::string gone_message(const Names& names, const std::string& port, const std::string& device,
+                         int error);
 
 }  // namespace pc::host
 

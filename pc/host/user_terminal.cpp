@@ -38,7 +38,6 @@
 #include "pc/host/cp437.h"
 #include "pc/host/events.h"
 #include "pc/host/renderer.h"
-#include "pc/video/text_screen.h"
 
 namespace pc::host::user_terminal {
 namespace {
@@ -77,7 +76,8 @@ Hooks hooks;
 struct Terminal {
     bool running = false;
     bool output_failed = false;
-    Renderer renderer;
+    Renderer renderer{""};
+    video::TextScreen* screen = nullptr;    // what is drawn, while running
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_watched[3]{};  // SIGWINCH, SIGTSTP, SIGCONT
@@ -230,11 +230,12 @@ void stop_at_exit() {
 
 }  // namespace
 
-void start(Hooks given) {
+void start(Hooks given, video::TextScreen& screen, const std::string& program) {
     if (terminal.running) return;
     hooks = std::move(given);
     terminal.output_failed = false;
-    terminal.renderer = Renderer{};
+    terminal.renderer = Renderer{program};
+    terminal.screen = &screen;
     quit_signal.store(0);
     resized.store(false);
     suspend_asked.store(false);
@@ -323,7 +324,7 @@ void flush() {
     if (!terminal.running) return;
     if (hooks.before_draw) hooks.before_draw();
     terminal.last_flush = coarse_now();
-    const std::string bytes = terminal.renderer.frame(video::text_screen());
+    const std::string bytes = terminal.renderer.frame(*terminal.screen);
     if (!bytes.empty()) write_all(bytes);
 }
 

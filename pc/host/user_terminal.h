@@ -29,6 +29,10 @@
 #include <string>
 #include <string_view>
 
+namespace pc::video {
+struct TextScreen;
+}
+
 namespace pc::host::user_terminal {
 
 // What the machine hands the terminal: how to wake the processor (any thread and
@@ -43,7 +47,9 @@ struct Hooks {
     void (*before_draw)() = nullptr;
 };
 
-void start(Hooks hooks);
+// The screen drawn (the machine's, kept while the terminal runs) and the program's
+// name for the renderer's messages.
+void start(Hooks hooks, video::TextScreen& screen, const std::string& program);
 // Program thread, from a poll of the machine: what the signals asked (the end of the
 // program, a stop, a redraw).
 void poll();

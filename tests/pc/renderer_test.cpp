@@ -156,7 +156,7 @@ void put(TextScreen& screen, int column, int row, uint8_t character, uint8_t att
 
 TEST(RendererTest, TheFirstFrameClearsAndDrawsEverythingLaterOnlyChanges) {
     TextScreen screen;
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     const std::string first = renderer.frame(screen);
     EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
     EXPECT_GE(first.size(), 80u * 25u);
@@ -184,7 +184,7 @@ TEST(RendererTest, PcColoursAreNotAnsiColours) {
     };
     for (const Row& row : rows) {
         TextScreen screen;
-        Renderer renderer;
+        Renderer renderer{"orbita"};
         put(screen, 0, 0, 'A', row.attribute);
         EXPECT_NE(renderer.frame(screen).find(std::string(row.sgr) + "A"), std::string::npos)
             << int(row.attribute);
@@ -193,7 +193,7 @@ TEST(RendererTest, PcColoursAreNotAnsiColours) {
 
 TEST(RendererTest, TheModelsBytesNeverGoRaw) {
     TextScreen screen;
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     const uint8_t controls[] = {0x00, 0x07, 0x08, 0x0A, 0x0D, 0x1B, 0x7F, 0x9B};
     int column = 0;
     for (const uint8_t c : controls) put(screen, column++, 0, c, 0x07);
@@ -212,7 +212,7 @@ TEST(RendererTest, TheModelsBytesNeverGoRaw) {
 
 TEST(RendererTest, TheCursorIsPlacedShownAndHidden) {
     TextScreen screen;
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     (void)renderer.frame(screen);
     screen.cursor_column = 5;
     screen.cursor_row = 13;
@@ -229,12 +229,11 @@ TEST(RendererTest, TheCursorIsPlacedShownAndHidden) {
 TEST(RendererTest, ASmallTerminalGetsTheMessageAndAWholeRedrawWhenLargeEnough) {
     TextScreen screen;
     put(screen, 0, 0, 0xC9, 0x07);
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     renderer.resize(70, 20);
     const std::string message = renderer.frame(screen);
-    EXPECT_NE(message.find("80 x 24"), std::string::npos);
-    EXPECT_NE(message.find("70 x 20"), std::string::npos);
-    EXPECT_NE(message.find("peque\xc3\xb1o"), std::string::npos);
+    EXPECT_NE(message.find("peque\xc3\xb1o: orbita necesita 80 x 24 y ahora mide 70 x 20."),
+              std::string::npos);
     EXPECT_EQ(message.find("\xe2\x95\x94"), std::string::npos);  // no screen drawn
     put(screen, 1, 0, 'x', 0x07);
     EXPECT_EQ(renderer.frame(screen), "");  // said once per size
@@ -250,7 +249,7 @@ TEST(RendererTest, ASmallTerminalGetsTheMessageAndAWholeRedrawWhenLargeEnough) {
 
 TEST(RendererTest, BellsGoWithTheNextFrameAFewAtMost) {
     TextScreen screen;
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     (void)renderer.frame(screen);
     renderer.bell();
     EXPECT_EQ(renderer.frame(screen), "\a");
@@ -260,7 +259,7 @@ TEST(RendererTest, BellsGoWithTheNextFrameAFewAtMost) {
 }
 
 TEST(RendererTest, TheEndLeavesTheDrawingAndPutsTheCursorBelow) {
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[25;1H\r\n\x1b[?25h");
     TextScreen screen;
     renderer.resize(80, 24);
@@ -303,7 +302,7 @@ TEST_F(ScrollTest, RowsThatScrollOffGoIntoTheTerminalsHistoryWholeAndInOrder) {
     for (const int rows : {25, 24, 30}) {
         SCOPED_TRACE(rows);
         pc::video::clear_for_mode(3);
-        Renderer renderer;
+        Renderer renderer{"orbita"};
         renderer.resize(80, rows);
         Terminal terminal(80, rows);
         frame(renderer, terminal);
@@ -327,7 +326,7 @@ TEST_F(ScrollTest, RowsThatScrollOffGoIntoTheTerminalsHistoryWholeAndInOrder) {
 // Between two frames more rows than the view holds: that frame is drawn by its
 // differences (the history does not get them), the next ones scroll again.
 TEST_F(ScrollTest, AFloodFasterThanTheScreenIsLeftOutOfTheHistory) {
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     Terminal terminal(80, 25);
     int line = 0;
     while (line < 30) print(line++);
@@ -344,7 +343,7 @@ TEST_F(ScrollTest, AFloodFasterThanTheScreenIsLeftOutOfTheHistory) {
 }
 
 TEST_F(ScrollTest, AScrolledLineCostsTheLineFeedAndTheNewRowOnly) {
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     Terminal terminal(80, 25);
     for (int line = 0; line < 30; ++line) print(line);
     frame(renderer, terminal);
@@ -354,7 +353,7 @@ TEST_F(ScrollTest, AScrolledLineCostsTheLineFeedAndTheNewRowOnly) {
 }
 
 TEST_F(ScrollTest, TwentyFourRowsShowTheCursorsRowAndTheRowsNearIt) {
-    Renderer renderer;
+    Renderer renderer{"orbita"};
     renderer.resize(80, 24);
     Terminal terminal(80, 24);
     pc::console::write_stdout("title\n");
@@ -378,7 +377,7 @@ TEST_F(ScrollTest, TheStatusIsOutsideThePcsScreenAndNeverInTheHistory) {
     for (const int rows : {25, 30}) {
         SCOPED_TRACE(rows);
         pc::video::clear_for_mode(3);
-        Renderer renderer;
+        Renderer renderer{"orbita"};
         renderer.resize(80, rows);
         Terminal terminal(80, rows);
         for (int line = 0; line < 30; ++line) print(line);

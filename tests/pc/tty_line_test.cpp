@@ -25,13 +25,15 @@ namespace {
 
 using ::testing::HasSubstr;
 
+const pc::host::Names kNames = pc::Config{}.names;  // the program's own
+
 class TtyLineTest : public prueba::Maquina {
   protected:
     prueba::Pty pty{false};  // closing the master is a hang-up
 };
 
 TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
-    pc::host::TtyLine line(pty.device(), "COM1");
+    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
     line.set_format({});                 // 9600 8N1
     line.set_modem_control(true, true);  // a pty has no modem lines: tolerated
     for (int i = 0; i < 256; ++i) line.send(static_cast<uint8_t>(i));
@@ -59,10 +61,24 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
     EXPECT_FALSE(line.failure());
 }
 
+// The device is at the UART's format from its opening, before any change is told
+// (a pty keeps eight bits and no parity: the speed and stop bits show it).
+TEST_F(TtyLineTest, TheDeviceIsOpenedAtTheFormatItIsGiven) {
+    pc::chips::LineSettings format;
+    format.bits_per_second = 1200;
+    format.stop_bits = 2;
+    prueba::Pty held;  // its slave kept open: read while the line holds the device
+    pc::host::TtyLine line(held.device(), "COM1", kNames, format);
+    const termios settings = held.settings();
+    EXPECT_EQ(::cfgetospeed(&settings), B1200);
+    EXPECT_EQ(settings.c_cflag & (CSIZE | CSTOPB), CS8 | CSTOPB);
+    EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), 0u) << "raw";
+}
+
 TEST_F(TtyLineTest, ASecondOpenIsRefusedWhileTheFirstHoldsTheDevice) {
-    pc::host::TtyLine first(pty.device(), "COM1");
+    pc::host::TtyLine first(pty.device(), "COM1", kNames, {});
     try {
-        pc::host::TtyLine second(pty.device(), "COM2");
+        pc::host::TtyLine second(pty.device(), "COM2", kNames, {});
         FAIL() << "opened twice";
     } catch (const pc::host::TtyLine::OpenError& error) {
         EXPECT_THAT(error.what(), HasSubstr("COM2 (" + pty.device() + ")"));
@@ -72,21 +88,21 @@ TEST_F(TtyLineTest, ASecondOpenIsRefusedWhileTheFirstHoldsTheDevice) {
 
 TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessage) {
     try {
-        pc::host::TtyLine line("/dev/orbita-no-such-tty", "COM1");
+        pc::host::TtyLine line("/dev/orbita-no-such-tty", "COM1", kNames, {});
         FAIL() << "opened a missing device";
     } catch (const pc::host::TtyLine::OpenError& error) {
-        EXPECT_THAT(error.what(),
-                    HasSubstr("COM1 (/dev/orbita-no-such-tty): el dispositivo no existe"));
-        EXPECT_THAT(error.what(), HasSubstr("ORBITA_COM1="));
+        EXPECT_THAT(error.what(), HasSubstr("orbita: no se puede abrir COM1 "
+                                            "(/dev/orbita-no-such-tty): el dispositivo no existe"));
+        EXPECT_THAT(error.what(), HasSubstr("con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."));
     }
 }
 
 TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
-    pc::host::TtyLine line(pty.device(), "COM1");
+    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
     pty.hang_up();
     std::optional<std::string> failure;
     pc::cpu::wait_until([&] { return (failure = line.failure()).has_value(); });
-    EXPECT_THAT(*failure, HasSubstr("se ha perdido COM1 (" + pty.device() + ")"));
+    EXPECT_THAT(*failure, HasSubstr("orbita: se ha perdido COM1 (" + pty.device() + ")"));
     line.send(0x41);  // writes after the loss are dropped quietly
 }
 
@@ -96,7 +112,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     const std::string link = ::testing::TempDir() + "orbita-tty-" + std::to_string(getpid());
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
-    pc::host::TtyLine line(link, "COM1");
+    pc::host::TtyLine line(link, "COM1", kNames, {});
     pc::chips::LineSettings format;
     format.bits_per_second = 19200;
     format.stop_bits = 2;  // a pty keeps no parity
@@ -133,7 +149,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
 // A pty lost is gone for good: the kernel gives its number to the next pty made, which
 // may be another program's terminal. The device under that number is left alone.
 TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
-    pc::host::TtyLine line(pty.device(), "COM1");
+    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
     const std::string number = pty.device();
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.failure().has_value(); });
@@ -148,7 +164,7 @@ TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
 
 TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {
     const std::string text =
-        pc::host::open_error_message("COM1", "/dev/ttyUSB0", EACCES, "dialout");
+        pc::host::open_error_message(kNames, "COM1", "/dev/ttyUSB0", EACCES, "dialout");
     EXPECT_THAT(text, HasSubstr("COM1 (/dev/ttyUSB0): permiso denegado"));
     EXPECT_THAT(text, HasSubstr("sudo usermod -aG dialout $USER"));
     EXPECT_THAT(text, HasSubstr("vuelva a iniciar la sesi\u00f3n"));

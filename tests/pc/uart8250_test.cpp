@@ -3,6 +3,7 @@
 // interrupt and OUT2, line status, transmit, modem lines, loopback, IIR.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ class Uart8250Table : public ::testing::TestWithParam<Case> {
     std::vector<bool> levels;  // every change of the interrupt output
     const bool recording = (recorded_levels = &levels, true);
     int connects = 0;
-    pc::chips::Uart8250 uart{base, {&record_level, 4}, [this] {
+    pc::chips::Uart8250 uart{base, {&record_level, 4}, [this](const pc::chips::LineSettings&) {
                                  ++connects;
                                  return &line;
                              }};
@@ -167,7 +168,7 @@ TEST(Uart8250Pacing, EachByteTakesItsTimeOnTheWireAtTheProgrammedRate) {
         SCOPED_TRACE(std::to_string(f.divisor) + "/" + std::to_string(f.lcr));
         std::chrono::nanoseconds now{5'000'000};
         pc::serial::InProcessLine line;
-        pc::chips::Uart8250 uart{base, {}, [&] { return &line; }};
+        pc::chips::Uart8250 uart{base, {}, [&](const pc::chips::LineSettings&) { return &line; }};
         uart.set_clock([&] { return now; });
         uart.write_port(base + 3, 0x80);
         uart.write_port(base + 0, f.divisor);
@@ -210,7 +211,7 @@ TEST(Uart8250Format, TheLineIsToldTheFormatDecodedOncePerChange) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.divisor) + "/" + std::to_string(row.lcr));
         pc::serial::InProcessLine line;
-        pc::chips::Uart8250 uart{base, {}, [&] { return &line; }};
+        pc::chips::Uart8250 uart{base, {}, [&](const pc::chips::LineSettings&) { return &line; }};
         uart.write_port(base + 3, 0x80);
         uart.write_port(base + 0, static_cast<uint8_t>(row.divisor));
         uart.write_port(base + 1, static_cast<uint8_t>(row.divisor >> 8));
@@ -220,6 +221,27 @@ TEST(Uart8250Format, TheLineIsToldTheFormatDecodedOncePerChange) {
         uart.write_port(base + 3, row.lcr);
         EXPECT_EQ(line.format_changes, changes) << "the same format is not told again";
     }
+}
+
+// The line is connected at the format the registers hold at the first access (a
+// reset's: 9600 baud, five data bits) and told only what differs from it.
+TEST(Uart8250Format, TheLineIsConnectedAtTheRegistersFormat) {
+    using pc::chips::LineSettings;
+    using pc::chips::Parity;
+    pc::serial::InProcessLine line;
+    std::optional<LineSettings> connected;
+    pc::chips::Uart8250 uart{base, {}, [&](const LineSettings& format) {
+                                 connected = format;
+                                 return &line;
+                             }};
+    uart.write_port(base + 3, 0x80);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(*connected, (LineSettings{9600, 5, Parity::none, 1, false}));
+    uart.write_port(base + 3, 0x00);
+    EXPECT_EQ(line.format_changes, 0) << "the format it was connected at is not told";
+    uart.write_port(base + 3, 0x03);
+    EXPECT_EQ(line.format_changes, 1);
+    EXPECT_EQ(line.settings, (LineSettings{9600, 8, Parity::none, 1, false}));
 }
 
 }  // namespace
