@@ -35,9 +35,9 @@ struct Processor {
 
 Processor cpu;
 
-// What host threads touch: a flag, and whether the program's thread sleeps (then
-// the flag alone would not wake it). Each side stores its own before it loads the
-// other's, so either the sleeper sees the flag or the waker sees the sleeper.
+// What other threads and signal handlers touch: a flag, and whether the program's thread sleeps
+// (then the flag alone would not wake it). Each side stores its own before it loads the other's, so
+// either the sleeper sees the flag or the waker sees the sleeper.
 std::atomic<bool> wanted{false};
 std::atomic<bool> sleeping{false};
 

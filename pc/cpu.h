@@ -4,7 +4,7 @@
 // touched only there. The processor sleeps in one place (pc/host/events.h): the
 // serial devices and the user's terminal are read there, on this thread, and the
 // sleep ends at the next tick (set_timer); after every sleep the polls look. Other
-// threads (the signal watcher, tests typing keys, pushing bytes or ticking a manual
+// threads and signal handlers (tests typing keys, pushing bytes or ticking a manual
 // clock) never touch the chips: they call attention(), which wakes the sleep; at the
 // next PC operation service() runs every device's poll (which may raise interrupt
 // lines) and then delivers the interrupts the controller grants, each handler to

@@ -1,7 +1,7 @@
 // The families of devices the machine installs, each with its install/remove pair.
 // install runs on the program's thread after the cpu and the bus were reset; it
-// claims ports and memory, hooks polls and starts the family's host threads.
-// remove stops those threads and gives back what install took (the console gives
+// claims ports and memory, hooks polls and watches the family's host devices in the
+// processor's wait. remove gives back what install took (the console gives
 // the user's terminal back as it found it). Each is called once per power cycle.
 #ifndef PC_DEVICES_H
 #define PC_DEVICES_H

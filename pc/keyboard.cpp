@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t kDataPort = 0x60;
 
-// Shared between the host threads that type and the program's thread that reads.
+// Shared between the threads that type (a test's) and the program's thread.
 std::mutex mutex;
 host::KeyDecoder decoder;
 std::deque<uint8_t> buffer;

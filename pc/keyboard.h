@@ -1,7 +1,7 @@
 // The keyboard and the BIOS's key buffer.
 //
 // Principles of operation: what the user types reaches here as terminal bytes,
-// from the keyboard reader thread of the user's terminal or from a test's script
+// from the user's terminal (read in the program's wait) or from a test's script
 // (type_keys); the key decoder turns them into PC key bytes (an extended key is
 // two: 0 and its scan code), which wait in a generous buffer, so no key is lost
 // while the program is busy. Each arrival asks for the processor's attention; at
@@ -13,8 +13,9 @@
 //   type_keys(bytes)        any thread, once the machine is on (power-on empties the
 //                           buffer): the bytes as a terminal would send them; a
 //                           trailing Esc is a lone Esc (the script is all there is)
-//   from_terminal(bytes)    reader thread: the same, a trailing Esc may still begin a
-//                           sequence (escape_pending(), escape_timeout())
+//   from_terminal(bytes)    program thread, from the wait: the same, a trailing Esc
+//                           may still begin a sequence (escape_pending(),
+//                           escape_timeout())
 //   key_waiting(), read_key()  program thread: the buffer, as getch sees it
 //   take_key(key)           program thread: the first waiting ordinary key of that code
 //                           taken out of the buffer, the keys around it left in order;

@@ -10,7 +10,7 @@
 // An Esc alone and the start of a sequence look alike: while escape_pending(), the
 // reader waits a short time (about 30 ms) for more bytes and calls
 // escape_timeout() if none came, which gives the lone Esc. One owner at a time (the
-// keyboard serialises the reader thread and the test's script).
+// keyboard serialises the program's thread and a test's script).
 #ifndef PC_HOST_KEY_DECODER_H
 #define PC_HOST_KEY_DECODER_H
 

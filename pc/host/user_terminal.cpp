@@ -60,7 +60,7 @@ std::atomic<bool> settings_changed{false};
 std::atomic<bool> active{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free atomics");
 
-// Between the host threads and the program's thread.
+// Between the signal handlers and the program's thread.
 std::atomic<int> quit_signal{0};
 std::atomic<bool> resized{false};
 std::atomic<bool> suspend_asked{false};  // SIGTSTP came
