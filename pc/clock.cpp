@@ -81,8 +81,7 @@ void count_real_ticks() {
     const auto now = steady_clock::now();
     auto due = bios.start + tick_time(bios.next);
     if (now < due) return;
-    const std::chrono::seconds limit(cpu::slept_through_ticks() ? 3600 : 1);
-    cpu::clear_slept_through_ticks();
+    const std::chrono::seconds limit(cpu::take_slept_through_ticks() ? 3600 : 1);
     if (now - due > limit) {
         arrived.fetch_add(1, std::memory_order_relaxed);
         bios.start = now;

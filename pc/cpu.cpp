@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include "pc/host/events.h"
@@ -172,12 +173,8 @@ void wake_by(Time when) {
     cpu.wake_by = std::min(cpu.wake_by, when);
 }
 
-bool slept_through_ticks() {
-    return cpu.slept_through_ticks;
-}
-
-void clear_slept_through_ticks() {
-    cpu.slept_through_ticks = false;
+bool take_slept_through_ticks() {
+    return std::exchange(cpu.slept_through_ticks, false);
 }
 
 void wait_until(const std::function<bool()>& ready) {

@@ -19,8 +19,8 @@
 //                        delivered when something else wakes it
 //   wake_by(t)           program thread: a device needs its poll by t (a lost line's
 //                        next try); the next sleep ends there at the latest
-//   slept_through_ticks()  program thread: a sleep went past a tick on purpose since
-//                        the clock last caught up; clear_slept_through_ticks()
+//   take_slept_through_ticks()  program thread: a sleep went past a tick on purpose
+//                        since the clock last asked (and the answer is forgotten)
 //   wait_until(ready)    for PC operations that wait (getch, line input, delay):
 //                        sleeps and delivers until ready() holds
 //   attention()          any thread: something needs the processor; wakes a halt
@@ -57,8 +57,7 @@ void set_vector(int number, Handler handler);
 void halt();
 void halt_for_input();
 void wake_by(Time when);
-bool slept_through_ticks();
-void clear_slept_through_ticks();
+bool take_slept_through_ticks();
 void wait_until(const std::function<bool()>& ready);
 // The same, giving up at the deadline (delay() waits this way).
 void wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline);

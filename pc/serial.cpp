@@ -137,17 +137,15 @@ void look_at_line(Port& port) {
             port.waiting = true;
             console::notice(waiting_notice(port));
         }
-        if (Clock::now() < port.next_try) {
-            cpu::wake_by(port.next_try);  // a sleep through the ticks too
-            return;
+        if (Clock::now() >= port.next_try) {
+            if (port.tty->reopen()) {
+                port.lost = port.waiting = false;
+                console::notice("");
+                return;
+            }
+            port.next_try = Clock::now() + kRetryEvery;
         }
-        if (port.tty->reopen()) {
-            port.lost = port.waiting = false;
-            console::notice("");
-            return;
-        }
-        port.next_try = Clock::now() + kRetryEvery;
-        cpu::wake_by(port.next_try);
+        cpu::wake_by(port.next_try);  // a sleep through the ticks too
         return;
     }
     if (!port.deferred || cpu::halting()) fatal(port.lost_message);

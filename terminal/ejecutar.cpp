@@ -25,6 +25,13 @@ void abandona_monitor(void) {
     exit(1);
 }
 
+contador recibe_monitor(void) {
+    contador dato = recibe_atento();
+
+    if (dato == CORTADO) abandona_monitor();
+    return dato;
+}
+
 logico ejecuta(uint16_t direccion) {
     octeto alto = (octeto)(direccion >> 8);
     octeto bajo = (octeto)(direccion & 0xFF);
@@ -36,8 +43,7 @@ logico ejecuta(uint16_t direccion) {
     envia_rs232c(bajo);
     vacia_rs232c();
     envia_rs232c((octeto)(alto + bajo));
-    respuesta = recibe_atento();
-    if (respuesta == CORTADO) abandona_monitor();
+    respuesta = recibe_monitor();
     if (respuesta == 0x86) {
         terminal_eforth();
         return VERDADERO;
@@ -87,8 +93,7 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     vacia_rs232c();
     envia_rs232c(suma & 0xFF);
 
-    respuesta = recibe_atento();
-    if (respuesta == CORTADO) abandona_monitor();
+    respuesta = recibe_monitor();
     if (respuesta == 0x83) {
         printf("\n\rLa transmision del programa fue correcta.\n\n\r");
         estado("carga correcta: %u bytes", (unsigned)n);

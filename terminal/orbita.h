@@ -33,6 +33,9 @@ void envia_binario(const char* fichero, uint16_t direccion);
 logico ejecuta_eforth(void);
 // Control-S typed during a monitor command: the message, the link closed, status 1.
 void abandona_monitor(void);
+// A byte of the monitor's answer, 0 to 255, or SIN_RESPUESTA after the receive
+// time-out; Control-S typed meanwhile ends the program as abandona_monitor does.
+contador recibe_monitor(void);
 
 // Control-S: a waiting one is taken out of the keyboard buffer (VERDADERO), the other
 // keys stay. recibe_atento: the next byte from the board, 0 to 255, or SIN_RESPUESTA

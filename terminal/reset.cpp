@@ -13,13 +13,12 @@ void reseteo(void) {
     vacia_rs232c();
     // The attention byte: whatever comes back, or nothing, is fine.
     envia_rs232c(0xFF);
-    if (recibe_atento() == CORTADO) abandona_monitor();
+    (void)recibe_monitor();
     // The answer is what comes after the command: what waits now is not.
     vacia_rs232c();
     envia_rs232c(0x87);
     // No answer is a wrong answer.
-    respuesta = recibe_atento();
-    if (respuesta == CORTADO) abandona_monitor();
+    respuesta = recibe_monitor();
     if (respuesta == 0x87) {
         printf("El Microcontrolador ha sido reinicializado.\n\r");
         estado("la placa ha respondido al reinicio");

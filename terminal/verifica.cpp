@@ -19,18 +19,15 @@ static contador lee_bloque(uint16_t len) {
     contador dato;
     uint16_t i;
 
-    dato = recibe_atento();
-    if (dato == CORTADO) abandona_monitor();
+    dato = recibe_monitor();
     if (dato != 0x82) return -1;
     for (i = 0; i < len; i++) {
-        dato = recibe_atento();
-        if (dato == CORTADO) abandona_monitor();
+        dato = recibe_monitor();
         if (dato < 0) return -1;
         leido[i] = (octeto)dato;
         suma = (octeto)(suma + dato);
     }
-    dato = recibe_atento();
-    if (dato == CORTADO) abandona_monitor();
+    dato = recibe_monitor();
     return dato == suma ? 0 : -1;
 }
 

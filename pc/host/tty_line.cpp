@@ -37,11 +37,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/host/events.h"
+#include "pc/host/image_files.h"
 
 namespace pc::host {
 namespace {
@@ -99,23 +99,18 @@ std::string reason(int error) {
 std::string owner_group(const std::string& device) {
     struct stat info {};
     if (::stat(device.c_str(), &info) != 0) return "dialout";
-    std::string name = std::to_string(info.st_gid);
-    std::FILE* groups = std::fopen("/etc/group", "re");
-    if (!groups) return name;
-    char line[1024];
-    while (std::fgets(line, sizeof line, groups)) {
+    const std::string gid = std::to_string(info.st_gid);
+    std::string name = gid;
+    read_lines("/etc/group", [&](const std::string& line) {
         // name:password:gid:members
-        char* first = std::strchr(line, ':');
-        char* second = first ? std::strchr(first + 1, ':') : nullptr;
-        if (!second) continue;
-        char* end = nullptr;
-        const unsigned long gid = std::strtoul(second + 1, &end, 10);
-        if (end != second + 1 && *end == ':' && gid == info.st_gid) {
-            name.assign(line, first);
-            break;
-        }
-    }
-    std::fclose(groups);
+        const size_t first = line.find(':');
+        const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) return true;
+        if (line.compare(second + 1, line.find(':', second + 1) - second - 1, gid) != 0)
+            return true;
+        name = line.substr(0, first);
+        return false;
+    });
     return name;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
+#include "pty.h"
 
 namespace board_test {
 
@@ -57,21 +57,7 @@ class Wire {
 
     // Exactly n bytes; fewer if the safety limit ran out (the comparison then fails).
     Bytes read(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        Bytes out;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (out.size() < n) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-            std::uint8_t buf[4096];
-            const std::size_t want = std::min(sizeof buf, n - out.size());
-            const ssize_t got = ::read(fd_, buf, want);
-            if (got <= 0) break;
-            out.insert(out.end(), buf, buf + got);
-        }
-        return out;
+        return prueba::read_bytes(fd_, n, limit);
     }
     std::string read_text(std::size_t n) {
         const Bytes b = read(n);
