@@ -26,6 +26,28 @@ PortDevice* device_at(uint16_t port) {
 std::vector<MemoryRange> memory;
 std::function<void(const PortAccess&)> tracer;
 
+uint8_t read_device(uint16_t port) {
+    PortDevice* device = device_at(port);
+    return device ? device->read_port(port) : 0xFF;
+}
+
+void write_device(uint16_t port, uint8_t value) {
+    if (PortDevice* device = device_at(port)) device->write_port(port, value);
+}
+
+// Out of line: without a trace an access is the table's look-up and the device's
+// call, nothing kept across it.
+[[gnu::noinline]] uint8_t traced_in(uint16_t port) {
+    const uint8_t value = read_device(port);
+    tracer({false, port, value});
+    return value;
+}
+
+[[gnu::noinline]] void traced_out(uint16_t port, uint8_t value) {
+    tracer({true, port, value});
+    write_device(port, value);
+}
+
 }  // namespace
 
 void reset() {
@@ -47,15 +69,15 @@ void claim_memory(uint32_t first_linear, uint32_t last_linear, MemoryDevice* dev
 }
 
 uint8_t in(uint16_t port) {
-    PortDevice* device = device_at(port);
-    const uint8_t value = device ? device->read_port(port) : 0xFF;
-    if (tracer) tracer({false, port, value});
-    return value;
+    if (tracer) [[unlikely]]
+        return traced_in(port);
+    return read_device(port);
 }
 
 void out(uint16_t port, uint8_t value) {
-    if (tracer) tracer({true, port, value});
-    if (PortDevice* device = device_at(port)) device->write_port(port, value);
+    if (tracer) [[unlikely]]
+        return traced_out(port, value);
+    write_device(port, value);
 }
 
 uint8_t read(uint32_t linear) {

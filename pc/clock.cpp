@@ -112,8 +112,8 @@ void poll_timer() {
 
 void install_clock(const Config& config) {
     bios = Bios{};
-    bios.timer =
-        std::make_unique<chips::SystemTimer>(chips::InterruptLine{&irq::drive, irq::timer_line});
+    bios.timer = std::make_unique<chips::SystemTimer>(
+        chips::InterruptLine{&irq::drive, irq::timer_line, &irq::pulse});
     arrived.store(0);
     {
         std::lock_guard lock(hand.mutex);

@@ -14,10 +14,12 @@ namespace {
 std::unique_ptr<chips::Pic8259> pic;
 
 // The controller's ports, telling the processor when a write may change its answer.
+// Here, and on the request lines below, the controller's work is inlined into the
+// one call (flatten): each is made at every byte of a busy line.
 class PicPorts final : public bus::PortDevice {
   public:
     uint8_t read_port(uint16_t port) override { return pic->read_port(port); }
-    void write_port(uint16_t port, uint8_t value) override {
+    [[gnu::flatten]] void write_port(uint16_t port, uint8_t value) override {
         pic->write_port(port, value);
         cpu::request_changed();
     }
@@ -72,8 +74,15 @@ void lower(int line) {
     cpu::request_changed();
 }
 
-void drive(int line, bool high) {
+[[gnu::flatten]] void drive(int line, bool high) {
     high ? raise(line) : lower(line);
+}
+
+[[gnu::flatten]] void pulse(int line) {
+    if (!pic) return;
+    pic->set_line(line, false);
+    pic->set_line(line, true);
+    cpu::request_changed();
 }
 
 void end_of_interrupt() {

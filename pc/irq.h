@@ -22,6 +22,7 @@ constexpr int vector_of(int line) {
 void raise(int line);  // the line goes high (an edge if it was low)
 void lower(int line);  // the line goes low
 void drive(int line, bool high);
+void pulse(int line);  // falls and rises again: a new edge
 // What a handler of the BIOS writes at its end: a non-specific EOI to the 8259.
 void end_of_interrupt();
 

@@ -64,13 +64,14 @@ void end_if_lost(const Port& port) {
 // the line status while the transmitter is still busy returns when the holding
 // register is free, the interrupts that come meanwhile delivered (the program
 // waited for it in a loop that would have seen the same). Inside a handler, with
-// interrupts off, the read returns at once.
+// interrupts off, the read returns at once. Each access is one call with the UART's
+// work inlined into it (flatten): a busy line makes several of them a byte.
 class WaitingPort final : public bus::PortDevice {
   public:
     WaitingPort(chips::Uart8250& uart, uint16_t base, const Port& owner)
         : uart_(uart), base_(base), owner_(owner) {}
 
-    uint8_t read_port(uint16_t port) override {
+    [[gnu::flatten]] uint8_t read_port(uint16_t port) override {
         end_if_lost(owner_);
         if (port == base_ + 5 && cpu::interrupts_enabled() && !uart_.transmitter_idle()) {
             const auto free_at = uart_.holding_free_at();
@@ -81,7 +82,7 @@ class WaitingPort final : public bus::PortDevice {
         }
         return uart_.read_port(port);
     }
-    void write_port(uint16_t port, uint8_t value) override {
+    [[gnu::flatten]] void write_port(uint16_t port, uint8_t value) override {
         end_if_lost(owner_);
         uart_.write_port(port, value);
     }
@@ -173,7 +174,7 @@ void install_serial(const Config& config) {
         port.lost = port.deferred = port.waiting = false;
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
-            port.base, chips::InterruptLine{&irq::drive, line},
+            port.base, chips::InterruptLine{&irq::drive, line, &irq::pulse},
             [&port](const chips::LineSettings& format) { return connect(port, format); });
         if (config.paced_line) port.uart->set_clock(&WaitingPort::now);
         port.registers = std::make_unique<WaitingPort>(*port.uart, port.base, port);

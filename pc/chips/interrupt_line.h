@@ -10,8 +10,19 @@ namespace pc::chips {
 struct InterruptLine {
     void (*drive)(int line, bool high) = nullptr;  // nullptr: the output goes nowhere
     int line = 0;                                  // the controller's input
+    // A fall and a rise at once, in one call: nullptr drives the two levels.
+    void (*pulse)(int line) = nullptr;
     void operator()(bool high) const {
         if (drive) drive(line, high);
+    }
+    // The output, high, falls and rises again: a new edge for the controller.
+    void edge() const {
+        if (pulse) {
+            pulse(line);
+        } else if (drive) {
+            drive(line, false);
+            drive(line, true);
+        }
     }
 };
 

@@ -34,8 +34,7 @@ class SystemTimer {
     bool poll() {
         if (due_ == 0) return false;
         --due_;
-        out_(false);  // the low half of the square wave, then the edge
-        out_(true);
+        out_.edge();  // the low half of the square wave, then the edge
         return true;
     }
 

@@ -108,8 +108,7 @@ uint8_t Uart8250::read_port(uint16_t port) {
     bool sources_changed = false;  // a read that clears what may interrupt
     switch (static_cast<uint16_t>(port - base_) & 7) {
         case rbr_thr_dll:
-            value = (lcr_ & lcr_dlab) ? dll_ : read_rbr();
-            sources_changed = true;
+            value = (lcr_ & lcr_dlab) ? dll_ : read_rbr();  // which drives the output
             break;
         case ier_dlm:
             value = (lcr_ & lcr_dlab) ? dlm_ : ier_;
@@ -190,8 +189,15 @@ uint8_t Uart8250::read_rbr() {
     const uint8_t value = rbr_;
     if (lsr_ & lsr_dr) {
         lsr_ &= static_cast<uint8_t>(~lsr_dr);
-        update_irq();  // the output falls with the buffer emptied ...
-        load_next();   // ... and rises again if the line had another byte
+        // The output falls with the buffer emptied and rises again if the line had
+        // another byte: one edge, given to the wire in one call.
+        const bool fell = irq_level_ && !output_level();
+        load_next();
+        if (fell && output_level()) {
+            irq_.edge();
+        } else {
+            update_irq();
+        }
     }
     return value;
 }
@@ -320,8 +326,12 @@ void Uart8250::load_next() {
     if (auto received = line_->receive()) receive(received->data, received->errors);
 }
 
+bool Uart8250::output_level() const {
+    return pending_source() != iir_none && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
+}
+
 void Uart8250::update_irq() {
-    const bool level = pending_source() != iir_none && (mcr_ & mcr_out2) && !(mcr_ & mcr_loop);
+    const bool level = output_level();
     if (level != irq_level_) {
         irq_level_ = level;
         irq_(level);

@@ -70,6 +70,7 @@ class Uart8250 final : public bus::PortDevice {
     void receive(uint8_t data, uint8_t errors);
     void load_next();
     uint8_t modem_inputs() const;
+    bool output_level() const;
     void update_irq();
     std::chrono::nanoseconds character_time() const;
     uint8_t transmitter_status() const;
