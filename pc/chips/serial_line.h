@@ -6,8 +6,9 @@
 // caller while the device drains, as the PC waited for its transmitter). receive()
 // hands over the oldest received byte, if any: the UART takes one only when its
 // receive buffer is empty, so the line's queue (and behind it the device's own
-// buffer) holds the rest and nothing is lost. A line whose queue gains bytes calls
-// pc::cpu::attention() so that the UART's poll looks again.
+// buffer) holds the rest and nothing is lost. take(), the UART's call, hands the
+// bytes of a run the line set out without calling it. A line whose queue gains
+// bytes calls pc::cpu::attention() so that the UART's poll looks again.
 #ifndef PC_CHIPS_SERIAL_LINE_H
 #define PC_CHIPS_SERIAL_LINE_H
 
@@ -39,10 +40,22 @@ class SerialLine {
     virtual ~SerialLine() = default;
     virtual void send(uint8_t byte) = 0;
     virtual std::optional<Received> receive() = 0;
+    // What the UART calls: receive(), but without a call while the line has bytes
+    // set out (a run of its queue, in order, without errors).
+    std::optional<Received> take() {
+        if (ready_ != ready_end_) return Received{*ready_++, 0};
+        return receive();
+    }
     // Given when the program changes the format; the line starts at the one it was
     // connected at (Uart8250's Connect).
     virtual void set_format(const LineSettings& settings) = 0;
     virtual void set_modem_control(bool dtr, bool rts) = 0;
+
+  protected:
+    // The run set out for take(), [ready_, ready_end_): receive() is next called
+    // when it is used up, and the line then settles what was taken of it.
+    const uint8_t* ready_ = nullptr;
+    const uint8_t* ready_end_ = nullptr;
 };
 
 }  // namespace pc::chips

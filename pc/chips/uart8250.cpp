@@ -323,7 +323,7 @@ void Uart8250::receive(uint8_t data, uint8_t errors) {
 
 void Uart8250::load_next() {
     if (!line_ || (mcr_ & mcr_loop)) return;  // in loopback the receiver hears only THR
-    if (auto received = line_->receive()) receive(received->data, received->errors);
+    if (auto received = line_->take()) receive(received->data, received->errors);
 }
 
 bool Uart8250::output_level() const {

@@ -266,6 +266,7 @@ void TtyLine::on_ready(short revents) {
 // What the kernel holds, straight into the free part of the queue (two pieces
 // where it wraps), until the kernel has no more or the queue is full.
 void TtyLine::read_device() {
+    settle();
     while (count_ < queue_bytes) {
         const size_t room = queue_bytes - count_;
         const size_t tail = (head_ + count_) % queue_bytes;
@@ -304,12 +305,13 @@ std::optional<std::string> TtyLine::failure() {
     return failure_;
 }
 
-std::optional<chips::SerialLine::Received> TtyLine::receive() {
-    if (count_ == 0) return std::nullopt;
-    Received received;
-    received.data = queue_[head_];
-    head_ = (head_ + 1) % queue_bytes;
-    --count_;
+// The bytes taken from the run set out leave the queue.
+void TtyLine::settle() {
+    if (ready_end_ == nullptr) return;
+    const auto taken = static_cast<size_t>(ready_ - (queue_.get() + head_));
+    ready_ = ready_end_ = nullptr;
+    head_ = (head_ + taken) % queue_bytes;
+    count_ -= taken;
     // Emptied, the queue starts again at its beginning: a line the program keeps up
     // with touches only its first pages, however much it carries.
     if (count_ == 0) head_ = 0;
@@ -318,7 +320,17 @@ std::optional<chips::SerialLine::Received> TtyLine::receive() {
         paused_ = false;
         if (fd_ >= 0) events::change(fd_, POLLIN);
     }
-    return received;
+}
+
+// The oldest byte, and the run of the queue behind it set out for take(): short,
+// so that the queue's count is right again after a few KiB.
+std::optional<chips::SerialLine::Received> TtyLine::receive() {
+    settle();
+    if (count_ == 0) return std::nullopt;
+    const size_t run = std::min({count_, queue_bytes - head_, run_bytes});
+    ready_ = queue_.get() + head_;
+    ready_end_ = ready_ + run;
+    return Received{*ready_++, 0};
 }
 
 void TtyLine::send(uint8_t byte) {

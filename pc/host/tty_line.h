@@ -58,6 +58,7 @@ class TtyLine final : public chips::SerialLine {
     };
 
     static constexpr size_t queue_bytes = size_t{256} << 10;  // 273 s at 960 B/s
+    static constexpr size_t run_bytes = 4096;                 // the most set out for take()
 
     TtyLine(const std::string& device, const std::string& port, const Names& names,
             const chips::LineSettings& format, std::function<void()> on_failure = {});
@@ -78,6 +79,7 @@ class TtyLine final : public chips::SerialLine {
     int open_device();  // 0, or the errno of the step that failed (nothing left open)
     void on_ready(short revents);
     void read_device();
+    void settle();
     void fail(int error);
 
     std::string device_;

@@ -8,7 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -59,6 +62,41 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
     writer.join();
     EXPECT_EQ(got, board);
     EXPECT_FALSE(line.failure());
+}
+
+// More than the queue holds, sent while the program does not read: the queue fills
+// and the device is left unread; taken then (by runs and by single calls, mixed),
+// all of it comes in order, the reading resumed and the queue wrapped around.
+TEST_F(TtyLineTest, MoreThanTheQueueHoldsComesWholeAndInOrder) {
+    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    constexpr size_t kQueue = pc::host::TtyLine::queue_bytes;
+    std::vector<uint8_t> board(kQueue + kQueue / 2 + 12345);
+    for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    std::atomic<size_t> written{0};
+    std::thread writer([&] {
+        while (written < board.size()) {
+            const ssize_t w = ::write(pty.master(), board.data() + written,
+                                      std::min<size_t>(4096, board.size() - written));
+            if (w <= 0) break;
+            written += static_cast<size_t>(w);
+        }
+    });
+    while (written < kQueue) {  // the queue fills, nothing taken (the writer wakes no one)
+        pc::cpu::wait_until([] { return false; },
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+    }
+    std::vector<uint8_t> got;
+    pc::cpu::wait_until([&] {
+        for (;;) {
+            auto r = got.size() % 1000 == 0 ? line.receive() : line.take();
+            if (!r) break;
+            got.push_back(r->data);
+        }
+        return got.size() >= board.size();
+    });
+    writer.join();
+    EXPECT_EQ(got.size(), board.size());
+    EXPECT_TRUE(got == board);
 }
 
 // The device is at the UART's format from its opening, before any change is told
