@@ -80,7 +80,7 @@ const Config& config();
 // Ends the program for a failure of the PC itself (a serial device that cannot be
 // opened or went away): the user's terminal is restored, then the message is
 // printed on standard error, and the program exits with the status.
-[[noreturn]] void fatal(const std::string& message, int status = 1);
+[[noreturn, gnu::cold, gnu::noinline]] void fatal(const std::string& message, int status = 1);
 
 }  // namespace pc
 

@@ -73,13 +73,8 @@ class WaitingPort final : public bus::PortDevice {
 
     [[gnu::flatten]] uint8_t read_port(uint16_t port) override {
         end_if_lost(owner_);
-        if (port == base_ + 5 && cpu::interrupts_enabled() && !uart_.transmitter_idle()) {
-            const auto free_at = uart_.holding_free_at();
-            if (now() < free_at) {
-                cpu::wait_until([&] { return now() >= free_at; },
-                                std::chrono::steady_clock::time_point(free_at));
-            }
-        }
+        if (port == base_ + 5 && cpu::interrupts_enabled() && !uart_.transmitter_idle())
+            wait_for_holding_register();
         return uart_.read_port(port);
     }
     [[gnu::flatten]] void write_port(uint16_t port, uint8_t value) override {
@@ -92,6 +87,14 @@ class WaitingPort final : public bus::PortDevice {
     }
 
   private:
+    [[gnu::noinline]] void wait_for_holding_register() {
+        const auto free_at = uart_.holding_free_at();
+        if (now() < free_at) {
+            cpu::wait_until([&] { return now() >= free_at; },
+                            std::chrono::steady_clock::time_point(free_at));
+        }
+    }
+
     chips::Uart8250& uart_;
     uint16_t base_;
     const Port& owner_;

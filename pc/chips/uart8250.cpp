@@ -94,12 +94,15 @@ Uart8250::Uart8250(uint16_t base, InterruptLine irq, Connect connect)
 // of a reset (the latch at 12, LCR 0: 9600 baud, five data bits), which is what the
 // chip would put on the wire if the program sent before setting it.
 SerialLine* Uart8250::line() {
-    if (!line_ && connect_) {
-        const LineSettings format = settings();
-        line_ = connect_(format);
-        if (line_) told_format_ = format;
-    }
+    if (!line_ && connect_) [[unlikely]]
+        connect_line();
     return line_;
+}
+
+void Uart8250::connect_line() {
+    const LineSettings format = settings();
+    line_ = connect_(format);
+    if (line_) told_format_ = format;
 }
 
 uint8_t Uart8250::read_port(uint16_t port) {

@@ -60,6 +60,7 @@ class Uart8250 final : public bus::PortDevice {
 
   private:
     SerialLine* line();
+    [[gnu::noinline]] void connect_line();
     uint8_t read_rbr();
     uint8_t pending_source() const;
     LineSettings settings() const;
