@@ -109,13 +109,14 @@ void Renderer::colours(std::string& out, uint8_t attribute) {
     attribute_ = attribute;
 }
 
-// One cell drawn at a terminal row, the cursor hidden while cells are drawn.
+// One cell drawn at a terminal row. The cursor is hidden from the first cell drawn
+// away from it on: cells drawn one after the other where it stands are typed as it
+// moves on, and a frame of them alone (text arriving) leaves it as it is.
 void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
-    if (!cursor_hidden_for_drawing_ && cursor_visible_ != 0) {
+    if (cursor_visible_ != 0 && (column != at_column_ || row != at_row_)) {
         out += "\x1b[?25l";  // no cursor flying over the cells being drawn
         cursor_visible_ = 0;
     }
-    cursor_hidden_for_drawing_ = true;
     move_to(out, column, row);
     colours(out, cell.attribute);
     out += cp437::utf8(cell.character);
@@ -241,7 +242,6 @@ std::string Renderer::frame(video::TextScreen& screen) {
 
     const bool whole = whole_;
     const int height = view_rows();
-    cursor_hidden_for_drawing_ = false;
     if (whole) {
         out = kClear;
         at_column_ = at_row_ = 0;

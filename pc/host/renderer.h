@@ -98,7 +98,6 @@ class Renderer {
     int at_row_ = -1;
     int attribute_ = -1;       // the colours set on the terminal; -1 unknown
     int cursor_visible_ = -1;  // -1 unknown
-    bool cursor_hidden_for_drawing_ = false;
     uint64_t changes_seen_ = 0;
     unsigned bells_ = 0;
     std::string notice_;  // the PC's own line: it takes the status row first

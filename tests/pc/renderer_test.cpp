@@ -172,6 +172,23 @@ TEST(RendererTest, TheFirstFrameClearsAndDrawsEverythingLaterOnlyChanges) {
     EXPECT_EQ(renderer.frame(screen), "");
 }
 
+// Text typed where the cursor stands is drawn with the cursor left shown: it moves on
+// with the glyphs, as it does for any program's output. A frame that draws away from
+// it hides it first.
+TEST(RendererTest, TextAtTheCursorKeepsItShownAndTextElsewhereHidesIt) {
+    TextScreen screen;
+    Renderer renderer{"orbita"};
+    (void)renderer.frame(screen);
+    put(screen, 0, 0, 'o', 0x07);
+    put(screen, 1, 0, 'k', 0x07);
+    screen.cursor_column = 2;
+    EXPECT_EQ(renderer.frame(screen), "ok");
+    put(screen, 2, 0, '!', 0x07);
+    put(screen, 5, 4, '*', 0x07);
+    screen.cursor_column = 3;
+    EXPECT_EQ(renderer.frame(screen), "!\x1b[?25l\x1b[5;6H*\x1b[1;4H\x1b[?25h");
+}
+
 TEST(RendererTest, PcColoursAreNotAnsiColours) {
     struct Row {
         uint8_t attribute;
