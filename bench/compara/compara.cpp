@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "medidas.h"
@@ -51,6 +53,7 @@ struct Options {
     int idle_seconds = 10;
     int paced_seconds = 8;
     int starts = 5;
+    int rounds = 1;  // the programs measured in turn this many times
 };
 
 using Column = std::map<std::string, std::string>;  // row -> figure
@@ -267,6 +270,35 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
     return column;
 }
 
+// Of several rounds, each row as the round whose first figure is the median gave it
+// (a pair such as median / p90 stays that round's pair).
+Column median_round(const std::vector<Column>& rounds) {
+    if (rounds.size() == 1) return rounds.front();
+    Column column;
+    for (const auto& row : rows) {
+        std::vector<std::pair<double, std::string>> seen;
+        std::vector<std::string> words;
+        for (const auto& round : rounds) {
+            const auto found = round.find(row);
+            if (found == round.end()) continue;
+            char* end = nullptr;
+            const double value = std::strtod(found->second.c_str(), &end);
+            if (end == found->second.c_str()) {
+                words.push_back(found->second);  // "failed", "gone", ...
+            } else {
+                seen.emplace_back(value, found->second);
+            }
+        }
+        if (!words.empty()) {
+            column[row] = words.front();
+        } else if (!seen.empty()) {
+            std::sort(seen.begin(), seen.end());
+            column[row] = seen[(seen.size() - 1) / 2].second;
+        }
+    }
+    return column;
+}
+
 void print_table(const std::vector<std::string>& names, std::map<std::string, Column>& columns) {
     std::size_t label = 0;
     for (const auto& row : rows) label = std::max(label, row.size());
@@ -307,11 +339,13 @@ int run(int argc, char** argv) {
             options.idle_seconds = std::max(1, std::atoi(argv[++k]));
         } else if (word == "--paced-seconds" && has_value) {
             options.paced_seconds = std::max(1, std::atoi(argv[++k]));
+        } else if (word == "--rounds" && has_value) {
+            options.rounds = std::max(1, std::atoi(argv[++k]));
         } else {
             std::fprintf(
                 stderr,
                 "usage: %s [--orbita PATH] [--only NAME[,NAME]] [--tries N] [--idle-seconds N]\n"
-                "       [--paced-seconds N] [--show-screens]\n",
+                "       [--paced-seconds N] [--rounds N] [--show-screens]\n",
                 argv[0]);
             return 2;
         }
@@ -323,17 +357,26 @@ int run(int argc, char** argv) {
     if (made == nullptr) throw std::runtime_error("no temporary folder");
     const fs::path folder = made;
     std::vector<std::string> names;
-    std::map<std::string, Column> columns;
+    std::map<std::string, std::vector<Column>> rounds;
     {
         Tmux tmux(folder.string());
-        for (const auto& program : programs(options, folder)) {
+        std::vector<Program> chosen;
+        for (auto& program : programs(options, folder)) {
             if (!options.only.empty() &&
                 ("," + options.only + ",").find("," + program.name + ",") == std::string::npos)
                 continue;
             names.push_back(program.name);
-            columns[program.name] = measure(program, options, tmux);
+            chosen.push_back(std::move(program));
+        }
+        // In turn, so that a machine whose speed drifts moves every column alike.
+        for (int round = 0; round < options.rounds; ++round) {
+            if (options.rounds > 1) std::fprintf(stderr, "== round %d\n", round + 1);
+            for (const auto& program : chosen)
+                rounds[program.name].push_back(measure(program, options, tmux));
         }
     }
+    std::map<std::string, Column> columns;
+    for (const auto& name : names) columns[name] = median_round(rounds[name]);
     fs::remove_all(folder);
     std::printf("\n");
     print_table(names, columns);
