@@ -116,11 +116,19 @@ bool powered() {
     return on;
 }
 
-void ensure_on() {
-    if (on) return;
+namespace {
+
+[[gnu::noinline, gnu::cold]] void power_on_first() {
     static const bool registered = (std::atexit(power_off_at_exit), true);
     (void)registered;
     power_on(Config::from_environment());
+}
+
+}  // namespace
+
+void ensure_on() {
+    if (!on) [[unlikely]]
+        power_on_first();
 }
 
 const Config& config() {
@@ -128,13 +136,13 @@ const Config& config() {
 }
 
 void enter() {
-    if (!on) ensure_on();
+    ensure_on();
     console_stdio::sync();
     cpu::service();
 }
 
 void enter_off_screen() {
-    if (!on) ensure_on();
+    ensure_on();
     cpu::service();
 }
 
