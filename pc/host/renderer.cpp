@@ -266,6 +266,9 @@ std::string Renderer::frame(video::TextScreen& screen) {
         const int rows = scrolled_rows + first - first_;
         if (rows > 0 && rows <= height) scroll(out, screen, rows);
     }
+    // A view that stayed where it was, under a status row as it was, differs from
+    // what is shown only in the rows written since the last frame.
+    const bool view_kept = !whole && scrolled.count == 0 && first == first_ && !status_changed_;
     first_ = first;
     scrolled.count = 0;
     scrolled.kept = 0;
@@ -275,11 +278,12 @@ std::string Renderer::frame(video::TextScreen& screen) {
             std::array<Cell, kColumns> status;
             for (int column = 0; column < kColumns; ++column) status[column] = status_cell(column);
             draw_row(out, row, status.data(), whole);
-        } else {
+        } else if (!view_kept || (screen.touched_rows >> (first_ + row) & 1u)) {
             draw_row(out, row, &screen.cells[static_cast<size_t>((first_ + row) * kColumns)],
                      whole);
         }
     }
+    screen.touched_rows = 0;
     draw_outside(out, whole);
     draw_title(out);
     if (screen.cursor_visible()) {

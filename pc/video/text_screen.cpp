@@ -47,6 +47,7 @@ void scroll_up(int lines, int left, int top, int right, int bottom, uint8_t attr
         noted.count += static_cast<uint64_t>(lines);
         noted.fill = attribute;
     }
+    for (int row = top; row <= bottom; ++row) screen.touched_rows |= 1u << row;
     const int width = right - left + 1;
     if (width == kColumns) {  // whole rows lie one after another: one move
         std::copy(&screen.at(0, top + lines), &screen.at(0, bottom) + kColumns, &screen.at(0, top));

@@ -41,8 +41,14 @@ struct TextScreen {
     uint8_t mode = 3;      // the video mode in force: 3 text, 0x12 graphics
     uint64_t changes = 0;  // bumped on every change, so the renderer knows
     Scrolled scrolled;     // only scrolls of the whole 80 x 25, no narrower window
+    // The rows written since the renderer last drew (bit n: row n): at() marks the
+    // row it hands out, a scroll every row it moves. The renderer compares only these.
+    uint32_t touched_rows = ~0u;
 
-    Cell& at(int column, int row) { return cells[row * kColumns + column]; }
+    Cell& at(int column, int row) {
+        touched_rows |= 1u << (row & 31);
+        return cells[row * kColumns + column];
+    }
     const Cell& at(int column, int row) const { return cells[row * kColumns + column]; }
     bool cursor_visible() const { return (cursor_start & 0x20) == 0; }
 };

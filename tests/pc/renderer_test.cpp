@@ -138,10 +138,11 @@ class Terminal {
 // The PC's rows as the terminal should show them, from the first one given.
 std::vector<std::string> model_rows(int first, int count) {
     std::vector<std::string> rows;
+    const pc::video::TextScreen& screen = pc::video::text_screen();  // read, not touched
     for (int row = first; row < first + count; ++row) {
         std::string text;
         for (int column = 0; column < pc::video::kColumns; ++column) {
-            text += pc::host::cp437::utf8(pc::video::text_screen().at(column, row).character);
+            text += pc::host::cp437::utf8(screen.at(column, row).character);
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         rows.push_back(text);
@@ -314,6 +315,29 @@ class ScrollTest : public ::testing::Test {
         EXPECT_EQ(terminal.column(), screen.cursor_column);
     }
 };
+
+// Every way the screen changes between two frames shows in the next: a line of
+// text, a window scrolled by the video BIOS (rows moved, not written one by one), a
+// rectangle blanked, a single cell; the rows nothing touched are not looked at.
+TEST_F(ScrollTest, EveryChangeOfTheModelShowsInTheNextFrame) {
+    pc::video::clear_for_mode(3);
+    Renderer renderer{"orbita"};
+    renderer.resize(80, 25);
+    Terminal terminal(80, 25);
+    for (int line = 0; line < 20; ++line) print(line);
+    frame(renderer, terminal);
+    pc::video::scroll_up(2, 5, 3, 40, 12, 0x07);
+    frame(renderer, terminal);
+    pc::video::scroll_up(3, 0, 2, 79, 13, 0x07);  // whole rows: moved at once
+    frame(renderer, terminal);
+    pc::video::blank(0, 14, 79, 15, 0x07);
+    frame(renderer, terminal);
+    pc::video::text_screen().at(70, 22) = pc::video::Cell{'#', 0x07};
+    ++pc::video::text_screen().changes;
+    frame(renderer, terminal);
+    print(20);
+    frame(renderer, terminal);
+}
 
 TEST_F(ScrollTest, RowsThatScrollOffGoIntoTheTerminalsHistoryWholeAndInOrder) {
     for (const int rows : {25, 24, 30}) {
