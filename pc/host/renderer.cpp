@@ -133,7 +133,14 @@ void Renderer::draw_row(std::string& out, int row, const Cell* want, bool whole)
     static_assert(sizeof(Cell) == 2, "a cell is its two bytes");
     if (!whole && std::memcmp(want, shown, kColumns * sizeof(Cell)) == 0) return;
     for (int column = 0; column < kColumns; ++column) {
-        if (!whole && want[column] == shown[column]) continue;
+        if (!whole) {
+            // the cells as shown passed over four at a time, then one by one
+            while (column + 4 <= kColumns &&
+                   std::memcmp(want + column, shown + column, 4 * sizeof(Cell)) == 0)
+                column += 4;
+            if (column == kColumns) break;
+            if (want[column] == shown[column]) continue;
+        }
         if (at_row_ == row && at_column_ >= 0 && at_column_ < column) {
             const int from = at_column_;
             size_t bytes = 0;
