@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Source {
 };
 
 std::vector<Source> sources;
+std::atomic<bool> dispatching{false};  // the wait runs its callbacks
 
 int wake_fd() {
     static const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -138,6 +140,12 @@ void wait(Time deadline) {
         count = ::epoll_wait(set_fd(), ready.data(), static_cast<int>(ready.size()), ms);
     }
     if (count < 0) return;  // EINTR: the caller looks again
+    // The wait returns after its callbacks: a wake meanwhile (a key's callback tells
+    // the processor) needs no write. Cleared before the caller looks at its flags.
+    struct Dispatching {
+        Dispatching() { dispatching.store(true); }
+        ~Dispatching() { dispatching.store(false); }
+    } during_callbacks;
     const Time now =
         std::any_of(sources.begin(), sources.end(),
                     [](const Source& source) { return source.deadline != Time::max(); })
@@ -176,6 +184,7 @@ void wait(Time deadline) {
 }
 
 void wake() {
+    if (dispatching.load()) return;
     const uint64_t one = 1;
     const ssize_t ignored = ::write(wake_fd(), &one, sizeof one);
     (void)ignored;

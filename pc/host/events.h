@@ -19,6 +19,7 @@
 //   wait(deadline)       program thread: sleeps as above; time_point::max waits for
 //                        an event
 //   wake()               any thread, async-signal-safe: the current or next wait returns
+//                        (nothing while the wait runs its callbacks: it returns after them)
 #ifndef PC_HOST_EVENTS_H
 #define PC_HOST_EVENTS_H
 
