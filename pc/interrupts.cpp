@@ -79,10 +79,8 @@ void lower(int line) {
 }
 
 [[gnu::flatten]] void pulse(int line) {
-    if (!pic) return;
-    pic->set_line(line, false);
-    pic->set_line(line, true);
-    cpu::request_changed();
+    lower(line);
+    raise(line);
 }
 
 void end_of_interrupt() {
