@@ -231,8 +231,10 @@ TEST(Faults, ALineWithoutFlowControlLosesWhatTheFarEndHasNoRoomFor) {
     Bench b(o);
     ASSERT_EQ(b.wire.ask(execute(0x0100), 1 + rom_banner.size()).size(), 1 + rom_banner.size());
     b.board->poke(0x8000, {0x42});
-    const std::size_t before =
-        b.board->inspect([](const board::Machine& m) { return m.sent_count(); });
+    // The board counts a write once it is done: the banner read here may not be counted
+    // yet.
+    const std::size_t before = 1 + rom_banner.size();
+    ASSERT_TRUE(b.board->wait_sent(before));
     b.wire.write(std::string("32768 1 UPLOAD\r"));
     const Bytes whole = cat(upload_of_one(0x42), bytes(flood_text(100)));
     // Not read meanwhile: what the pty had no room for is gone, not waiting.
