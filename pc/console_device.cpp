@@ -28,9 +28,9 @@ void install_console(const Config& config) {
              keyboard::escape_timeout, console_stdio::sync},
             video::text_screen(), config.names.program);
         cpu::add_poll(host::user_terminal::poll);
-        console::set_display({host::user_terminal::flush_if_due, host::user_terminal::flush,
-                              host::user_terminal::bell, host::user_terminal::notice,
-                              host::user_terminal::status});
+        console::set_display(
+            {host::user_terminal::flush_if_due, [] { cpu::wake_by(host::user_terminal::rest()); },
+             host::user_terminal::bell, host::user_terminal::notice, host::user_terminal::status});
     } else {
         console::set_display({});
     }

@@ -218,6 +218,11 @@ void Renderer::draw_outside(std::string& out, bool whole) {
     status_drawn_ = status_;
 }
 
+bool Renderer::pending(const video::TextScreen& screen) const {
+    return too_small() || whole_ || screen.changes != changes_seen_ || bells_ > 0 ||
+           status_changed_ || first_row_for(screen.cursor_row) != first_;
+}
+
 std::string Renderer::frame(video::TextScreen& screen) {
     std::string out;
     video::Scrolled& scrolled = screen.scrolled;
@@ -241,11 +246,8 @@ std::string Renderer::frame(video::TextScreen& screen) {
         scrolled.kept = 0;
         return out;
     }
+    if (!pending(screen)) return out;
     const int first = first_row_for(screen.cursor_row);
-    if (!whole_ && screen.changes == changes_seen_ && bells_ == 0 && !status_changed_ &&
-        first == first_) {
-        return out;
-    }
 
     const bool whole = whole_;
     const int height = view_rows();

@@ -63,6 +63,8 @@ class Renderer {
     // What brings the terminal from what it shows to the model ("" if nothing). The
     // model's scrolls are taken (screen.scrolled emptied).
     std::string frame(video::TextScreen& screen);
+    // Whether frame() has anything to write (yes, to be safe, while too small).
+    bool pending(const video::TextScreen& screen) const;
     // At the end: colours, scroll region, cursor and title back to the terminal's own,
     // the cursor on the line below the PC's screen (what was drawn stays; a status row
     // is cleared). A later frame sets the title again.

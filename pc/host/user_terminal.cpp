@@ -43,6 +43,9 @@ namespace pc::host::user_terminal {
 namespace {
 
 constexpr auto kFlushEvery = std::chrono::milliseconds(20);
+// At rest, frames go out at most this often: text that comes a byte at a time (a
+// board at 9600 baud) is drawn a few bytes a frame, not one write a byte.
+constexpr auto kFrameGap = std::chrono::milliseconds(4);
 constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -79,6 +82,7 @@ struct Terminal {
     Renderer renderer{""};
     video::TextScreen* screen = nullptr;    // what is drawn, while running
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
+    std::chrono::steady_clock::time_point last_frame{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_watched[3]{};  // SIGWINCH, SIGTSTP, SIGCONT
     struct sigaction previous_fatal[kFatalCount] {};
@@ -324,8 +328,20 @@ void flush() {
     if (!terminal.running) return;
     if (hooks.before_draw) hooks.before_draw();
     terminal.last_flush = coarse_now();
+    terminal.last_frame = std::chrono::steady_clock::now();
     const std::string bytes = terminal.renderer.frame(*terminal.screen);
     if (!bytes.empty()) write_all(bytes);
+}
+
+std::chrono::steady_clock::time_point rest() {
+    constexpr auto none = std::chrono::steady_clock::time_point::max();
+    if (!terminal.running || !terminal.renderer.pending(*terminal.screen)) return none;
+    if (std::chrono::steady_clock::now() - terminal.last_frame >= kFrameGap) {
+        flush();
+        return none;
+    }
+    // Drawn at a rest after the gap; this late at the latest, when the text stops.
+    return terminal.last_frame + 2 * kFrameGap;
 }
 
 void flush_if_due() {

@@ -144,7 +144,11 @@ TEST_F(OrbitaTest, TheFileMenuOffersTheBinFilesAndLoadsTheChosenOne) {
     e2e::Linea linea;
     auto s = start(linea.device());
     action(*s, "p");
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();  // four or fewer names: fixed
+    // The action menu had the same help: the file menu is there once its names are.
+    ASSERT_TRUE(s->wait_until([&](const std::string& screen) {
+        return screen.find(order.back()) != std::string::npos &&
+               screen.find(kAyudaAcciones) != std::string::npos;  // four or fewer: fixed
+    })) << s->screen();
     EXPECT_NE(s->row(6).find(" Salida "), std::string::npos);
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_NE(s->row(7 + static_cast<int>(i)).find(order[i]), std::string::npos) << i;

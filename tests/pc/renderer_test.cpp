@@ -3,6 +3,7 @@
 // screen's scrolls as the terminal's, into its history; 24 rows; the status row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,43 @@ TEST_F(ScrollTest, TheStatusIsOutsideThePcsScreenAndNeverInTheHistory) {
         if (rows > 25) {
             EXPECT_EQ(terminal.screen()[25], "");
         }
+    }
+}
+
+// The terminal draws at a rest only what is pending: every change that gives a frame
+// bytes is pending until that frame, and nothing is after it.
+TEST_F(ScrollTest, WhatGivesAFrameBytesIsPendingUntilTheFrame) {
+    pc::video::clear_for_mode(3);
+    TextScreen& screen = pc::video::text_screen();
+    Renderer renderer{"orbita"};
+    renderer.resize(80, 25);
+    EXPECT_TRUE(renderer.pending(screen));  // the first frame draws everything
+    (void)renderer.frame(screen);
+    EXPECT_FALSE(renderer.pending(screen));
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a line", [] { print(1); }},
+        {"the cursor alone", [] { pc::video::set_cursor(10, 5); }},
+        {"a bell", [&] { renderer.bell(); }},
+        {"a status", [&] { renderer.set_status("COM1 perdido", true); }},
+        {"the status gone", [&] { renderer.set_status("", true); }},
+        {"a progress", [&] { renderer.set_progress("Cargando 10%"); }},
+        {"a screenful of lines",
+         [] {
+             for (int line = 0; line < 30; ++line) print(line);
+         }},
+        {"a window scrolled", [] { pc::video::scroll_up(2, 5, 3, 40, 12, 0x07); }},
+        {"a resize", [&] { renderer.resize(100, 30); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        EXPECT_TRUE(renderer.pending(screen));
+        EXPECT_NE(renderer.frame(screen), "");
+        EXPECT_FALSE(renderer.pending(screen));
     }
 }
 
