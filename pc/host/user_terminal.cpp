@@ -27,6 +27,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -43,9 +44,11 @@ namespace pc::host::user_terminal {
 namespace {
 
 constexpr auto kFlushEvery = std::chrono::milliseconds(20);
-// At rest, frames go out at most this often: text that comes a byte at a time (a
-// board at 9600 baud) is drawn a few bytes a frame, not one write a byte.
+// At rest, frames go out a few at once (a screen drawn in steps) and then one each
+// kFrameGap: text that comes a byte at a time (a board at 9600 baud) is drawn a few
+// bytes a frame, not one write a byte.
 constexpr auto kFrameGap = std::chrono::milliseconds(4);
+constexpr auto kFrameBurst = 2 * kFrameGap;  // three frames at once
 constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -82,7 +85,8 @@ struct Terminal {
     Renderer renderer{""};
     video::TextScreen* screen = nullptr;    // what is drawn, while running
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
-    std::chrono::steady_clock::time_point last_frame{};
+    // Frames at rest go out from this time less kFrameBurst; each frame moves it on.
+    std::chrono::steady_clock::time_point frames_from{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_watched[3]{};  // SIGWINCH, SIGTSTP, SIGCONT
     struct sigaction previous_fatal[kFatalCount] {};
@@ -328,7 +332,8 @@ void flush() {
     if (!terminal.running) return;
     if (hooks.before_draw) hooks.before_draw();
     terminal.last_flush = coarse_now();
-    terminal.last_frame = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    terminal.frames_from = std::max(terminal.frames_from, now) + kFrameGap;
     const std::string bytes = terminal.renderer.frame(*terminal.screen);
     if (!bytes.empty()) write_all(bytes);
 }
@@ -336,12 +341,14 @@ void flush() {
 std::chrono::steady_clock::time_point rest() {
     constexpr auto none = std::chrono::steady_clock::time_point::max();
     if (!terminal.running || !terminal.renderer.pending(*terminal.screen)) return none;
-    if (std::chrono::steady_clock::now() - terminal.last_frame >= kFrameGap) {
+    const auto allowed = terminal.frames_from - kFrameBurst;
+    if (std::chrono::steady_clock::now() >= allowed) {
         flush();
         return none;
     }
-    // Drawn at a rest after the gap; this late at the latest, when the text stops.
-    return terminal.last_frame + 2 * kFrameGap;
+    // Drawn at a rest once allowed; a gap later at the latest, when the text stops (a
+    // deadline at the time allowed would wake the sleep just before the next byte).
+    return allowed + kFrameGap;
 }
 
 void flush_if_due() {

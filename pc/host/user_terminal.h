@@ -57,9 +57,9 @@ void poll();
 void stop();
 void flush();         // draw what changed, now
 void flush_if_due();  // the same when ~20 ms passed since the last flush
-// The processor is about to sleep: flush() unless a frame went out less than 4 ms ago.
-// Then the time by which rest() is to run again (the sleep ends there at the latest);
-// time_point::max() when nothing waits.
+// The processor is about to sleep: flush() what changed, as long as the frames keep
+// to one each 4 ms (three may go at once). Else the time by which rest() is to run
+// again (the sleep ends there at the latest); time_point::max() when nothing waits.
 std::chrono::steady_clock::time_point rest();
 void bell();
 // A line of the PC's own (UTF-8, "" for none) outside the PC's screen: on the row
