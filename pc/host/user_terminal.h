@@ -60,6 +60,8 @@ void flush_if_due();  // the same when ~20 ms passed since the last flush
 // The processor is about to sleep: flush() what changed, as long as the frames keep
 // to one each 4 ms (three may go at once). Else the time by which rest() is to run
 // again (the sleep ends there at the latest); time_point::max() when nothing waits.
+// What changed is read from the screen as it is: before_draw is not run first, so
+// the caller brings the screen up to date (the processor's idle hook does).
 std::chrono::steady_clock::time_point rest();
 void bell();
 // A line of the PC's own (UTF-8, "" for none) outside the PC's screen: on the row
