@@ -1,5 +1,4 @@
 // CDRDIBUJ: a frame divided into a grid of equal cells.
-#include <pc/conio.h>
 #include <stdlib.h>
 
 #include "libreria.h"
@@ -10,16 +9,8 @@ contador Cdr_Color_ = 7;
 static void Cdr_Fila(cadena Linea, contador Fuera, contador Dentro, contador PosRel, contador NumC,
                      contador Ancho, contador Fila, contador Col) {
     Cdr_LineaVariada(Linea, Fuera, Dentro, PosRel, NumC, Ancho);
-    if (Pan_Mod_ != 0) {
-        Pan_Fil_ = Fila + 3;
-        Pan_Col_ = Col;
-    } else {
-        gotoxy(Col + 1, Fila + 1);
-    }
-    if (Pan_Mod_ != 0)
-        Pan_TexGraf(Linea);
-    else
-        cputs((const char*)Linea);
+    Pan_Mueve(Fila, Col);
+    Pan_Escribe(Linea);
 }
 
 // NumF x NumC cells of Alto rows by Ancho characters, frame lines not counted, from
@@ -27,10 +18,7 @@ static void Cdr_Fila(cadena Linea, contador Fuera, contador Dentro, contador Pos
 // frame and of the lines between cells. Drawn in Cdr_Color_ on the paper in force.
 void Cdr_Dibuja(contador Fuera, contador Dentro, contador NumF, contador Alto, contador NumC,
                 contador Ancho, contador Fil, contador Col) {
-    if (Pan_Mod_ != 0)
-        Pan_Tin_ = Cdr_Color_;
-    else
-        textcolor(Cdr_Color_);
+    Pan_Tinta(Cdr_Color_);
     // a grid has at least one cell each way, and cells no less than nothing
     if (NumC < 1) NumC = 1;
     if (Ancho < 0) Ancho = 0;

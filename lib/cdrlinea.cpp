@@ -1,6 +1,4 @@
 // CDRLINEA: one straight line, character by character.
-#include <pc/conio.h>
-
 #include "libreria.h"
 
 // Indexed by the style: 0 single, 1 double.
@@ -8,26 +6,15 @@ static const caracter Horizontal[2] = {0xC4, 0xCD};
 static const caracter Vertical[2] = {0xB3, 0xBA};
 
 static void Cdr_Caracter(contador Fil, contador Col, caracter Car) {
-    if (Pan_Mod_ != 0) {
-        Pan_Fil_ = Fil + 3;
-        Pan_Col_ = Col;
-    } else {
-        gotoxy(Col + 1, Fil + 1);
-    }
-    if (Pan_Mod_ != 0)
-        Pan_CarGraf(Car);
-    else
-        putch(Car);
+    Pan_Mueve(Fil, Col);
+    Pan_EscribeCar(Car);
 }
 
 // From row F1, column C1 rightwards to C2 when F1 = F2, downwards to F2 when C1 = C2;
 // nothing when the line is neither. A single cell gets both characters, the vertical
 // one last.
 void Cdr_Linea(contador Tipo, contador F1, contador C1, contador F2, contador C2) {
-    if (Pan_Mod_ != 0)
-        Pan_Tin_ = Cdr_Color_;
-    else
-        textcolor(Cdr_Color_);
+    Pan_Tinta(Cdr_Color_);
     contador Estilo = Tipo != 0;  // a style is single or double
     if (F1 == F2)
         for (contador i = C1; i <= C2; i++) Cdr_Caracter(F1, i, Horizontal[Estilo]);

@@ -3,8 +3,8 @@
 // globals and operations; one source per function family.
 //
 // Screen positions: rows 0-24 and columns 0-79, from 0. Every drawing step tests
-// Pan_Mod_: on the text display row r, column k is gotoxy(k + 1, r + 1); on the
-// graphics display it is cell row r + 3, column k.
+// Pan_Mod_ (the steps of PANPASO): on the text display row r, column k is
+// gotoxy(k + 1, r + 1); on the graphics display it is cell row r + 3, column k.
 #ifndef LIBRERIA_H
 #define LIBRERIA_H
 
@@ -50,6 +50,20 @@ void Pan_Bloque(contador Color, contador F1, contador C1, contador F2, contador 
 void Pan_BorraTex(contador Color, contador F1, contador C1, contador F2, contador C2);
 void Pan_CarGraf(caracter Car);
 void Pan_TexGraf(const caracter* Tex);
+
+// The drawing steps (PANPASO), each on the display in use; rows and columns are screen
+// positions. Every drawing routine draws through them.
+void Pan_Papel(contador Color);
+void Pan_Tinta(contador Color);
+void Pan_Mueve(contador Fil, contador Col);
+void Pan_Escribe(const caracter* Texto);
+void Pan_EscribeCar(caracter Car);
+void Pan_BorraFila(contador Fil);  // the whole row, in the paper in force
+void Pan_BorraPantalla(void);      // in the paper in force; on the text display, the window
+// Rows F1-F2, columns C1-C2 in Color; on the text display the paper stays Color and the
+// text position ends at the top-left corner (Pan_BorraTex).
+void Pan_Borra(contador Color, contador F1, contador C1, contador F2, contador C2);
+logico Pan_Desplaza(contador Fil, contador Col);  // writing that cell scrolls the screen
 
 // Boxes (CDRDIBUJ, CDRLINVA, CDRLINEA).
 extern contador Cdr_Color_;

@@ -1,34 +1,11 @@
 // MENESCR: an option drawn in its normal or highlighted look, and its shortcut letter.
-#include <pc/conio.h>
 #include <string.h>
 
 #include "libreria.h"
+#include "menprep.h"
 
 #define FILAS 25
 #define COLUMNAS 80
-
-static void Men_Papel(contador p) {
-    if (Pan_Mod_ != 0)
-        Pan_Pap_ = p;
-    else
-        textbackground(p);
-}
-
-static void Men_Tinta(contador i) {
-    if (Pan_Mod_ != 0)
-        Pan_Tin_ = i;
-    else
-        textcolor(i);
-}
-
-static void Men_Mueve(contador Fil, contador Col) {
-    if (Pan_Mod_ != 0) {
-        Pan_Fil_ = Fil + 3;
-        Pan_Col_ = Col;
-    } else {
-        gotoxy(Col + 1, Fil + 1);
-    }
-}
 
 // Writes the part of Texto that falls on the screen: a menu laid out too wide for its
 // span, or placed near an edge, may put an option partly off the 80 x 25 screen, and
@@ -43,8 +20,7 @@ static void Men_EscribeTexto(contador Fil, contador Col, const caracter* Texto) 
     if (Inicio >= COLUMNAS) return;
     entero Cuantos = Largo - Salto;
     if (Cuantos > COLUMNAS - Inicio) Cuantos = COLUMNAS - Inicio;
-    // the console scrolls the whole screen up once its last cell is written
-    if (Pan_Mod_ == 0 && Fil == FILAS - 1 && Inicio + Cuantos == COLUMNAS) Cuantos--;
+    if (Pan_Desplaza(Fil, (contador)(Inicio + Cuantos - 1))) Cuantos--;
     if (Cuantos <= 0) return;
 
     caracter Trozo[COLUMNAS + 1];
@@ -54,21 +30,18 @@ static void Men_EscribeTexto(contador Fil, contador Col, const caracter* Texto) 
         Trozo[Cuantos] = 0;
         Visible = Trozo;
     }
-    Men_Mueve(Fil, (contador)Inicio);
-    if (Pan_Mod_ != 0)
-        Pan_TexGraf(Visible);
-    else
-        cputs((const char*)Visible);
+    Pan_Mueve(Fil, (contador)Inicio);
+    Pan_Escribe(Visible);
 }
 
 // Paper, ink, the text, then its shortcut letter in green and emphasised. The letter is
 // drawn only where it lies inside the text: a text cut to its window may have lost it.
 static void Men_Escribe(contador Fil, contador Col, const caracter* Texto, contador Pos,
                         contador Papel, contador Tinta) {
-    Men_Papel(Papel);
-    Men_Tinta(Tinta);
+    Pan_Papel(Papel);
+    Pan_Tinta(Tinta);
     Men_EscribeTexto(Fil, Col, Texto);
-    Men_Tinta(2);
+    Pan_Tinta(2);
     if (Pos > 0 && (size_t)Pos < strlen((const char*)Texto))
         Men_EscribeCarResaltado(Fil, Col + Pos, Texto[Pos]);
 }
@@ -87,13 +60,12 @@ void Men_EscribeResaltado(contador Fil, contador Col, const caracter* Texto, con
 // display, underlined on the graphics display.
 void Men_EscribeCarResaltado(contador Fil, contador Col, caracter Car) {
     Pan_Resalta(1);
-    if (Fil >= 0 && Fil < FILAS && Col >= 0 && Col < COLUMNAS &&
-        !(Pan_Mod_ == 0 && Fil == FILAS - 1 && Col == COLUMNAS - 1)) {
-        Men_Mueve(Fil, Col);
-        if (Pan_Mod_ != 0)
-            Pan_CarGraf(Car);
-        else
-            putch(Car);
-    }
+    Men_EscribeCar(Fil, Col, Car);
     Pan_Resalta(0);
+}
+
+void Men_EscribeCar(contador Fil, contador Col, caracter Car) {
+    if (Fil < 0 || Fil >= FILAS || Col < 0 || Col >= COLUMNAS || Pan_Desplaza(Fil, Col)) return;
+    Pan_Mueve(Fil, Col);
+    Pan_EscribeCar(Car);
 }

@@ -43,8 +43,5 @@ void Men_Borra(contador F1, contador C1, contador F2, contador C2) {
     if (F2 > 24) F2 = 24;
     if (C2 > 79) C2 = 79;
     if (F1 > F2 || C1 > C2) return;
-    if (Pan_Mod_ != 0)
-        Pan_Bloque(0, F1 + 3, C1, F2 + 3, C2);
-    else
-        Pan_BorraTex(0, F1, C1, F2, C2);
+    Pan_Borra(0, F1, C1, F2, C2);
 }

@@ -1,5 +1,6 @@
-// The option preparation and shortcut matching that the vertical and the horizontal
-// menu share, and the blanking of a menu's area. For the menus only.
+// What the vertical and the horizontal menu share: the option preparation and the
+// shortcut matching, the blanking of a menu's area and a character drawn where it is
+// on the screen. For the menus only.
 #ifndef MENPREP_H
 #define MENPREP_H
 
@@ -20,5 +21,9 @@ contador Men_BuscaAtajo(tecla Tecla, const caracter* Atajo, contador Total);
 // Blanks screen rows F1-F2, columns C1-C2 in black on either display, cut to the
 // 80 x 25 screen; nothing when no part of it is on the screen.
 void Men_Borra(contador F1, contador C1, contador F2, contador C2);
+
+// Car at screen row Fil, column Col in the ink and paper in force; nothing where that
+// is off the screen or is the cell whose writing would scroll it.
+void Men_EscribeCar(contador Fil, contador Col, caracter Car);
 
 #endif

@@ -1,5 +1,4 @@
 // MENVERT: the options of a list one per row inside a window, fixed or scrolling.
-#include <pc/conio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,30 +15,9 @@ static const caracter Men_AyudaAcepta_[] =
 // A row of Ancho arrows (character 24 up, 25 down) in red on black from row Fil,
 // column Col; the columns off the screen are skipped.
 static void Men_IndicaFlechas(contador Fil, contador Col, contador Ancho, caracter Flecha) {
-    if (Pan_Mod_ != 0)
-        Pan_Pap_ = 0;
-    else
-        textbackground(0);
-    if (Pan_Mod_ != 0)
-        Pan_Tin_ = 4;
-    else
-        textcolor(4);
-    if (Fil < 0 || Fil > 24) return;
-    for (contador k = 0; k < Ancho; k++) {
-        if (Col + k < 0 || Col + k > 79) continue;
-        // the console scrolls the whole screen up once its last cell is written
-        if (Pan_Mod_ == 0 && Fil == 24 && Col + k == 79) continue;
-        if (Pan_Mod_ != 0) {
-            Pan_Fil_ = Fil + 3;
-            Pan_Col_ = Col + k;
-        } else {
-            gotoxy(Col + k + 1, Fil + 1);
-        }
-        if (Pan_Mod_ != 0)
-            Pan_CarGraf(Flecha);
-        else
-            putch(Flecha);
-    }
+    Pan_Papel(0);
+    Pan_Tinta(4);
+    for (contador k = 0; k < Ancho; k++) Men_EscribeCar(Fil, Col + k, Flecha);
 }
 
 static void Men_IndicaArriba(contador Fil, contador Col, contador Ancho) {

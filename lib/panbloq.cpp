@@ -22,14 +22,8 @@ void Pan_Bloque(contador Color, contador F1, contador C1, contador F2, contador 
 // the top-left corner of the screen. On the graphics display the window does not
 // bound the blanking: the whole screen is blanked.
 void Pan_BorraTex(contador Color, contador F1, contador C1, contador F2, contador C2) {
-    if (Pan_Mod_)
-        Pan_Pap_ = Color;
-    else
-        textbackground(Color);
+    Pan_Papel(Color);
     window(C1 + 1, F1 + 1, C2 + 1, F2 + 1);
-    if (Pan_Mod_)
-        Pan_Bloque(Pan_Pap_, 0, 0, 29, 79);
-    else
-        clrscr();
+    Pan_BorraPantalla();
     window(1, 1, 80, 25);
 }

@@ -1,5 +1,4 @@
 // PRGPRES: the program's identification line, centred on the top row, red on black.
-#include <pc/conio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -7,20 +6,9 @@
 
 void Prg_Presenta(const caracter* Nombre, const caracter* Version, const caracter* Autor,
                   const caracter* Fecha) {
-    if (Pan_Mod_ != 0)
-        Pan_Pap_ = 0;
-    else
-        textbackground(0);
-    if (Pan_Mod_ != 0)
-        Pan_Tin_ = 4;
-    else
-        textcolor(4);
-    if (Pan_Mod_ != 0) {
-        Pan_Bloque(Pan_Pap_, 3, 0, 3, 79);
-    } else {
-        gotoxy(1, 1);
-        clreol();
-    }
+    Pan_Papel(0);
+    Pan_Tinta(4);
+    Pan_BorraFila(0);
     cadena Mensaje =
         Cad_Une(Nombre, "   [ v ", Version, " ]          ", Autor, ", ", Fecha, (const caracter*)0);
     if (Mensaje == 0) return;  // no memory: the row stays blank
@@ -28,15 +16,7 @@ void Prg_Presenta(const caracter* Nombre, const caracter* Version, const caracte
     contador Col = (80 - (contador)strlen((const char*)Mensaje)) / 2;
     if (Col < 0) Col = 0;  // a line wider than the row starts at its left edge
     if (strlen((const char*)Mensaje) > 80) Mensaje[80] = 0;  // and is cut to it
-    if (Pan_Mod_ != 0) {
-        Pan_Fil_ = 3;
-        Pan_Col_ = Col;
-    } else {
-        gotoxy(Col + 1, 1);
-    }
-    if (Pan_Mod_ != 0)
-        Pan_TexGraf(Mensaje);
-    else
-        cputs((const char*)Mensaje);
+    Pan_Mueve(0, Col);
+    Pan_Escribe(Mensaje);
     free(Mensaje);
 }

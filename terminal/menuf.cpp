@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "orbita.h"
-#include "pantalla_principal.h"
 
 logico abrir_fichero(void) {
     cadena menuposible[MAX_FICHERO + 1];
@@ -23,9 +22,9 @@ logico abrir_fichero(void) {
     Cdr_Dibuja(0, 0, 1, 5, 1, 12, 5, 34);
     opcion = Men_Vertical(6, 35, 10, 46, menuposible, 1);
 
-    Pri_Papel(0);
-    Pri_Tinta(7);
-    Pri_Mueve(13, 0);
+    Pan_Papel(0);
+    Pan_Tinta(7);
+    Pan_Mueve(13, 0);
     Pan_CursorVisible(1);
 
     if (opcion == 0 || opcion == 1) {

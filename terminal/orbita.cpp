@@ -5,7 +5,6 @@
 
 #include "argumentos.h"
 #include "orbita.h"
-#include "pantalla_principal.h"
 #include "transmit.h"
 
 #define VERSION "0.01"
@@ -26,14 +25,14 @@ int main(int argc, char* argv[]) {
 
     Pan_Define(0);
     estado("");
-    Pri_BorraPantalla();
+    Pan_BorraPantalla();
     Prg_Presenta((const caracter*)"PC Terminal ORBITA eFORTH", (const caracter*)VERSION,
                  (const caracter*)"Equipo ORBITA", (const caracter*)"Diciembre 2026");
 
-    Pri_Papel(0);
-    Pri_Tinta(7);
-    Pri_Mueve(3, 0);
-    Pri_Escribe("ORBITA 535 conectado al puerto serie");
+    Pan_Papel(0);
+    Pan_Tinta(7);
+    Pan_Mueve(3, 0);
+    Pan_Escribe((const caracter*)"ORBITA 535 conectado al puerto serie");
 
     opcion = Men_Horizontal(3, 40, 56, puerto_serie, 1);
     if (opcion == 2) {
@@ -44,14 +43,14 @@ int main(int argc, char* argv[]) {
         estado_puerto(1);
     }
 
-    Pri_Papel(0);
-    Pri_Tinta(7);
+    Pan_Papel(0);
+    Pan_Tinta(7);
     Cdr_Dibuja(0, 0, 1, 5, 1, 31, 5, 0);
     opcion = Men_Vertical(6, 1, 10, 31, principal, 2);
 
-    Pri_Papel(0);
-    Pri_Tinta(7);
-    Pri_Mueve(13, 0);
+    Pan_Papel(0);
+    Pan_Tinta(7);
+    Pan_Mueve(13, 0);
     Pan_CursorVisible(1);
 
     switch (opcion) {

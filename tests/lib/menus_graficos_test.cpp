@@ -4,6 +4,9 @@
 
 #include <pc/dos.h>
 
+#include <string>
+#include <vector>
+
 #include "libreria.h"
 #include "menus_fixture.h"
 
@@ -74,6 +77,40 @@ TEST_F(Graficos, PortMenuAndBoxLandThreeCellRowsLower) {
     EXPECT_EQ(Pan_Resal_, 0);
     // nothing on the screen row 3 of the text layout's own numbering
     EXPECT_TRUE(celda_grafica(3, 44, ' ', 0, 0, false));
+}
+
+// The title's row, the prompt rows and a scrolling menu's window: each blanked,
+// written and marked with arrows three cell rows lower.
+TEST_F(Graficos, TitlePromptAndArrowsLandThreeCellRowsLower) {
+    Pan_Define(2);
+    Prg_Presenta((const caracter*)"A", (const caracter*)"1", (const caracter*)"B",
+                 (const caracter*)"C");
+    // "A   [ v 1 ]          B, C": 25 columns from column 27, red on black
+    EXPECT_TRUE(celda_grafica(3, 27, 'A', 4, 0, false));
+    EXPECT_TRUE(celda_grafica(3, 51, 'C', 4, 0, false));
+    EXPECT_TRUE(celda_grafica(3, 79, ' ', 4, 0, false));
+
+    std::vector<std::string> nombres{">Salida"};
+    for (int i = 1; i < 12; i++) nombres.push_back("F" + std::to_string(i) + ".BIN");
+    Opciones ficheros(nombres);
+    prueba::al_esperar([](int) {
+        // the prompt rows, black on green from the left edge, green to the right one
+        EXPECT_TRUE(celda_grafica(25, 0, 'E', 0, 2, false));
+        EXPECT_TRUE(celda_grafica(25, 79, ' ', 0, 2, false));
+        EXPECT_TRUE(celda_grafica(26, 0, 'A', 0, 2, false));
+        EXPECT_TRUE(celda_grafica(26, 79, ' ', 0, 2, false));
+        pulsa({0x0D});
+    });
+    EXPECT_EQ(Men_Vertical(6, 35, 10, 46, ficheros.lista(), 1), 1);
+    // the current option highlighted on the window's first row, the others under it,
+    // the down arrows red on black on its last row
+    EXPECT_TRUE(celda_grafica(9, 36, 'S', 2, 7, true));
+    EXPECT_TRUE(celda_grafica(10, 36, 'F', 7, 0, false));
+    for (int columna = 35; columna <= 46; columna++)
+        EXPECT_TRUE(celda_grafica(13, columna, 25, 4, 0, false)) << columna;
+    // the prompt rows blanked black when the menu returns
+    EXPECT_TRUE(celda_grafica(25, 0, ' ', 0, 0, false));
+    EXPECT_TRUE(celda_grafica(26, 79, ' ', 0, 0, false));
 }
 
 }  // namespace
