@@ -16,7 +16,8 @@ contador Men_Horizontal(contador Fila, contador Col1, contador Col2, cadena* Lis
     cadena Nombre[MAX_OPCIONES];
     caracter Atajo[MAX_OPCIONES];
     contador LugarAtajo[MAX_OPCIONES];
-    contador Lugar[MAX_OPCIONES];
+    contador Lugar[MAX_OPCIONES];  // the column at which each option begins
+    contador Filas[MAX_OPCIONES];  // all on the menu's row
     tecla ListaTecla[2 * MAX_OPCIONES + 5];
 
     contador Total = Men_TotalOpcion(ListaOpcion);
@@ -55,46 +56,13 @@ contador Men_Horizontal(contador Fila, contador Col1, contador Col2, cadena* Lis
 
     if (Resaltado < 1) Resaltado = 1;
     if (Resaltado > Total) Resaltado = Total;
-    contador Respuesta = Resaltado - 1;
-    for (contador i = 0; i < Total; i++) {
-        if (i == Respuesta)
-            Men_EscribeResaltado(Fila, Lugar[i], Nombre[i], LugarAtajo[i]);
-        else
-            Men_EscribeNormal(Fila, Lugar[i], Nombre[i], LugarAtajo[i]);
-    }
+    for (contador i = 0; i < Total; i++) Filas[i] = Fila;
+    Men_EscribeOpciones(Nombre, LugarAtajo, Total, Resaltado - 1, Filas, Lugar);
     Usr_Indica((const caracter*)"Elige una opci\xA2n con IZQUIERDA y DERECHA",
                (const caracter*)"Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir");
     Pan_CursorVisible(0);
-
-    logico Decidido = FALSO;
-    while (!Decidido) {
-        tecla Tecla = Tec_Validada(ListaTecla);
-        if (Tecla == TEC_ENTER) {
-            Decidido = VERDADERO;
-        } else if (Tecla == TEC_ESC) {
-            Respuesta = -1;
-            Decidido = VERDADERO;
-        } else if (Tecla == TEC_IZQUIERDA || Tecla == TEC_DERECHA) {
-            Men_EscribeNormal(Fila, Lugar[Respuesta], Nombre[Respuesta], LugarAtajo[Respuesta]);
-            if (Tecla == TEC_IZQUIERDA) {
-                Respuesta = Respuesta - 1;
-                if (Respuesta == -1) Respuesta = Total - 1;
-            } else {
-                Respuesta = Respuesta + 1;
-                if (Respuesta == Total) Respuesta = 0;
-            }
-            Men_EscribeResaltado(Fila, Lugar[Respuesta], Nombre[Respuesta], LugarAtajo[Respuesta]);
-        } else {
-            contador Nuevo = Men_BuscaAtajo(Tecla, Atajo, Total);
-            if (Nuevo >= 0) {
-                Men_EscribeNormal(Fila, Lugar[Respuesta], Nombre[Respuesta], LugarAtajo[Respuesta]);
-                Respuesta = Nuevo;
-                Men_EscribeResaltado(Fila, Lugar[Respuesta], Nombre[Respuesta],
-                                     LugarAtajo[Respuesta]);
-                Decidido = VERDADERO;
-            }
-        }
-    }
+    contador Respuesta = Men_Elige(Nombre, Atajo, LugarAtajo, ListaTecla, Total, Resaltado - 1,
+                                   Filas, Lugar, TEC_IZQUIERDA, TEC_DERECHA);
 
     for (contador i = 0; i < Total; i++) free(Nombre[i]);
     Usr_BorraZona(0);

@@ -1,6 +1,6 @@
 // What the vertical and the horizontal menu share: the option preparation and the
-// shortcut matching, the blanking of a menu's area and a character drawn where it is
-// on the screen. For the menus only.
+// shortcut matching, the key loop of a menu whose options all show, the blanking of a
+// menu's area and a character drawn where it is on the screen. For the menus only.
 #ifndef MENPREP_H
 #define MENPREP_H
 
@@ -17,6 +17,19 @@ logico Men_PreparaOpcion(const caracter* Opcion, cadena* Nombre, caracter* Atajo
 // The first option, from 0, whose shortcut folds to the same letter as Tecla; -1 when
 // none does (a key taken from the menu's key list always finds one).
 contador Men_BuscaAtajo(tecla Tecla, const caracter* Atajo, contador Total);
+
+// Draws options 0 to Total - 1, option i at screen row Fila[i], column Columna[i]: the
+// option Respuesta (from 0) highlighted, the others normal.
+void Men_EscribeOpciones(cadena* Nombre, const contador* LugarAtajo, contador Total,
+                         contador Respuesta, const contador* Fila, const contador* Columna);
+
+// The key loop of a menu whose options all show, as Men_EscribeOpciones placed them:
+// Atras and Adelante move the highlight to the option before and after, round the list;
+// ENTER accepts; ESC leaves; a shortcut letter chooses and accepts at once. Nothing is
+// redrawn after ENTER or ESC. Returns the option from 0 that was chosen, -1 after ESC.
+contador Men_Elige(cadena* Nombre, const caracter* Atajo, const contador* LugarAtajo,
+                   const tecla* ListaTecla, contador Total, contador Respuesta,
+                   const contador* Fila, const contador* Columna, tecla Atras, tecla Adelante);
 
 // Blanks screen rows F1-F2, columns C1-C2 in black on either display, cut to the
 // 80 x 25 screen; nothing when no part of it is on the screen.

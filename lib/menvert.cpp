@@ -63,44 +63,16 @@ static void Men_EscribeTrozo(cadena* Nombre, contador* LugarAtajo, contador Tota
 static contador Men_VerticalFijo(cadena* Nombre, caracter* Atajo, contador* LugarAtajo,
                                  tecla* ListaTecla, contador Total, contador Resaltado,
                                  contador Fil, contador Col) {
-    contador Respuesta = Resaltado - 1;
+    contador Fila[MAX_OPCIONES];
+    contador Columna[MAX_OPCIONES];
     for (contador i = 0; i < Total; i++) {
-        if (i == Respuesta)
-            Men_EscribeResaltado(Fil + i, Col, Nombre[i], LugarAtajo[i]);
-        else
-            Men_EscribeNormal(Fil + i, Col, Nombre[i], LugarAtajo[i]);
+        Fila[i] = Fil + i;
+        Columna[i] = Col;
     }
+    Men_EscribeOpciones(Nombre, LugarAtajo, Total, Resaltado - 1, Fila, Columna);
     Usr_Indica(Men_AyudaFijo_, Men_AyudaAcepta_);
-
-    logico Decidido = FALSO;
-    while (!Decidido) {
-        tecla Tecla = Tec_Validada(ListaTecla);
-        if (Tecla == TEC_ENTER) {
-            Decidido = VERDADERO;
-        } else if (Tecla == TEC_ESC) {
-            Respuesta = -1;
-            Decidido = VERDADERO;
-        } else if (Tecla == TEC_ARRIBA || Tecla == TEC_ABAJO) {
-            Men_EscribeNormal(Fil + Respuesta, Col, Nombre[Respuesta], LugarAtajo[Respuesta]);
-            if (Tecla == TEC_ARRIBA) {
-                Respuesta = Respuesta - 1;
-                if (Respuesta == -1) Respuesta = Total - 1;
-            } else {
-                Respuesta = Respuesta + 1;
-                if (Respuesta == Total) Respuesta = 0;
-            }
-            Men_EscribeResaltado(Fil + Respuesta, Col, Nombre[Respuesta], LugarAtajo[Respuesta]);
-        } else {
-            contador Nuevo = Men_BuscaAtajo(Tecla, Atajo, Total);
-            if (Nuevo >= 0) {
-                Men_EscribeNormal(Fil + Respuesta, Col, Nombre[Respuesta], LugarAtajo[Respuesta]);
-                Respuesta = Nuevo;
-                Men_EscribeResaltado(Fil + Respuesta, Col, Nombre[Respuesta],
-                                     LugarAtajo[Respuesta]);
-                Decidido = VERDADERO;
-            }
-        }
-    }
+    contador Respuesta = Men_Elige(Nombre, Atajo, LugarAtajo, ListaTecla, Total, Resaltado - 1,
+                                   Fila, Columna, TEC_ARRIBA, TEC_ABAJO);
     return Respuesta + 1;
 }
 
