@@ -311,17 +311,40 @@ std::string Renderer::frame(video::TextScreen& screen) {
     return out;
 }
 
+size_t restore_bytes(const Restore& restore, char (&out)[kRestoreBytes]) {
+    size_t n = 0;
+    const auto add = [&](const char* text) {
+        while (*text) out[n++] = *text++;
+    };
+    add("\x1b[0m");
+    if (restore.title_pushed) add("\x1b[23;0t");
+    if (restore.region_set) add("\x1b[r");
+    add("\x1b[");
+    char digits[3];
+    int count = 0;
+    for (int row = restore.row; count == 0 || row > 0; row /= 10)
+        digits[count++] = static_cast<char>('0' + row % 10);
+    while (count > 0) out[n++] = digits[--count];
+    add(";1H\r\n");
+    if (restore.status_drawn) add("\x1b[K");
+    add("\x1b[?25h");
+    return n;
+}
+
+Restore Renderer::restore() const {
+    Restore restore;
+    restore.title_pushed = title_pushed_;
+    restore.region_set = region_set_;
+    restore.status_drawn = !status_drawn_.empty();
+    restore.row = static_cast<uint8_t>(too_small() ? kRows : view_rows());
+    return restore;
+}
+
 std::string Renderer::finish() {
-    std::string out = "\x1b[0m";
-    if (title_pushed_) out += "\x1b[23;0t";
+    char bytes[kRestoreBytes];
+    const std::string out(bytes, restore_bytes(restore(), bytes));
     title_pushed_ = false;
     title_drawn_.clear();
-    if (region_set_) out += "\x1b[r";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "\x1b[%d;1H\r\n", too_small() ? kRows : view_rows());
-    out += buffer;
-    if (!status_drawn_.empty()) out += "\x1b[K";
-    out += "\x1b[?25h";
     return out;
 }
 

@@ -31,12 +31,29 @@
 #define PC_HOST_RENDERER_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "pc/video/text_screen.h"
 
 namespace pc::host {
+
+// What puts the user's terminal back at the end, as the few facts it depends on:
+// what the terminal was sent that must be undone (a title pushed is popped, a scroll
+// region set is reset, a status row drawn is cleared) and the row the cursor goes
+// below. Renderer::finish writes these bytes, and a signal handler writes the same
+// ones from a copy of the facts (restore_bytes makes no allocation and no library
+// call: async-signal-safe).
+struct Restore {
+    bool title_pushed = false;
+    bool region_set = false;
+    bool status_drawn = false;
+    uint8_t row = video::kRows;  // from 1: the cursor goes to the line below it
+};
+constexpr size_t kRestoreBytes = 40;  // the longest restore_bytes writes
+// The bytes into out; their count.
+size_t restore_bytes(const Restore& restore, char (&out)[kRestoreBytes]);
 
 class Renderer {
   public:
@@ -67,8 +84,10 @@ class Renderer {
     bool pending(const video::TextScreen& screen) const;
     // At the end: colours, scroll region, cursor and title back to the terminal's own,
     // the cursor on the line below the PC's screen (what was drawn stays; a status row
-    // is cleared). A later frame sets the title again.
+    // is cleared): restore_bytes of restore(). A later frame sets the title again.
     std::string finish();
+    // What finish would undo now: of what the frames so far have sent.
+    Restore restore() const;
 
     bool too_small() const { return columns_ < video::kColumns || rows_ < kLeastRows; }
     // The PC's rows the terminal shows, and the first of them.

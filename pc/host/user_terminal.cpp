@@ -54,8 +54,6 @@ constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kQuitCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
-// What the fatal path writes: colours and cursor back, a new line below the screen.
-constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[r\x1b[23;0t\x1b[25;1H\r\n\x1b[?25h";
 
 // Read by signal handlers: set before the handlers go in, cleared after they leave.
 // saved_settings is written only while settings_changed is 0.
@@ -65,6 +63,10 @@ termios saved_settings{};
 std::atomic<bool> settings_changed{false};
 std::atomic<bool> active{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free atomics");
+// What the terminal has been sent that the end undoes: the renderer's, as of its last
+// bytes written.
+std::atomic<Restore> restore_state{Restore{}};
+static_assert(std::atomic<Restore>::is_always_lock_free, "handlers need lock-free atomics");
 
 // Between the signal handlers and the program's thread.
 std::atomic<int> quit_signal{0};
@@ -97,7 +99,8 @@ Terminal terminal;
 void emergency_restore() {
     if (!active.load()) return;
     if (settings_changed.load()) tcsetattr(input_fd, TCSANOW, &saved_settings);
-    const ssize_t ignored = write(output_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    char bytes[kRestoreBytes];
+    const ssize_t ignored = write(output_fd, bytes, restore_bytes(restore_state.load(), bytes));
     (void)ignored;
 }
 
@@ -141,6 +144,12 @@ void write_all(std::string_view bytes) {
             terminal.output_failed = true;  // the terminal went away: draw no more
         }
     }
+}
+
+// The renderer's bytes, and then what the end is to undo of them.
+void write_frame(std::string_view bytes) {
+    write_all(bytes);
+    restore_state.store(terminal.renderer.restore());
 }
 
 void query_size() {
@@ -211,7 +220,7 @@ void resume() {
 void suspend() {
     if (!terminal.running) return;
     flush();
-    write_all(terminal.renderer.finish());
+    write_frame(terminal.renderer.finish());
     give_settings_back();
     own_stop.store(true);
     raise(SIGSTOP);
@@ -243,6 +252,7 @@ void start(Hooks given, video::TextScreen& screen, const std::string& program) {
     hooks = std::move(given);
     terminal.output_failed = false;
     terminal.renderer = Renderer{program};
+    restore_state.store(terminal.renderer.restore());
     terminal.screen = &screen;
     quit_signal.store(0);
     resized.store(false);
@@ -298,7 +308,7 @@ void stop() {
     terminal.renderer.set_status("", false);  // the PC's own rows, as the program left them
     terminal.renderer.set_progress("");
     flush();
-    write_all(terminal.renderer.finish());
+    write_frame(terminal.renderer.finish());
     terminal.running = false;
     give_settings_back();
     active.store(false);
@@ -335,7 +345,7 @@ void flush() {
     const auto now = std::chrono::steady_clock::now();
     terminal.frames_from = std::max(terminal.frames_from, now) + kFrameGap;
     const std::string bytes = terminal.renderer.frame(*terminal.screen);
-    if (!bytes.empty()) write_all(bytes);
+    if (!bytes.empty()) write_frame(bytes);
 }
 
 std::chrono::steady_clock::time_point rest() {

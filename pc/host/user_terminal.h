@@ -17,7 +17,8 @@
 // program; SIGCONT (fg) takes raw mode again and redraws the whole screen. Control-Z
 // typed is a key for the program, as Control-C is. SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL and SIGABRT put the terminal back with async-signal-safe
-// calls only and are raised again.
+// calls only (the renderer's restore of what the terminal was sent, the bytes stop()
+// writes) and are raised again.
 // stop() (program thread; also at exit) draws what is left, puts colours, cursor
 // and settings back, leaves the cursor below the PC's rows and gives the signals back;
 // calling it twice is harmless. If standard input is not a terminal, the termios

@@ -91,11 +91,14 @@ class ConsoleTerminalTest : public ::testing::Test {
         return "tmux -L " + socket_ + " -f /dev/null " + arguments;
     }
 
-    void start(const std::string& probe_arguments, int columns = 80, int rows = 25) {
+    // prelude: shell commands run in the pane before the probe.
+    void start(const std::string& probe_arguments, int columns = 80, int rows = 25,
+               const std::string& prelude = "") {
         const std::string d = dir_.string();
-        const std::string script = "stty -g > " + d + "/before; " + kProbe + " " + probe_arguments +
-                                   "; echo $? > " + d + "/rc.tmp; stty -g > " + d + "/after; mv " +
-                                   d + "/rc.tmp " + d + "/rc; sleep 60";
+        const std::string script = (prelude.empty() ? "" : prelude + "; ") + "stty -g > " + d +
+                                   "/before; " + kProbe + " " + probe_arguments + "; echo $? > " +
+                                   d + "/rc.tmp; stty -g > " + d + "/after; mv " + d + "/rc.tmp " +
+                                   d + "/rc; sleep 60";
         run(tmux("new-session -d -s probe -x " + std::to_string(columns) + " -y " +
                  std::to_string(rows) + " " + quoted(script)));
     }
@@ -112,6 +115,11 @@ class ConsoleTerminalTest : public ::testing::Test {
         return at;
     }
     void keys(const std::string& names) const { run(tmux("send-keys -t probe " + names)); }
+    std::string title() const {
+        std::string text = run(tmux("display -p -t probe '#{pane_title}'"));
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
 
     // The probe's exit status once it ended; -1 if it did not.
     int status() const {
@@ -211,6 +219,19 @@ TEST_F(ConsoleTerminalTest, EveryEndingSignalRestoresTheTerminal) {
         EXPECT_EQ(status(), 128 + signal_number);
         expect_settings_restored();
     }
+}
+
+// The terminal's title stack holds a title of the shell's; the probe sets none, so
+// the fault's restore must pop nothing.
+TEST_F(ConsoleTerminalTest, AFaultPutsTheTerminalBackPoppingNoTitleItNeverPushed) {
+    const fs::path pid_file = dir_ / "pid";
+    start("wait " + pid_file.string(), 80, 25,
+          "printf '\\033]2;primero\\007\\033[22;0t\\033]2;antes\\007'");
+    ASSERT_TRUE(eventually([&] { return pane_shows("LISTO"); })) << pane();
+    kill(std::stoi(read_file(pid_file)), SIGSEGV);
+    EXPECT_EQ(status(), 128 + SIGSEGV);
+    expect_settings_restored();
+    EXPECT_EQ(title(), "antes");
 }
 
 TEST_F(ConsoleTerminalTest, ASmallTerminalIsToldTheSizeAndTheScreenComesBackWhenResized) {

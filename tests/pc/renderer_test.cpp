@@ -291,6 +291,26 @@ TEST(RendererTest, TheEndLeavesTheDrawingAndPutsTheCursorBelow) {
     EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[r\x1b[25;1H\r\n\x1b[K\x1b[?25h");
 }
 
+// The title the terminal had is pushed with the first title shown, and the end pops it
+// once: finish, and the bytes a signal handler makes of restore(), are the same.
+TEST(RendererTest, TheEndPopsTheTitleOnlyWhenOneWasPushed) {
+    const auto restore_of = [](const Renderer& renderer) {
+        char bytes[pc::host::kRestoreBytes];
+        return std::string(bytes, pc::host::restore_bytes(renderer.restore(), bytes));
+    };
+    TextScreen screen;
+    Renderer renderer{"orbita"};
+    (void)renderer.frame(screen);
+    EXPECT_EQ(restore_of(renderer), "\x1b[0m\x1b[25;1H\r\n\x1b[?25h");
+    renderer.set_progress("carga");
+    EXPECT_NE(renderer.frame(screen).find("\x1b[22;0t\x1b]2;carga\a"), std::string::npos);
+    const std::string pops = "\x1b[0m\x1b[23;0t\x1b[25;1H\r\n\x1b[?25h";
+    EXPECT_EQ(restore_of(renderer), pops);
+    EXPECT_EQ(renderer.finish(), pops);
+    EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[25;1H\r\n\x1b[?25h");
+    EXPECT_EQ(restore_of(renderer), "\x1b[0m\x1b[25;1H\r\n\x1b[?25h");
+}
+
 // The board's lines through the console's teletype, a frame after every few of
 // them, as the terminal loop flushes.
 class ScrollTest : public ::testing::Test {
