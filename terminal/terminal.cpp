@@ -147,9 +147,10 @@ static void estado_terminal(void) {
 
     if (n == 0)
         estado("terminal");
+    else if (n == 1)
+        estado("terminal; error de la placa en %s", errores_primero());
     else
-        estado("terminal; %u error%s de la placa, el primero en %s", n, n == 1 ? "" : "es",
-               errores_primero());
+        estado("terminal; %u errores de la placa, el primero en %s", n, errores_primero());
 }
 
 void controlador_ficheros(void) {
