@@ -167,7 +167,7 @@ Column measure(const Program& program, const Options& options, Tmux& tmux) {
         if (attempt > 0) stop(tmux, session, pid);
         pty.emplace();
         const auto spawned = Clock::now();
-        tmux.spawn(session, program.command(pty->slave_path()));
+        tmux.spawn(session, program.command(pty->device()));
         const auto shown = wait_for_text(tmux, session, program.first_screen, milliseconds(10000));
         pid = tmux.pane_pid(session);
         if (!shown) {
@@ -359,7 +359,11 @@ int run(int argc, char** argv) {
     std::vector<std::string> names;
     std::map<std::string, std::vector<Column>> rounds;
     {
-        Tmux tmux(folder.string());
+        Tmux tmux((folder / "tmux.sock").string());
+        // A pane whose program ended stays, to be looked at; no pane keeps a history,
+        // so what the programs scroll costs the server only its drawing.
+        tmux.command("set-option -g remain-on-exit on");
+        tmux.command("set-option -g history-limit 0");
         std::vector<Program> chosen;
         for (auto& program : programs(options, folder)) {
             if (!options.only.empty() &&

@@ -16,6 +16,9 @@
 
 namespace compara {
 
+using prueba::Pty;  // the cable, as the tests have it
+using prueba::Tmux;
+
 struct Running {
     Tmux& tmux;
     std::string session;

@@ -5,7 +5,9 @@
 // open, so that the master never sees a hang-up between the program's opens and no
 // byte is echoed by the pty itself; without it, closing the master is the hang-up
 // the program sees. Every descriptor is close-on-exec: a tmux server or a child that
-// a test starts later must not keep the line open.
+// a test starts later must not keep the line open. The benchmarks take the same pty
+// for the cable, with the few operations of their own at the end (waits that give up
+// at a deadline).
 #ifndef TESTS_COMMON_PTY_H
 #define TESTS_COMMON_PTY_H
 
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -116,6 +119,53 @@ class Pty {
             std::this_thread::sleep_until(next);
         }
     }
+    // All of data written, waiting while the program does not take it; false when the
+    // deadline passes first (or the line fails), written telling how far it got.
+    bool write_all(std::string_view data, std::chrono::steady_clock::time_point deadline,
+                   size_t& written) const {
+        const int flags = ::fcntl(master_, F_GETFL);
+        ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);  // a write may not outlast the deadline
+        written = 0;
+        bool whole = true;
+        while (written < data.size()) {
+            const ssize_t put = ::write(master_, data.data() + written, data.size() - written);
+            if (put > 0) {
+                written += static_cast<size_t>(put);
+                continue;
+            }
+            if ((put < 0 && errno != EAGAIN && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline) {
+                whole = false;
+                break;
+            }
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, std::min(milliseconds_until(deadline), 100));
+        }
+        ::fcntl(master_, F_SETFL, flags);
+        return whole;
+    }
+    // One byte from the program, or -1 when none came before the deadline.
+    int read_byte(std::chrono::steady_clock::time_point deadline) const {
+        for (;;) {
+            pollfd p{master_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, milliseconds_until(deadline));
+            if (ready == 0 || (ready < 0 && errno != EINTR)) return -1;
+            if (ready < 0) continue;
+            unsigned char byte = 0;
+            const ssize_t got = ::read(master_, &byte, 1);
+            if (got == 1) return byte;
+            if (got == 0 || (errno != EINTR && errno != EAGAIN)) return -1;
+        }
+    }
+    // What the program sent so far, thrown away.
+    void drain() const {
+        uint8_t chunk[4096];
+        for (;;) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || ::read(master_, chunk, sizeof chunk) <= 0) return;
+        }
+    }
+
     // The settings the slave was given (by the program, once it opened it).
     termios settings() const {
         termios settings{};
@@ -126,6 +176,12 @@ class Pty {
     }
 
   private:
+    // Rounded up, so that a wait to the deadline does not end just before it.
+    static int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+    }
     int master_ = -1;
     int kept_ = -1;
     std::string slave_;

@@ -1,8 +1,8 @@
 // End to end: the built orbita in a real terminal (a tmux pane of 80 x 25) against
-// the built orbita-board on a pty. Each session has a tmux server of its own, so
-// tests can run side by side.
-#ifndef SESION_TMUX_H
-#define SESION_TMUX_H
+// the built orbita-board on a pty. Each session has a tmux server of its own (the
+// driver of tmux.h), so tests can run side by side.
+#ifndef TESTS_COMMON_SESION_TMUX_H
+#define TESTS_COMMON_SESION_TMUX_H
 
 #include <sys/types.h>
 
@@ -10,8 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace prueba {
+class Tmux;
+}
 
 namespace e2e {
 
@@ -54,7 +59,9 @@ class Sesion {
     std::string row(int number);              // one row, from 0
     std::string title();                      // the pane's title, as the program set it
     // Waits until the pane shows text (or predicate holds); false after the limit,
-    // a safety net against a hang, not a measure of speed.
+    // a safety net against a hang, not a measure of speed. The screen is looked at
+    // again when the pane has written something, and every 50 ms for what the pane
+    // does not show (a file, the state of a process).
     bool wait_for(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
     bool wait_until(const std::function<bool(const std::string&)>& predicate,
                     std::chrono::seconds limit = std::chrono::seconds(20));
@@ -77,9 +84,9 @@ class Sesion {
     bool afterward_in_default_colours();
 
   private:
-    std::string tmux(const std::string& arguments);
+    std::string value(const std::string& format);  // of the pane, as display-message -p gives it
     std::string socket_;
-    std::string socket_path_;
+    std::unique_ptr<prueba::Tmux> server_;
     std::filesystem::path status_file_;
     std::filesystem::path before_file_;
     std::filesystem::path after_file_;

@@ -1,9 +1,12 @@
+// The session over the tmux driver: the program in the pane "prueba" of a server of
+// its own, between the shell's notes of the terminal's settings and its status.
 #include "sesion_tmux.h"
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <fstream>
@@ -12,9 +15,54 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tmux.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kPane = "prueba";  // the session, and so its one pane
+// What the pane does not show is looked at this often.
+constexpr auto kLookAgain = std::chrono::milliseconds(50);
+// While the pane writes on and on (a flood), its screen is read once each this long
+// at most, so that reading it takes the server from the program only a little.
+constexpr auto kLeastGap = std::chrono::milliseconds(5);
+
+// The words of send-keys as a shell would split them: at blanks outside quotes, the
+// quotes taken away; each is then quoted for tmux, so that any byte but a line end
+// goes as it stands.
+std::string tmux_words(const std::string& keys) {
+    std::string quoted;
+    std::string word;
+    bool in_word = false;
+    char quote_open = 0;
+    for (const char c : keys) {
+        if (quote_open != 0) {
+            if (c == quote_open) {
+                quote_open = 0;
+            } else {
+                word += c;
+            }
+        } else if (c == '\'' || c == '"') {
+            quote_open = c;
+            in_word = true;
+        } else if (c == ' ' || c == '\t') {
+            if (in_word) quoted += " " + prueba::tmux_quote(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) quoted += " " + prueba::tmux_quote(word);
+    return quoted;
+}
+
+}  // namespace
 
 std::string run(const std::string& command) {
     std::string output;
@@ -109,58 +157,48 @@ Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, 
         "cd " + quote(folder.string()) + " && stty -a > " + quote(before_file_.string()) + "; " +
         command + "; s=$?; stty -a > " + quote(after_file_.string()) + "; echo $s > " +
         quote(status_file_.string()) + "; echo '" + kAfterward + "'; sleep 600";
-    tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " " + quote("TERM=xterm-256color exec sh -c " + quote(script)));
-    tmux("set-option -g status off");
-    socket_path_ = tmux("display-message -p '#{socket_path}'");
-    while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
+    server_ = std::make_unique<prueba::Tmux>(socket_, true);
+    server_->spawn(kPane, "TERM=xterm-256color exec sh -c " + quote(script), columns, rows);
     resize(columns, rows);
 }
 
-Sesion::~Sesion() {
-    tmux("kill-server");
-    // The server leaves its socket behind.
-    if (!socket_path_.empty()) unlink(socket_path_.c_str());
-}
+Sesion::~Sesion() = default;  // the server killed with its driver
 
-std::string Sesion::tmux(const std::string& arguments) {
-    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+std::string Sesion::value(const std::string& format) {
+    return server_->value("display-message -p -t " + std::string(kPane) + " " +
+                          prueba::tmux_quote(format));
 }
 
 void Sesion::keys(const std::string& tmux_keys) {
-    tmux("send-keys -t 0 " + tmux_keys);
+    server_->command("send-keys -t " + std::string(kPane) + tmux_words(tmux_keys));
 }
 
 void Sesion::literal(const std::string& text) {
-    tmux("send-keys -t 0 -l " + quote(text));
+    server_->send_literal(kPane, text);
 }
 
 std::string Sesion::screen() {
-    return tmux("capture-pane -t 0 -p");
+    return server_->capture(kPane);
 }
 
 std::string Sesion::screen_with_colours() {
-    return tmux("capture-pane -t 0 -p -e");
+    return server_->capture(kPane, "-e");
 }
 
 std::string Sesion::screen_joined() {
-    return tmux("capture-pane -t 0 -p -J");
+    return server_->capture(kPane, "-J");
 }
 
 std::string Sesion::history() {
-    return tmux("capture-pane -t 0 -p -S -");
+    return server_->capture(kPane, "-S -");
 }
 
 std::string Sesion::tty() {
-    std::string device = tmux("display-message -p -t 0 '#{pane_tty}'");
-    while (!device.empty() && device.back() == '\n') device.pop_back();
-    return device;
+    return value("#{pane_tty}");
 }
 
 std::string Sesion::title() {
-    std::string text = tmux("display-message -p '#{pane_title}'");
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+    return value("#{pane_title}");
 }
 
 std::string Sesion::row(int number) {
@@ -179,12 +217,14 @@ bool Sesion::wait_for(const std::string& text, std::chrono::seconds limit) {
 
 bool Sesion::wait_until(const std::function<bool(const std::string&)>& predicate,
                         std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const auto looked = Clock::now();
         if (predicate(screen())) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (Clock::now() >= deadline) return false;
+        if (server_->wait_for_output(std::min(deadline, looked + kLookAgain)))
+            std::this_thread::sleep_until(std::min(deadline, looked + kLeastGap));
     }
-    return predicate(screen());
 }
 
 bool Sesion::ended() {
@@ -199,17 +239,19 @@ int Sesion::exit_status() {
 }
 
 pid_t Sesion::command_pid() {
-    const std::string shell = tmux("display-message -p -t 0 '#{pane_pid}'");
-    const std::string child = run("pgrep -P " + std::to_string(std::stoi(shell)) + " | head -n 1");
+    const pid_t shell = server_->pane_pid(kPane);
+    if (shell < 0) return -1;
+    const std::string child = run("pgrep -P " + std::to_string(shell) + " | head -n 1");
     return child.empty() ? -1 : std::stoi(child);
 }
 
 void Sesion::resize(int columns, int rows) {
-    tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    server_->command("resize-window -t " + std::string(kPane) + " -x " + std::to_string(columns) +
+                     " -y " + std::to_string(rows));
 }
 
 void Sesion::close_window() {
-    tmux("kill-pane -t 0");
+    server_->command("kill-pane -t " + std::string(kPane));
 }
 
 namespace {
@@ -228,7 +270,7 @@ std::string Sesion::settings_after() {
 }
 
 bool Sesion::cursor_shown() {
-    return tmux("display-message -p -t 0 '#{cursor_flag}'").starts_with("1");
+    return value("#{cursor_flag}").starts_with("1");
 }
 
 bool Sesion::afterward_in_default_colours() {

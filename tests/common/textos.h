@@ -1,7 +1,7 @@
 // What the program shows that the end-to-end tests wait for, as the pane shows it
 // (UTF-8), and a row without its trailing blanks.
-#ifndef E2E_TEXTOS_H
-#define E2E_TEXTOS_H
+#ifndef TESTS_COMMON_TEXTOS_H
+#define TESTS_COMMON_TEXTOS_H
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A test of the built orbita in a folder of its own under the build tree: files put
 // there, orbita started in tmux with options, the menus walked by their keys.
-#ifndef E2E_CARPETA_H
-#define E2E_CARPETA_H
+#ifndef TESTS_COMMON_CARPETA_H
+#define TESTS_COMMON_CARPETA_H
 
 #include <gtest/gtest.h>
 
