@@ -1,7 +1,12 @@
 // MENELIGE: the key loop of a menu whose options all show (the horizontal menu, the
-// vertical menu's fixed variant).
+// vertical menu's fixed variant), and the keys that end every menu.
 #include "libreria.h"
 #include "menprep.h"
+
+logico Men_Acaba(tecla Tecla, contador* Respuesta) {
+    if (Tecla == TEC_ESC) *Respuesta = -1;
+    return Tecla == TEC_ENTER || Tecla == TEC_ESC;
+}
 
 static void Men_EscribeOpcion(cadena* Nombre, const contador* LugarAtajo, contador i,
                               logico Resaltada, const contador* Fila, const contador* Columna) {
@@ -23,10 +28,7 @@ contador Men_Elige(cadena* Nombre, const caracter* Atajo, const contador* LugarA
     logico Decidido = FALSO;
     while (!Decidido) {
         tecla Tecla = Tec_Validada(ListaTecla);
-        if (Tecla == TEC_ENTER) {
-            Decidido = VERDADERO;
-        } else if (Tecla == TEC_ESC) {
-            Respuesta = -1;
+        if (Men_Acaba(Tecla, &Respuesta)) {
             Decidido = VERDADERO;
         } else if (Tecla == Atras || Tecla == Adelante) {
             Men_EscribeOpcion(Nombre, LugarAtajo, Respuesta, FALSO, Fila, Columna);

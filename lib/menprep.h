@@ -23,6 +23,10 @@ contador Men_BuscaAtajo(tecla Tecla, const caracter* Atajo, contador Total);
 void Men_EscribeOpciones(cadena* Nombre, const contador* LugarAtajo, contador Total,
                          contador Respuesta, const contador* Fila, const contador* Columna);
 
+// ENTER and ESC end every menu, nothing redrawn: VERDADERO for them, with *Respuesta
+// (the current option) left as it is after ENTER and -1 after ESC.
+logico Men_Acaba(tecla Tecla, contador* Respuesta);
+
 // The key loop of a menu whose options all show, as Men_EscribeOpciones placed them:
 // Atras and Adelante move the highlight to the option before and after, round the list;
 // ENTER accepts; ESC leaves; a shortcut letter chooses and accepts at once. Nothing is

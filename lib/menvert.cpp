@@ -88,10 +88,7 @@ static contador Men_VerticalMovil(cadena* Nombre, caracter* Atajo, contador* Lug
     while (!Decidido) {
         Men_EscribeTrozo(Nombre, LugarAtajo, Total, Respuesta, Fil, Col, Ancho, Alto);
         tecla Tecla = Tec_Validada(ListaTecla);
-        if (Tecla == TEC_ENTER) {
-            Decidido = VERDADERO;
-        } else if (Tecla == TEC_ESC) {
-            Respuesta = -1;
+        if (Men_Acaba(Tecla, &Respuesta)) {
             Decidido = VERDADERO;
         } else if (Tecla == TEC_ARRIBA || Tecla == TEC_REPAG) {
             Respuesta = Respuesta - (Tecla == TEC_ARRIBA ? 1 : Alto);
