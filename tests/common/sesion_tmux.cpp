@@ -159,6 +159,7 @@ Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, 
         quote(status_file_.string()) + "; echo '" + kAfterward + "'; sleep 600";
     server_ = std::make_unique<prueba::Tmux>(socket_, true);
     server_->spawn(kPane, "TERM=xterm-256color exec sh -c " + quote(script), columns, rows);
+    server_->follow(kPane);
     resize(columns, rows);
 }
 

@@ -67,10 +67,6 @@ std::vector<std::string> Tmux::words(const std::vector<std::string>& more) const
 
 Tmux::Tmux(const std::string& socket, bool output_notifications)
     : socket_option_(socket.find('/') == std::string::npos ? "-L" : "-S"), socket_(socket) {
-    if (run_and_wait(words({"-f", "/dev/null", "new-session", "-d", "-s", "base", "-x", "80", "-y",
-                            "25", "sleep 1000000"})) != 0) {
-        throw std::runtime_error("tmux does not start");
-    }
     int in[2];
     int out[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0 || pipe2(out, O_CLOEXEC) != 0) {
@@ -80,7 +76,9 @@ Tmux::Tmux(const std::string& socket, bool output_notifications)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> client = words({"-C", "attach-session", "-t", "base"});
+    // The client starts the server with the session that holds it.
+    std::vector<std::string> client = words({"-f", "/dev/null", "-C", "new-session", "-s", "base",
+                                             "-x", "80", "-y", "25", "sleep 1000000"});
     std::vector<char*> argv;
     for (auto& word : client) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -90,10 +88,11 @@ Tmux::Tmux(const std::string& socket, bool output_notifications)
     close(out[1]);
     to_client_ = in[1];
     from_client_ = out[0];
-    if (spawned != 0) throw std::runtime_error("tmux control client does not start");
+    if (spawned != 0) throw std::runtime_error("tmux does not start");
     fcntl(from_client_, F_SETFL, O_NONBLOCK);
 
-    // The attach answers with a block of its own: skip to the answer of a known command.
+    // The new session answers with a block of its own: skip to the answer of a known
+    // command.
     const std::string hello = "tmux-ready";
     const std::string ask = "display-message -p " + hello + "\n";
     if (send(to_client_, ask.data(), ask.size(), MSG_NOSIGNAL) !=
@@ -115,6 +114,7 @@ Tmux::Tmux(const std::string& socket, bool output_notifications)
     command("set-option -g default-size 80x25");
     command("set-option -g status off");
     command("set-option -g default-terminal xterm-256color");
+    command("set-option -g detach-on-destroy off");  // a session's end sends the client to base
     socket_path_ = value("display-message -p '#{socket_path}'");
 }
 
@@ -231,6 +231,10 @@ void Tmux::spawn(const std::string& session, const std::string& shell_command, i
                  int rows) {
     command("new-session -d -s " + session + " -x " + std::to_string(columns) + " -y " +
             std::to_string(rows) + " " + tmux_quote(shell_command));
+}
+
+void Tmux::follow(const std::string& session) {
+    command("switch-client -t " + session);
 }
 
 void Tmux::kill(const std::string& session) {

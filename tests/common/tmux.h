@@ -50,8 +50,11 @@ class Tmux {
     bool pane_dead(const std::string& session);
     const std::string& socket_path() const { return socket_path_; }
 
-    // With output notifications: waits until a pane has written something since the
-    // last call (true) or the deadline passes (false).
+    // Output notifications are of the panes of the session the client is in: base, or
+    // this one from now until it ends.
+    void follow(const std::string& session);
+    // With output notifications: waits until a pane followed has written something
+    // since the last call (true) or the deadline passes (false).
     bool wait_for_output(std::chrono::steady_clock::time_point deadline);
 
   private:
