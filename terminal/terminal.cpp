@@ -405,11 +405,10 @@ static void envia_texto(contador nivel) {
             envia_rs232c((octeto)c);
             debidos++;
         }
-        if (fin_de_linea) {
-            lugar[nivel].linea++;
-            if (estado_toca()) estado_envio(nivel);
-        }
+        if (fin_de_linea) lugar[nivel].linea++;
         c = lee_fuente(FD[este_fichero]);
+        // The title names the line being sent: never one past the file's end.
+        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
     } while (c != EOF);
     while (debidos > 0)
         if (!toma_eco(nivel)) return;
