@@ -75,16 +75,9 @@ std::string run(const std::string& command) {
     return output;
 }
 
+// The shell reads single quotes as tmux's parser does.
 std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
+    return prueba::tmux_quote(text);
 }
 
 fs::path binary(const std::string& name) {
