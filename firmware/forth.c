@@ -83,6 +83,7 @@ __xdata byte found_immediate;
 static jmp_buf restart;
 #define RESTART_ERROR 1 /* the answer has been given */
 #define RESTART_QUIT 2  /* QUIT: the line ends as a good one */
+static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's longjmp */
 
 /* One line from the PC: interpret it, then back to the C loop (the 0 that EXIT pops). */
 static const cell __code interpret_line[] = {P_INTERPRET, P_EXIT};
@@ -103,6 +104,7 @@ void fail_with(byte why, byte by_token) {
     text(messages[why]);
     crlf();
     sp = DATA_EMPTY;
+    restarted = RESTART_ERROR;
     longjmp(restart, RESTART_ERROR);
 }
 
@@ -115,10 +117,12 @@ void abort_with(cell message, byte length) {
     type(message, length);
     crlf();
     sp = DATA_EMPTY;
+    restarted = RESTART_ERROR;
     longjmp(restart, RESTART_ERROR);
 }
 
 void quit(void) {
+    restarted = RESTART_QUIT;
     longjmp(restart, RESTART_QUIT);
 }
 
@@ -250,12 +254,14 @@ void main(void) {
     sp = DATA_EMPTY;
     serial_start();
     text("ORBITA 535 eFORTH 1.0 en " WHERE "\r\n ok\r\n");
-    if (setjmp(restart) == RESTART_QUIT) text(" ok\r\n");
-    for (;;) {
-        /* After an error or QUIT: interpreting, the line's source, no definition. */
+    if (setjmp(restart)) {
+        /* After an error or QUIT: interpreting, and no definition half made. */
         if (defining) here = defining;
         defining = pending = compiling = 0;
         state = 0;
+        if (restarted == RESTART_QUIT) text(" ok\r\n");
+    }
+    for (;;) {
         rp = RETURN_EMPTY;
         source_id = 0;
         source_address = (cell)line;
