@@ -81,8 +81,8 @@ __xdata cell number;
 __xdata byte found_immediate;
 
 static jmp_buf restart;
-#define RESTART_ERROR 1 /* the answer has been given */
-#define RESTART_QUIT 2  /* QUIT: the line ends as a good one */
+#define RESTART_ERROR 1        /* the answer has been given */
+#define RESTART_QUIT 2         /* QUIT: the line ends as a good one */
 static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's longjmp */
 
 /* One line from the PC: interpret it, then back to the C loop (the 0 that EXIT pops). */

@@ -103,10 +103,10 @@ extern __data cell w;           /* the word running */
 
 /* The dictionary and the compiler's state. */
 extern __xdata cell here;
-extern __xdata cell latest;     /* the newest word that can be found */
-extern __xdata cell pending;    /* the header of the colon definition being compiled */
-extern __xdata cell defining;   /* where that definition began (HERE), 0: none */
-extern __xdata cell compiling;  /* its execution token, for RECURSE */
+extern __xdata cell latest;           /* the newest word that can be found */
+extern __xdata cell pending;          /* the header of the colon definition being compiled */
+extern __xdata cell defining;         /* where that definition began (HERE), 0: none */
+extern __xdata cell compiling;        /* its execution token, for RECURSE */
 extern __xdata cell *__xdata control; /* the data stack at its start */
 extern __xdata cell dictionary_start;
 extern __xdata cell base;  /* BASE */

@@ -182,8 +182,8 @@ void arithmetic_word(void) {
             T = FLAG(T);
             break;
         case P_WITHIN:
-            a = pop();      /* the end */
-            b = pop();      /* the start */
+            a = pop(); /* the end */
+            b = pop(); /* the start */
             T = FLAG(T - b < a - b);
             break;
         case P_TRUE:

@@ -147,17 +147,37 @@ static byte escaped(cell buffer) {
         if (c == '"') break;
         if (c == '\\' && to_in < source_length) {
             switch (c = next_char()) {
-                case 'a': c = 7; break;
-                case 'b': c = 8; break;
-                case 'e': c = 27; break;
-                case 'f': c = 12; break;
+                case 'a':
+                    c = 7;
+                    break;
+                case 'b':
+                    c = 8;
+                    break;
+                case 'e':
+                    c = 27;
+                    break;
+                case 'f':
+                    c = 12;
+                    break;
                 case 'l':
-                case 'n': c = 10; break;
-                case 'q': c = '"'; break;
-                case 'r': c = 13; break;
-                case 't': c = 9; break;
-                case 'v': c = 11; break;
-                case 'z': c = 0; break;
+                case 'n':
+                    c = 10;
+                    break;
+                case 'q':
+                    c = '"';
+                    break;
+                case 'r':
+                    c = 13;
+                    break;
+                case 't':
+                    c = 9;
+                    break;
+                case 'v':
+                    c = 11;
+                    break;
+                case 'z':
+                    c = 0;
+                    break;
                 case 'm':
                     if (length < STRING_BUFFER_SIZE) RAM_BYTE(buffer + length++) = 13;
                     c = 10;

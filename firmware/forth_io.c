@@ -99,16 +99,17 @@ static void dump(cell address, cell length) {
 /* ---- ENVIRONMENT? ---- */
 
 /* Counted names, then their values in the same order. */
-static const char __code environment_names[] = "\017/COUNTED-STRING"
-                                               "\005/HOLD"
-                                               "\004/PAD"
-                                               "\021ADDRESS-UNIT-BITS"
-                                               "\007FLOORED"
-                                               "\010MAX-CHAR"
-                                               "\005MAX-N"
-                                               "\005MAX-U"
-                                               "\022RETURN-STACK-CELLS"
-                                               "\013STACK-CELLS";
+static const char __code environment_names[] =
+    "\017/COUNTED-STRING"
+    "\005/HOLD"
+    "\004/PAD"
+    "\021ADDRESS-UNIT-BITS"
+    "\007FLOORED"
+    "\010MAX-CHAR"
+    "\005MAX-N"
+    "\005MAX-U"
+    "\022RETURN-STACK-CELLS"
+    "\013STACK-CELLS";
 static const cell __code environment_values[] = {
     255, HOLD_END - HOLD_START, 128, 8, TRUE_FLAG, 255, 0x7FFF, 0xFFFF, RETURN_CELLS, DATA_CELLS};
 
