@@ -6,13 +6,28 @@
 #include "argumentos.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <pc/wiring.h>
 
 #include "orbita.h"
+#include "respuesta.h"
 
-enum clave { COM1, COM2, REGISTRO, VERIFICA, SIN_RECONEXION, LISTA, AYUDA, VERSION, NUM_CLAVES };
+enum clave {
+    COM1,
+    COM2,
+    REGISTRO,
+    VERIFICA,
+    SIN_RECONEXION,
+    LISTA,
+    AYUDA,
+    VERSION,
+    AVISO,
+    PARA_AL_ERROR,
+    VENTANA,
+    NUM_CLAVES
+};
 
 // An option with a value names it (for "falta ...") and what it names (for "... se
 // nombra dos veces"); an option without one has neither.
@@ -31,6 +46,9 @@ static const struct {
     {"--list", "-l", NULL, NULL, LISTA},
     {"--help", "-h", NULL, NULL, AYUDA},
     {"--version", "-V", NULL, NULL, VERSION},
+    {"--prompt", "-p", "el texto", "el indicador", AVISO},
+    {"--stop-on-error", "-e", NULL, NULL, PARA_AL_ERROR},
+    {"--window", "-w", "el n\xC3\xBAmero", "la ventana", VENTANA},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
@@ -58,6 +76,17 @@ static void ayuda(void) {
            "tiempo)\n"
            "  -n, --no-reconnect       si el dispositivo se pierde en el terminal, termina\n"
            "                           (sin esta opci\xC3\xB3n, espera a que vuelva)\n"
+           "  -p, --prompt TEXTO       el indicador con que la placa acaba la respuesta a\n"
+           "                           una l\xC3\xADnea bien recibida (por omisi\xC3\xB3n ' "
+           "ok\\r\\n'; \\r,\n"
+           "                           \\n, \\t, \\\\ y \\xHH por sus bytes; '' si no tiene)\n"
+           "  -e, --stop-on-error      al primer error de la placa en un fichero fuente, no\n"
+           "                           env\xC3\xAD"
+           "a nada m\xC3\xA1s de \xC3\xA9l\n"
+           "  -w, --window N           hasta N bytes de un fichero fuente salen antes de su\n"
+           "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
+           "guarda\n"
+           "                           lo que recibe)\n"
            "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
            "l\xC3\xADnea: su\n"
            "                           nombre estable, el dispositivo y lo que dice el "
@@ -167,7 +196,8 @@ int argumentos(int argc, char* argv[], const char* version) {
                 valor = igual + 1;
             else if (i + 1 < argc)
                 valor = argv[++i];
-            if (!valor || !*valor) {
+            // The prompt may be empty: the board has none.
+            if (!valor || (!*valor && opciones[n].clave != AVISO)) {
                 fprintf(stderr, "orbita: falta %s de %s\n", opciones[n].valor, opciones[n].larga);
                 return uso();
             }
@@ -194,6 +224,24 @@ int argumentos(int argc, char* argv[], const char* version) {
         return 0;
     }
     if (pedida[LISTA]) return lista_puertos();
+    if (!dado[AVISO] && getenv("ORBITA_PROMPT")) dado[AVISO] = getenv("ORBITA_PROMPT");
+    if (dado[AVISO] && respuesta_aviso(dado[AVISO]) != 0) {
+        fprintf(stderr,
+                "orbita: el indicador no vale: %s (a lo sumo %d bytes; \\r \\n \\t \\\\ \\xHH)\n",
+                dado[AVISO], MAX_AVISO);
+        return uso();
+    }
+    if (dado[VENTANA]) {
+        char* fin;
+        long n = strtol(dado[VENTANA], &fin, 10);
+        if (*fin != '\0' || n < 1 || n > MAX_VENTANA) {
+            fprintf(stderr, "orbita: la ventana va de 1 a %d bytes: %s\n", MAX_VENTANA,
+                    dado[VENTANA]);
+            return uso();
+        }
+        ventana_eco = (contador)n;
+    }
+    parar_al_error = pedida[PARA_AL_ERROR];
     verificar_carga = pedida[VERIFICA];
     if (pedida[SIN_RECONEXION]) wire_no_reconnect();
     if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;
