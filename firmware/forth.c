@@ -85,9 +85,6 @@ static jmp_buf restart;
 #define RESTART_QUIT 2         /* QUIT: the line ends as a good one */
 static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's longjmp */
 
-/* One line from the PC: interpret it, then back to the C loop (the 0 that EXIT pops). */
-static const cell __code interpret_line[] = {P_INTERPRET, P_EXIT};
-
 /* ---- Errors ---- */
 
 static const char __code *const __code messages[] = {
@@ -242,6 +239,7 @@ static cell image_end(void) __naked {
 #endif
 
 void main(void) {
+    cell xt;
 #ifdef IN_RAM
     dictionary_start = image_end();
 #else
@@ -267,8 +265,7 @@ void main(void) {
         source_address = (cell)line;
         source_length = accept((cell)line, LINE_MAX);
         to_in = 0;
-        rpush(0);
-        run((cell)interpret_line);
+        while ((xt = interpret_next()) != NOT_FOUND) execute(xt);
         text(" ok\r\n");
     }
 }

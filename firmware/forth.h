@@ -140,7 +140,8 @@ void need(byte cells);                      /* fails unless the stack holds that
 
 /* ---- The modules' words: each runs primitive w ---- */
 
-void run(cell thread); /* forth_inner.c: to the EXIT that pops 0 */
+void execute(cell xt);     /* forth_inner.c: runs a word to its end */
+cell interpret_next(void); /* the source's next word to run, NOT_FOUND at its end */
 void data_word(void);
 void arithmetic_word(void);
 void io_word(void);

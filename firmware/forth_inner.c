@@ -1,8 +1,9 @@
-/* The inner interpreter: runs a thread, the words that move through threads (the
- * branches, the loops, the texts laid in them, EXECUTE), the return stack's words,
- * and the interpreter of the input source, which is a word of a thread too: the line
- * loop runs (INTERPRET) EXIT, and EVALUATE runs (INTERPRET) (EVALUATED) EXIT with the
- * source it replaced kept on the return stack, so that nothing calls run() again.
+/* The inner interpreter: runs a word to its end, the words that move through threads
+ * (the branches, the loops, the texts laid in them, EXECUTE), the return stack's words,
+ * and the interpreter of the input source. The line loop takes the line's names one by
+ * one (interpret_next) and runs each from an empty thread; EVALUATE is a thread of its
+ * own, (INTERPRET) (EVALUATED) EXIT, the source it replaced kept on the return stack,
+ * so that nothing calls execute() again while a word runs.
  *
  * A DO loop keeps three cells on the return stack: where LEAVE goes, the limit, and
  * the index on top. */
@@ -30,10 +31,9 @@ static byte skip_text(void) {
     return length;
 }
 
-/* (INTERPRET): the names of the source, each run or compiled; a number pushed or
- * compiled. A word to run goes through the loop of run() with ip back on this cell,
- * so that (INTERPRET) goes on after it. */
-static cell interpret_next(void) {
+/* The names of the source, each compiled, or a number pushed or compiled, up to one
+ * to run: its token back, or NOT_FOUND at the source's end. */
+cell interpret_next(void) {
     cell xt;
     for (;;) {
         parse_name();
@@ -77,12 +77,11 @@ static void evaluated(void) {
     source_id = rpop();
 }
 
-void run(cell thread) {
+void execute(cell xt) {
     cell a, b;
-    ip = thread;
+    w = xt;
+    ip = 0;
     for (;;) {
-        w = READ_CELL(ip);
-        ip += 2;
     execute:
         if (w >= RAM_START) {
             switch (RAM_BYTE(w + CODE_KIND)) {
@@ -195,6 +194,7 @@ void run(cell thread) {
                     ip = rpop();
                     break;
                 case P_INTERPRET:
+                    /* The word found runs with ip back on this cell, to come back. */
                     a = interpret_next();
                     if (a == NOT_FOUND) break;
                     ip -= 2;
@@ -254,5 +254,7 @@ void run(cell thread) {
             }
         }
         if (!ip) return;
+        w = READ_CELL(ip);
+        ip += 2;
     }
 }

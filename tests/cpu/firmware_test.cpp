@@ -146,6 +146,9 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         {"-32000 ALLOT", " ALLOT underflow\r\n"},
         {": R RECURSE ; R", " R overflow\r\n"},
         {"1 PICK", " PICK underflow\r\n"},
+        // A cell left on the return stack at the line's end is no address to go back to.
+        {"5 >R R> . 6 >R", "5  ok\r\n"},
+        {"1 .", "1  ok\r\n"},
     };
     for (const Case& c : cases) {
         cable_->write(c.line + "\r");
