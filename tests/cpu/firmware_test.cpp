@@ -157,6 +157,17 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
             << c.line;
     }
 
+    // KEY and ACCEPT take what follows the line's CR: KEY one byte, not echoed; ACCEPT
+    // a line of its own, echoed, Backspace taking back a character.
+    const std::string keys = "KEY . SPACE S\" ab\" TYPE";
+    cable_->write(keys + "\rA");
+    EXPECT_EQ(printable(bytes(cable_->read_text(keys.size() + 11))),
+              printable(bytes(keys + "65  ab ok\r\n")));
+    const std::string accepts = "PAD 5 ACCEPT PAD SWAP TYPE";
+    cable_->write(accepts + "\rab\bcdefg\r");
+    EXPECT_EQ(printable(bytes(cable_->read_text(accepts.size() + 8 + 10))),
+              printable(bytes(accepts + "ab\bcdefgacdef ok\r\n")));
+
     // The board's requests: the name of an INCLUDE inside a definition is taken when
     // the definition is compiled.
     const struct {
