@@ -43,8 +43,8 @@ static const byte __code name_length[] = {PRIMITIVES};
 static const char __code names[] = PRIMITIVES;
 #undef P
 #undef I
-#define P(id, name, cells) cells,
-#define I(id, name, cells) cells | TAKES_IMMEDIATE,
+#define P(id, name, cells) 2 * cells,
+#define I(id, name, cells) 2 * cells | TAKES_IMMEDIATE,
 const byte __code takes[] = {PRIMITIVES};
 #undef P
 #undef I

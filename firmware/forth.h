@@ -100,6 +100,7 @@ extern __data cell w;           /* the word running */
 #define T (sp[0])
 #define N (sp[1])
 #define DEPTH() ((cell)(DATA_EMPTY - sp))
+#define DEPTH_BYTES() ((cell)DATA_EMPTY - (cell)sp) /* no division: the checks' */
 
 /* The dictionary and the compiler's state. */
 extern __xdata cell here;
@@ -178,7 +179,8 @@ byte to_number(void);
 byte digit_value(byte c); /* 0-35, 0xFF for no digit */
 cell accept(cell buffer, cell max);
 
-/* forth.c: the dictionary's search */
+/* forth.c: the dictionary's search, and each primitive's entry of the table */
+extern const byte __code takes[]; /* TAKES_IMMEDIATE and the bytes it takes */
 #define NOT_FOUND 0xFFFF
 cell find_name(cell address, byte length);
 cell find_required(void);

@@ -9,8 +9,6 @@
  * the index on top. */
 #include "forth.h"
 
-extern const byte __code takes[];
-
 /* The source of an EVALUATE interpreted, then the one before it again. */
 static const cell __code evaluate_string[] = {P_INTERPRET, P_EVALUATED, P_EXIT};
 
@@ -21,7 +19,7 @@ static void drop_loop(void) {
 }
 
 static void need_return(byte cells) {
-    if ((cell)(RETURN_EMPTY - rp) < cells) fail(ERROR_UNDERFLOW);
+    if ((cell)RETURN_EMPTY - (cell)rp < 2 * cells) fail(ERROR_UNDERFLOW);
 }
 
 /* The counted text at ip: its length back, ip past it. */
@@ -109,19 +107,9 @@ void execute(cell xt) {
             }
         } else if (w >= PRIMITIVE_COUNT) {
             fail(ERROR_UNKNOWN);
-        } else if (DEPTH() < (takes[w] & TAKES_MASK)) {
+        } else if (DEPTH_BYTES() < (takes[w] & TAKES_MASK)) {
             fail(ERROR_UNDERFLOW);
-        } else if (w >= FIRST_COMPILER) {
-            compiler_word();
-        } else if (w >= FIRST_SOURCE) {
-            source_word();
-        } else if (w >= FIRST_IO) {
-            io_word();
-        } else if (w >= FIRST_ARITHMETIC) {
-            arithmetic_word();
-        } else if (w >= FIRST_DATA) {
-            data_word();
-        } else {
+        } else if (w < FIRST_DATA) {
             switch (w) {
                 case P_EXIT:
                     ip = rpop();
@@ -151,8 +139,8 @@ void execute(cell xt) {
                     break;
                 case P_LOOP_RT:
                 case P_PLOOP_RT:
-                    /* Ends when the index crosses the line between limit - 1 and limit. */
-                    need_return(3);
+                    /* Ends when the index crosses the line between limit - 1 and limit.
+                     * (DO) laid its three cells, which the compiler pairs with it. */
                     b = w == P_LOOP_RT ? 1 : pop();
                     a = rp[0] - rp[1] + 0x8000;
                     if ((a ^ (a + b)) & (b ^ (a + b)) & 0x8000) {
@@ -252,6 +240,16 @@ void execute(cell xt) {
                     drop_loop();
                     break;
             }
+        } else if (w < FIRST_ARITHMETIC) {
+            data_word();
+        } else if (w < FIRST_IO) {
+            arithmetic_word();
+        } else if (w < FIRST_SOURCE) {
+            io_word();
+        } else if (w < FIRST_COMPILER) {
+            source_word();
+        } else {
+            compiler_word();
         }
         if (!ip) return;
         w = READ_CELL(ip);

@@ -237,8 +237,9 @@ enum { PRIMITIVES PRIMITIVE_COUNT };
 #define FIRST_SOURCE P_SOURCE
 #define FIRST_COMPILER P_HERE
 
-/* A primitive's byte in the table of what it takes: the cells, and immediacy. */
-#define TAKES_MASK 0x0F
+/* A primitive's byte in the table of what it takes: the bytes of its cells, and
+ * immediacy. */
+#define TAKES_MASK 0x1F
 #define TAKES_IMMEDIATE 0x80
 
 #endif
