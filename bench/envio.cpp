@@ -3,7 +3,8 @@
 // the line's own bound, each byte of the file there and back (its echo) and each byte
 // of the board's answers once: (file × 2 + answers) × 10 / 9600 s.
 //
-//   BM_EnvioOk: 1000 lines of 26 characters (27 KB), each answered " ok" CR LF.
+//   BM_EnvioOk: 1000 lines of 26 characters (27 KB), each answered " ok" CR LF;
+//     BM_EnvioOkVentana16 the same with 16 bytes out before their echoes.
 //   BM_EnvioDefinicion: the same lines inside one colon definition, each answered by a
 //     bare CR LF (--bare-in-definition): the bound plus one pause of silence a line;
 //     pausa_ms is what each line took beyond the bound.
@@ -66,7 +67,7 @@ double cota_s(const std::string& texto, size_t respuestas) {
 
 // The seconds envia_fichero took for a.f, in a child: the board started, its eForth
 // greeted and waiting, then asked for the file.
-double envio_en_hijo(const board::Options& options) {
+double envio_en_hijo(const board::Options& options, contador ventana) {
     int tubo[2];
     if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
     const pid_t hijo = ::fork();
@@ -81,6 +82,7 @@ double envio_en_hijo(const board::Options& options) {
         config.com2_device = placa->path();
         pc::power_on(config);
         InitCom(1, 9600);
+        ventana_eco = ventana;
         for (const uint16_t byte : {0x86, 0x81, 0x00, 0x81}) envia_rs232c(byte);
         placa->wait_mode(board::Mode::forth);
         placa->wait_until([](const board::Machine& m) { return !m.has_output(); });
@@ -105,13 +107,13 @@ double envio_en_hijo(const board::Options& options) {
 const std::string kLinea = "1 2 + DROP 3 4 * DROP ( x)";  // 26 characters
 
 void mide(benchmark::State& state, const std::string& texto, size_t respuestas,
-          const board::Options& options, int pausas) {
+          const board::Options& options, int pausas, contador ventana = 1) {
     Carpeta carpeta;
     carpeta.escribe("a.f", texto);
     const double cota = cota_s(texto, respuestas);
     double total_s = 0;
     for (auto _ : state) {
-        const double s = envio_en_hijo(options);
+        const double s = envio_en_hijo(options, ventana);
         state.SetIterationTime(s);
         total_s += s;
     }
@@ -134,6 +136,14 @@ void BM_EnvioOk(benchmark::State& state) {
     mide(state, texto, 5u * (static_cast<size_t>(lineas()) + 1), a_9600(), 0);
 }
 BENCHMARK(BM_EnvioOk)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The same with --window 16: the bytes of a line go out before their echoes.
+void BM_EnvioOkVentana16(benchmark::State& state) {
+    std::string texto;
+    for (int i = 0; i < lineas(); ++i) texto += kLinea + "\n";
+    mide(state, texto, 5u * (static_cast<size_t>(lineas()) + 1), a_9600(), 0, 16);
+}
+BENCHMARK(BM_EnvioOkVentana16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_EnvioDefinicion(benchmark::State& state) {
     std::string texto = ": GRANDE\n";

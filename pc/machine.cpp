@@ -16,6 +16,7 @@ Config current;
 bool on = false;
 std::string wired[2];  // COM1 and COM2 as the program named them, or empty
 bool wired_no_reconnect = false;
+bool wired_batch = false;
 
 void power_off_at_exit() {
     power_off();
@@ -46,6 +47,10 @@ Config Config::from_environment() {
     if (!wired[1].empty()) config.com2_device = wired[1];
     if (const char* no = std::getenv("ORBITA_NO_RECONNECT"); no && *no) config.reconnect = false;
     if (wired_no_reconnect) config.reconnect = false;
+    if (wired_batch) {
+        config.console = ConsoleKind::batch;
+        config.reconnect = false;
+    }
     return config;
 }
 
@@ -83,6 +88,12 @@ bool wire_com(int port, const std::string& device) {
 bool wire_no_reconnect() {
     if (on) return false;
     wired_no_reconnect = true;
+    return true;
+}
+
+bool wire_batch() {
+    if (on) return false;
+    wired_batch = true;
     return true;
 }
 

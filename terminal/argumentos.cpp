@@ -9,10 +9,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <pc/batch.h>
 #include <pc/wiring.h>
 
 #include "orbita.h"
+#include "lotes.h"
 #include "respuesta.h"
+
+contador puerto_de_lotes = 1;
 
 enum clave {
     COM1,
@@ -26,6 +30,10 @@ enum clave {
     AVISO,
     PARA_AL_ERROR,
     VENTANA,
+    LOTES,
+    ENVIA,
+    PLAZO,
+    SILENCIO,
     NUM_CLAVES
 };
 
@@ -49,11 +57,17 @@ static const struct {
     {"--prompt", "-p", "el texto", "el indicador", AVISO},
     {"--stop-on-error", "-e", NULL, NULL, PARA_AL_ERROR},
     {"--window", "-w", "el n\xC3\xBAmero", "la ventana", VENTANA},
+    {"--batch", "-b", "la acci\xC3\xB3n", "la acci\xC3\xB3n", LOTES},
+    {"--send", "-s", "el fichero", NULL, ENVIA},  // may be given again
+    {"--timeout", "-t", "los segundos", "el tiempo l\xC3\xADmite", PLAZO},
+    {"--idle", "-i", "los segundos", "el silencio final", SILENCIO},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
-#define USO                                  \
-    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n" \
+#define USO                                                                                 \
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"                                                \
+    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [--timeout SEGUNDOS] [OPCIONES]" \
+    " [DISPOSITIVO]\n"                                                                      \
     "     orbita --list | --help | --version\n"
 
 static void ayuda(void) {
@@ -87,6 +101,20 @@ static void ayuda(void) {
            "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
            "guarda\n"
            "                           lo que recibe)\n"
+           "  -b, --batch ACCI\xC3\x93N       sin pantalla ni teclado, para un gui\xC3\xB3n: rom, "
+           "ram,\n"
+           "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
+           "                           a la salida est\xC3\xA1ndar, lo que dice el programa a la\n"
+           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3\n"
+           "  -s, --send FICHERO       con --batch, env\xC3\xAD"
+           "a FICHERO como un fichero fuente\n"
+           "                           (puede repetirse); despu\xC3\xA9s, las l\xC3\xADneas de la\n"
+           "                           entrada est\xC3\xA1ndar si no es un terminal\n"
+           "  -t, --timeout SEGUNDOS   con --batch, la sesi\xC3\xB3n acaba con estado 1 pasado\n"
+           "                           ese tiempo\n"
+           "  -i, --idle SEGUNDOS      con --batch, el silencio de la placa que acaba la\n"
+           "                           sesi\xC3\xB3n cuando todo se ha enviado (1 por "
+           "omisi\xC3\xB3n)\n"
            "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
            "l\xC3\xADnea: su\n"
            "                           nombre estable, el dispositivo y lo que dice el "
@@ -201,6 +229,17 @@ int argumentos(int argc, char* argv[], const char* version) {
                 fprintf(stderr, "orbita: falta %s de %s\n", opciones[n].valor, opciones[n].larga);
                 return uso();
             }
+            if (opciones[n].clave == ENVIA) {
+                if (lotes_envia(valor) != 0) {
+                    fprintf(
+                        stderr,
+                        "orbita: demasiados --send, o un nombre de m\xC3\xA1s de %d bytes: %s\n",
+                        (int)sizeof buf_load_file - 1, valor);
+                    return uso();
+                }
+                dado[ENVIA] = valor;
+                continue;
+            }
             if (dado[opciones[n].clave]) {
                 fprintf(stderr, "orbita: %s se nombra dos veces\n", opciones[n].nombra);
                 return uso();
@@ -242,6 +281,30 @@ int argumentos(int argc, char* argv[], const char* version) {
         ventana_eco = (contador)n;
     }
     parar_al_error = pedida[PARA_AL_ERROR];
+    if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
+        fprintf(stderr,
+                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin o terminal)\n",
+                dado[LOTES]);
+        return uso();
+    }
+    if (!dado[LOTES] && (dado[ENVIA] || dado[PLAZO] || dado[SILENCIO])) {
+        fprintf(stderr, "orbita: --send, --timeout e --idle van con --batch\n");
+        return uso();
+    }
+    if (dado[PLAZO] && lotes_plazo(dado[PLAZO]) != 0) {
+        fprintf(stderr, "orbita: el tiempo l\xC3\xADmite va en segundos, de 1 a 86400: %s\n",
+                dado[PLAZO]);
+        return uso();
+    }
+    if (dado[SILENCIO] && lotes_silencio(dado[SILENCIO]) != 0) {
+        fprintf(stderr, "orbita: el silencio final va en segundos, de 0 a 86400: %s\n",
+                dado[SILENCIO]);
+        return uso();
+    }
+    if (por_lotes) {
+        wire_batch();
+        puerto_de_lotes = dado[COM2] && !dado[COM1] ? 2 : 1;
+    }
     verificar_carga = pedida[VERIFICA];
     if (pedida[SIN_RECONEXION]) wire_no_reconnect();
     if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;

@@ -4,12 +4,14 @@
 #include <pc/conio.h>
 #include <pc/dos.h>
 
+#include "lotes.h"
 #include "orbita.h"
 #include "transmit.h"
 
 logico esc_detiene = FALSO;
 
 logico pide_salir(void) {
+    if (plazo_agotado()) fin_por_plazo();
     return (logico)(kbtake(CONTROL_S) != 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <pc/dos.h>
 
+#include "lotes.h"
 #include "orbita.h"
 
 #define TAM_NOMBRE 128  // the typed file name: 127 characters and the terminator
@@ -116,9 +117,35 @@ static logico reemplazar(const char* nombre) {
     return si;
 }
 
+// From a script nobody is asked: the image takes the first of imagen.bin, imagen-1.bin,
+// ... that is not there, and replaces nothing.
+static void guarda_sin_preguntar(uint16_t longitud) {
+    char nombre[TAM_NOMBRE];
+    unsigned atributos;
+    int k;
+
+    for (k = 0; k < 1000; k++) {
+        if (k == 0)
+            snprintf(nombre, sizeof nombre, "imagen.bin");
+        else
+            snprintf(nombre, sizeof nombre, "imagen-%d.bin", k);
+        if (_dos_getfileattr(nombre, &atributos) != 0) break;
+    }
+    if (k == 1000 || guarda_imagen(nombre, longitud) != GUARDADA) {
+        printf("\nError: la imagen de %u bytes no se ha guardado\n", (unsigned)longitud);
+        return;
+    }
+    printf("\nImagen de %u bytes guardada en %s\n", (unsigned)longitud, nombre);
+    registro_imagen(longitud, nombre);
+}
+
 void pide_y_guarda(uint16_t longitud) {
     char cad1[TAM_NOMBRE];
 
+    if (por_lotes) {
+        guarda_sin_preguntar(longitud);
+        return;
+    }
     if (!lee_nombre(cad1, sizeof cad1)) cad1[0] = '\0';
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");

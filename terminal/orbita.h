@@ -31,6 +31,7 @@ extern contador fin_terminal;
 // the user left the file menu); FALSO: the board did not confirm the start.
 logico abrir_fichero(void);
 void reseteo(void);
+extern logico placa_responde;  // the board answered the last reset
 logico ejecuta(uint16_t direccion);
 void envia_binario(const char* fichero, uint16_t direccion);
 logico ejecuta_eforth(void);
@@ -84,7 +85,12 @@ void terminal_eforth(void);
 void controlador_ficheros(void);
 void recibe_imagen(void);
 void envia_fichero(void);
+// A source file opened by the program itself, sent as one the board asked for (and
+// closed). INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it.
+void envia_abierto(FILE* f);
 void adios(void);
+void muestra_octeto(
+    octeto c);  // a byte of the board's text: the screen (or standard output) and the log
 // A checked image of longitud bytes in buffer: asks for the name, saves it.
 void pide_y_guarda(uint16_t longitud);
 

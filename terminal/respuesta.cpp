@@ -32,6 +32,8 @@ logico parar_al_error = FALSO;
 // Errors of the transfer that runs, counted from its outermost file.
 static unsigned errores = 0;
 static char primer_error[MAX_LUGAR];
+static unsigned errores_sesion = 0;  // and of the whole session
+static char primer_error_sesion[MAX_LUGAR];
 
 int respuesta_aviso(const char* texto) {
     unsigned n = 0;
@@ -142,6 +144,14 @@ const char* errores_primero(void) {
     return primer_error;
 }
 
+unsigned errores_de_sesion(void) {
+    return errores_sesion;
+}
+
+const char* primer_error_de_sesion(void) {
+    return primer_error_sesion;
+}
+
 void error_de_la_placa(const char* nombre, unsigned linea, contador nivel) {
     char lugar[MAX_LUGAR];
     char dichas[64];
@@ -150,6 +160,8 @@ void error_de_la_placa(const char* nombre, unsigned linea, contador nivel) {
     palabras(dichas, sizeof dichas);
     snprintf(lugar, sizeof lugar, "%s, l\xA1nea %u, nivel %d: %s", nombre, linea, nivel, dichas);
     if (errores++ == 0) snprintf(primer_error, sizeof primer_error, "%s", lugar);
+    if (errores_sesion++ == 0)
+        snprintf(primer_error_sesion, sizeof primer_error_sesion, "%s", lugar);
     estado("error de la placa en %s", lugar);
     snprintf(nota, sizeof nota, "[error de la placa en %s]", lugar);
     registro_nota(nota);

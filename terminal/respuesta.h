@@ -27,5 +27,8 @@ unsigned errores_cuenta(void);
 const char* errores_primero(void);
 void error_de_la_placa(const char* nombre, unsigned linea, contador nivel);
 void errores_resumen(void);
+// Every transfer's errors since the program started, and the first of them.
+unsigned errores_de_sesion(void);
+const char* primer_error_de_sesion(void);
 
 #endif

@@ -17,8 +17,10 @@
 #include <pc/conio.h>
 #include <pc/dos.h>
 #include <pc/line.h>
+#include <pc/batch.h>
 
 #include "orbita.h"
+#include "lotes.h"
 #include "respuesta.h"
 #include "transmit.h"
 
@@ -68,14 +70,20 @@ static octeto recibe_octeto(void) {
     return (octeto)recibe_rs232c();
 }
 
+void muestra_octeto(octeto c) {
+    if (por_lotes)
+        batch_board_byte(c);
+    else
+        printf("%c", c);
+    registro_octeto(c);
+}
+
 // A byte the board sent while its output is shown: a request or a character.
 static void atiende_octeto(octeto c) {
-    if (c == ESC) {
+    if (c == ESC)
         controlador_ficheros();
-    } else {
-        printf("%c", c);
-        registro_octeto(c);
-    }
+    else
+        muestra_octeto(c);
 }
 
 // Every source file of the chain closed; the terminal goes on.
@@ -111,6 +119,11 @@ void terminal_eforth(void) {
     logico ocupado;
     unsigned vistos;
 
+    // From a script nobody types: the terminal sends what it was given.
+    if (por_lotes) {
+        terminal_por_lotes();
+        return;
+    }
     clrscr();
     printf("**** Pulse CONTROL S para salir del terminal *****\n\n");
     line_wait(1);  // in the terminal a lost line is waited for
@@ -329,6 +342,12 @@ static logico tras_cr(contador nivel, logico primera) {
     if (dato == SIN_RESPUESTA) return otra_espera(nivel);
     while (dato >= 0) {
         sin_eco = 0;
+        // A board that never falls silent still lets the user out.
+        contador parada = pide_parar(VERDADERO);
+        if (parada != 0) {
+            fuente_detenida(parada, nivel);
+            return FALSO;
+        }
         if (dato == ESC) {
             controlador_ficheros();
             if (INPUT_SOURCE <= nivel) return FALSO;
@@ -386,11 +405,10 @@ static void envia_texto(contador nivel) {
             envia_rs232c((octeto)c);
             debidos++;
         }
-        if (fin_de_linea) {
-            lugar[nivel].linea++;
-            if (estado_toca()) estado_envio(nivel);
-        }
+        if (fin_de_linea) lugar[nivel].linea++;
         c = lee_fuente(FD[este_fichero]);
+        // The title names the line being sent: never one past the file's end.
+        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
     } while (c != EOF);
     while (debidos > 0)
         if (!toma_eco(nivel)) return;
@@ -401,10 +419,11 @@ static void envia_texto(contador nivel) {
     registro_fin_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
 }
 
+static void envia_fuente(octeto longitud);
+
 void envia_fichero(void) {
     octeto longitud = 0;
     contador i = 0;
-    contador nivel;
     contador dato;
 
     // All the name's bytes are read, even past the 79 that fit.
@@ -433,8 +452,12 @@ void envia_fichero(void) {
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    sin_eco = 0;
+    envia_fuente(longitud);
+}
 
+// The file named in buf_load_file, longitud bytes long as the board sent it (a name
+// longer than buf_load_file takes is not looked for).
+static void envia_fuente(octeto longitud) {
     este_fichero = INPUT_SOURCE;
     if (INPUT_SOURCE == MAX_FUENTES) {
         printf("\nError: Demasiados ficheros fuente abiertos.\n");
@@ -447,8 +470,7 @@ void envia_fichero(void) {
     errno = 0;
     FD[INPUT_SOURCE] =
         longitud < sizeof buf_load_file ? _dos_fopen_beneath(buf_load_file, "rb") : NULL;
-    INPUT_SOURCE++;
-    if (FD[INPUT_SOURCE - 1] == NULL) {
+    if (FD[INPUT_SOURCE] == NULL) {
         if (errno == EXDEV && buf_load_file[0] == '/')
             printf(
                 "\n%s  no permitido: nombre absoluto (v\x82"
@@ -461,11 +483,18 @@ void envia_fichero(void) {
                 buf_load_file);
         else
             printf("\n%s  no encontrado.\n", buf_load_file);
-        INPUT_SOURCE--;
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    nivel = este_fichero;
+    envia_abierto(FD[INPUT_SOURCE]);
+}
+
+void envia_abierto(FILE* f) {
+    contador nivel = INPUT_SOURCE;
+
+    FD[INPUT_SOURCE++] = f;
+    este_fichero = nivel;
+    sin_eco = 0;
     snprintf(lugar[nivel].nombre, sizeof lugar[nivel].nombre, "%s", buf_load_file);
     lugar[nivel].linea = 1;
     if (nivel == 0) {

@@ -30,6 +30,13 @@ int TranscriptFile::open(const std::string& path) {
     return fd_ < 0 ? errno : 0;
 }
 
+int TranscriptFile::open_fd(int fd, bool skip_empty) {
+    close();
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    skip_empty_ = skip_empty;
+    return fd_ < 0 ? errno : 0;
+}
+
 void TranscriptFile::byte(uint8_t code) {
     if (fd_ < 0) return;
     if (code == line_feed) {
@@ -51,6 +58,7 @@ void TranscriptFile::note(std::string_view cp437_text) {
 }
 
 void TranscriptFile::end_line() {
+    if (line_.empty() && skip_empty_) return;
     line_ += '\n';
     write_all(fd_, line_);
     line_.clear();
@@ -61,6 +69,7 @@ void TranscriptFile::close() {
     if (!line_.empty()) end_line();
     ::close(fd_);
     fd_ = -1;
+    skip_empty_ = false;
 }
 
 }  // namespace pc::host

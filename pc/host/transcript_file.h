@@ -17,6 +17,9 @@ class TranscriptFile {
     TranscriptFile& operator=(const TranscriptFile&) = delete;
 
     int open(const std::string& path);  // 0 or errno
+    // A copy of fd (standard output, standard error); without its empty lines when
+    // skip_empty. 0 or errno.
+    int open_fd(int fd, bool skip_empty);
     bool is_open() const { return fd_ >= 0; }
     void byte(uint8_t code);
     void note(std::string_view cp437_text);
@@ -25,6 +28,7 @@ class TranscriptFile {
   private:
     void end_line();
     int fd_ = -1;
+    bool skip_empty_ = false;
     std::string line_;  // UTF-8, the line begun
 };
 
