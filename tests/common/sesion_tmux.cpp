@@ -2,6 +2,7 @@
 // its own, between the shell's notes of the terminal's settings and its status.
 #include "sesion_tmux.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,7 +92,7 @@ fs::path fresh_folder(const std::string& name) {
     return folder;
 }
 
-Placa::Placa(const std::vector<std::string>& options) {
+Placa::Placa(const std::vector<std::string>& options, const fs::path& errors) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -99,6 +100,10 @@ Placa::Placa(const std::vector<std::string>& options) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
+        if (!errors.empty()) {
+            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) dup2(fd, STDERR_FILENO);
+        }
         std::vector<std::string> words{binary("orbita-board").string()};
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;

@@ -26,7 +26,9 @@ std::string quote(const std::string& text);   // for the shell
 // orbita-board as a child process on a pty of its own.
 class Placa {
   public:
-    explicit Placa(const std::vector<std::string>& options = {});
+    // Its standard error goes to `errors` when one is named (its trace, with --trace).
+    explicit Placa(const std::vector<std::string>& options = {},
+                   const std::filesystem::path& errors = {});
     ~Placa();
     Placa(const Placa&) = delete;
     Placa& operator=(const Placa&) = delete;

@@ -23,41 +23,6 @@ using ::testing::Not;
 
 namespace {
 
-// orbita-board with its standard error kept in a file (its trace, with --trace).
-class PlacaConTraza {
-  public:
-    PlacaConTraza(const std::vector<std::string>& options, const fs::path& traza) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            const int err = ::open(traza.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(err, STDERR_FILENO);
-            std::vector<std::string> words{e2e::binary("orbita-board").string()};
-            words.insert(words.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
-        close(out[0]);
-    }
-    ~PlacaConTraza() {
-        ::kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& device() const { return device_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string device_;
-};
-
 // orbita --batch as a child, its standard input a file (or /dev/null), its outputs in
 // files of the folder.
 class Orbita {
@@ -241,7 +206,7 @@ TEST_F(Lotes, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
 // Standard output is the log without its brackets: the same lines, as the screen had
 // them; the lines of standard input reach the board a byte after each echo.
 TEST_F(Lotes, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
-    PlacaConTraza placa({"--trace"}, folder_ / "traza");
+    e2e::Placa placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_,
                   {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", placa.device()},
                   "1 2 + .\nWORDS\n");
