@@ -174,6 +174,48 @@ TEST_F(LineaDeOrdenes, TheListShowsEachSerialDeviceWithWhatTheKernelSays) {
     EXPECT_EQ(unreadable.err, "orbita: el núcleo no da la lista de sus puertos serie\n");
 }
 
+// An adapter whose EEPROM strings hold escape sequences, a CR or a BEL, and names
+// with control characters: each string the list reads (the stable name, the device,
+// the driver, the USB numbers and names) shows them escaped, so that nothing in it
+// can retitle or clear the user's terminal or hide a line.
+TEST_F(LineaDeOrdenes, TheListShowsControlCharactersInEveryStringItReadsEscaped) {
+    const std::string usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-2";
+    const std::string tty =
+        "ttyUSB\x07"
+        "0";
+    file(usb + "/idVendor",
+         "04\x1b"
+         "03");
+    file(usb + "/idProduct", "60\r01");
+    file(usb + "/manufacturer",
+         "FT\x1b]2;pwned\x07"
+         "DI");
+    file(usb + "/product",
+         "FT232R\rUSB\x9b"
+         "2J\xc2\x9b"
+         "UART \xc3\xb1");
+    link(usb + "/1-2:1.0/" + tty + "/driver",
+         "../../../../../../bus/usb-serial/drivers/ftdi\x1b[2J_sio");
+    link(usb + "/1-2:1.0/" + tty + "/tty/" + tty + "/device", "../../../" + tty);
+    link("sys/class/tty/" + tty,
+         "../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/" + tty + "/tty/" + tty);
+    file("dev/" + tty, "");
+    link("dev/serial/by-id/usb-FTDI\x1b[H-if00", "../../" + tty);
+
+    const std::string dev = (folder_ / "dev").string();
+    const auto salida = run("--list", "ORBITA_SYSFS=" + quote((folder_ / "sys").string()) +
+                                          " ORBITA_DEV=" + quote(dev));
+    EXPECT_EQ(salida.status, 0);
+    EXPECT_EQ(salida.out, dev + "/serial/by-id/usb-FTDI\\x1b[H-if00 -> " + dev +
+                              "/ttyUSB\\x070  ftdi\\x1b[2J_sio  USB 04\\x1b03:60\\x0d01 "
+                              "FT\\x1b]2;pwned\\x07DI FT232R\\x0dUSB\\x9b2J\\xc2\\x9bUART "
+                              "\xc3\xb1\n");
+    for (char c : salida.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "a raw control byte: " << int{byte};
+    }
+}
+
 TEST_F(LineaDeOrdenes, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
     const struct {
         const char* arguments;

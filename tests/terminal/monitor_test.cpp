@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Ordenes, ControlSTabla,
 // first byte of each command: noise, or a banner, while the load runs.
 class PlacaConRuido final : public pc::chips::SerialLine {
   public:
-    void send(uint8_t byte) override {
+    bool send(uint8_t byte) override {
         std::lock_guard lock(mutex_);
         orden_.push_back(byte);
         const uint8_t cmd = orden_[0];
@@ -299,11 +299,12 @@ class PlacaConRuido final : public pc::chips::SerialLine {
         if (cmd == 0x83 && orden_.size() >= 5) total = 5 + (orden_[3] << 8 | orden_[4]) + 1;
         if (cmd == 0x83 && orden_.size() < 5) total = 5;
         if (cmd == 0x86) total = 4;
-        if (orden_.size() < total) return;
+        if (orden_.size() < total) return true;
         salida_.push_back(cmd == 0xFF ? 0x00 : cmd);
         if (cmd == 0x86) salida_.insert(salida_.end(), {'l', 'i', 's', 't', 'o', 0x1B, 0x03});
         orden_.clear();
         pc::cpu::attention();
+        return true;
     }
     std::optional<Received> receive() override {
         std::lock_guard lock(mutex_);
