@@ -49,12 +49,19 @@ extern logico verificar_carga;
 contador verifica_carga(uint16_t direccion, uint16_t n);
 
 // The session's log, when the command line asks for one: registro_abre says on the
-// user's terminal why a log cannot be opened (-1); the rest do nothing without one.
+// user's terminal why a log cannot be opened (-1), a FIFO nobody reads and a binary
+// of the folder included; the rest do nothing without one. A log that cannot be
+// written is said once on the status row and again at the end (registro_perdido).
 int registro_abre(const char* nombre);
 void registro_octeto(octeto c);  // a byte the board showed
 void registro_fuente(const char* nombre, contador nivel);
 void registro_imagen(uint16_t longitud, const char* nombre);
 void registro_fin(void);
+// A message of the program, printed with the same format: each line in brackets.
+void registro_mensaje(const char* formato, ...);
+logico registro_perdido(void);  // lines of the session could not be written
+logico registro_es(FILE* f);    // f is the log's own file
+void registro_cierra(void);     // the end's line, the log closed: at the program's end
 
 // The state shown in the user's terminal's title and status row: estado says it
 // now; a running count asks estado_toca first, which holds a few times a second.

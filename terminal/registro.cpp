@@ -1,6 +1,8 @@
-// The session's log (--log FILE): what the board showed in the terminal, and a line
-// in brackets for each of its requests, between the session's start and end.
+// The session's log (--log FILE): what the board showed in the terminal, each line
+// as the screen had it, and a line in brackets for each of its requests and each
+// message of the program about them, between the session's start and end.
 #include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +13,8 @@
 #include "orbita.h"
 
 static logico abierto = FALSO;
+static const char* nombre_registro = "";
+static logico fallo_dicho = FALSO;
 
 // "[texto 2026-12-24 10:30:00]"
 static void con_fecha(const char* texto) {
@@ -25,29 +29,87 @@ static void con_fecha(const char* texto) {
     transcript_note(linea);
 }
 
-static void registro_cierra(void) {
+// Why a log cannot be written, in words (plain ASCII: said on the screen and on the
+// user's terminal alike).
+static const char* razon(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "no queda sitio en el disco";
+        case EDQUOT:
+            return "se ha agotado la cuota del disco";
+        case EAGAIN:
+            return "quien lo lee no da abasto";
+        case EPIPE:
+            return "ya nadie lo lee";
+        case EIO:
+            return "error de entrada/salida";
+        default:
+            return strerror(error);
+    }
+}
+
+// A log that cannot be written is said once on the status row, when the PC is on.
+static void dice_si_falla(void) {
+    if (fallo_dicho || transcript_error() == 0) return;
+    fallo_dicho = VERDADERO;
+    estado("no se escribe el registro %s: %s", nombre_registro, razon(transcript_error()));
+}
+
+// A log that could not be written is said on the user's terminal at the end, after
+// the PC is off (UTF-8).
+void registro_cierra(void) {
     if (!abierto) return;
     con_fecha("fin de la sesi\xA2n,");
     transcript_close();
     abierto = FALSO;
+    if (transcript_error() != 0)
+        fprintf(stderr,
+                "orbita: el registro %s no pudo escribirse: %s; le faltan %lu l\xC3\xAD"
+                "neas\n",
+                nombre_registro, razon(transcript_error()), transcript_lost());
 }
 
 int registro_abre(const char* nombre) {
     int error = transcript_open(nombre);
 
+    // Said on the user's terminal as it is: the PC is not on yet.
+    if (error == ENXIO) {
+        fprintf(stderr, "orbita: no puede abrirse el registro %s: es una FIFO que nadie lee\n",
+                nombre);
+        return -1;
+    }
     if (error != 0) {
-        // Said on the user's terminal as it is: the PC is not on yet.
         fprintf(stderr, "orbita: no puede abrirse el registro %s: %s\n", nombre, strerror(error));
         return -1;
     }
+    // The log would be loaded into the board, or grow with what it loads.
+    if (transcript_among("*.bin")) {
+        transcript_close();
+        fprintf(stderr,
+                "orbita: el registro %s es un fichero binario de esta carpeta (eforth.bin o "
+                "una aplicaci\xC3\xB3n): no se escribe en \xC3\xA9l\n",
+                nombre);
+        return -1;
+    }
     abierto = VERDADERO;
+    nombre_registro = nombre;
     con_fecha("sesi\xA2n de orbita,");
     atexit(registro_cierra);
     return 0;
 }
 
+logico registro_perdido(void) {
+    return (logico)(abierto && transcript_error() != 0);
+}
+
+logico registro_es(FILE* f) {
+    return (logico)(abierto && transcript_is(f));
+}
+
 void registro_octeto(octeto c) {
-    if (abierto) transcript_byte(c);
+    if (!abierto) return;
+    transcript_byte(c);
+    dice_si_falla();
 }
 
 void registro_fuente(const char* nombre, contador nivel) {
@@ -56,6 +118,7 @@ void registro_fuente(const char* nombre, contador nivel) {
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[env\xA1o del fichero fuente %s, nivel %d]", nombre, nivel);
     transcript_note(linea);
+    dice_si_falla();
 }
 
 void registro_imagen(uint16_t longitud, const char* nombre) {
@@ -65,8 +128,33 @@ void registro_imagen(uint16_t longitud, const char* nombre) {
     snprintf(linea, sizeof linea, "[imagen de %u bytes guardada en %s]", (unsigned)longitud,
              nombre);
     transcript_note(linea);
+    dice_si_falla();
 }
 
 void registro_fin(void) {
-    if (abierto) transcript_note("[la placa termina el terminal]");
+    if (!abierto) return;
+    transcript_note("[la placa termina el terminal]");
+    dice_si_falla();
+}
+
+// Each line of the message in brackets; its empty lines are left out.
+void registro_mensaje(const char* formato, ...) {
+    char texto[256];
+    char linea[260];
+    char* trozo;
+    char* resto;
+    va_list argumentos;
+
+    if (!abierto) return;
+    va_start(argumentos, formato);
+    vsnprintf(texto, sizeof texto, formato, argumentos);
+    va_end(argumentos);
+    for (trozo = texto; trozo != NULL; trozo = resto) {
+        resto = strchr(trozo, '\n');
+        if (resto != NULL) *resto++ = '\0';
+        if (*trozo == '\0') continue;
+        snprintf(linea, sizeof linea, "[%s]", trozo);
+        transcript_note(linea);
+    }
+    dice_si_falla();
 }

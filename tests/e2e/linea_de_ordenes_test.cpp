@@ -240,6 +240,60 @@ TEST_F(LineaDeOrdenes, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
     }
 }
 
+// The menus need a terminal to draw on and to read keys from: without one (standard
+// input at its end or a closed pipe, the output into a file) the program would wait
+// at the first menu for ever. It says so in one line and ends with status 2, before
+// it touches a device.
+TEST_F(LineaDeOrdenes, WithoutATerminalTheProgramSaysSoAndEndsWithStatusTwo) {
+    const std::string line =
+        "orbita: necesita un terminal: la entrada o la salida estándar no lo es (sin "
+        "terminal, --batch)\n";
+    for (const char* redirection : {"< /dev/null", "<&-"}) {
+        const auto salida = run("/dev/orbita-no-existe " + std::string(redirection));
+        EXPECT_EQ(salida.status, 2) << redirection;
+        EXPECT_EQ(salida.err, line) << redirection;
+        EXPECT_EQ(salida.out, "") << redirection;
+    }
+    const auto tuberia = run("/dev/orbita-no-existe", "true |");
+    EXPECT_EQ(tuberia.status, 2);
+    EXPECT_EQ(tuberia.err, line);
+    // The keyboard a terminal, the screen a file.
+    const fs::path out = folder_ / "pantalla";
+    e2e::Sesion s(orbita() + " /dev/orbita-no-existe >" + quote(out.string()), folder_);
+    ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
+    EXPECT_EQ(s.exit_status(), 2);
+    EXPECT_NE(s.screen_joined().find(line.substr(0, line.size() - 1)), std::string::npos)
+        << s.screen();
+    EXPECT_EQ(read(out), "");
+}
+
+// A device named on the command line that is not there: the advice is that line and
+// the list of ports, not the variable (the command line wins over it).
+TEST_F(LineaDeOrdenes, AMissingDeviceNamedOnTheCommandLinePointsBackToIt) {
+    struct Caso {
+        std::string command, advice;
+    } casos[] = {
+        {"env -u ORBITA_COM1 " + orbita() + " /dev/orbita-no-existe",
+         "orbita: no se puede abrir COM1 (/dev/orbita-no-existe): el dispositivo no existe. "
+         "Compruebe el nombre dado en la línea de órdenes; orbita --list da los puertos serie de "
+         "esta máquina."},
+        {"ORBITA_COM1=/dev/orbita-no-existe " + orbita(),
+         "orbita: no se puede abrir COM1 (/dev/orbita-no-existe): el dispositivo no existe. "
+         "Indique el dispositivo con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."},
+    };
+    for (const Caso& caso : casos) {
+        e2e::Sesion s(caso.command, folder_);
+        ASSERT_TRUE(s.wait_for(kAyudaPuertos)) << s.screen();
+        s.keys("Enter");  // COM1: opened when chosen
+        ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
+        EXPECT_EQ(s.exit_status(), 1);
+        std::string joined = s.screen_joined();
+        for (size_t at = joined.find('\n'); at != std::string::npos; at = joined.find('\n'))
+            joined.erase(at, 1);
+        EXPECT_NE(joined.find(caso.advice), std::string::npos) << s.screen();
+    }
+}
+
 TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
     const auto version = run("-V");
     EXPECT_EQ(version.status, 0);
@@ -247,8 +301,11 @@ TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
     const auto help = run("/dev/ttyUSB0 --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with(kUso)) << help.out;
-    for (const char* named : {"--com1", "--com2", "--list", "--version", "ORBITA_COM1",
-                              "ORBITA_COM2", "CONTROL S", "0 y el código", "README.md"}) {
+    // Every variable the program reads, and the messages point to.
+    for (const char* named :
+         {"--com1", "--com2", "--list", "--version", "ORBITA_COM1", "ORBITA_COM2",
+          "ORBITA_CARPETAS", "ORBITA_NO_RECONNECT", "ORBITA_PNG", "ORBITA_SYSFS", "ORBITA_DEV",
+          "CONTROL S", "0 y el código", "README.md"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
 }

@@ -5,6 +5,7 @@
 #include <pc/dos.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -240,16 +241,20 @@ TEST_F(Salida, AWrongAnswerToWriteMemoryEndsTheProgram) {
         "No pudo transmitirse el programa\n\\[enlace cerrado\\]");
 }
 
-TEST_F(Salida, AMissingBinaryEndsTheProgramWithTheSystemsErrorNumber) {
+// Found before the board is reset: the first thing said, with the DOS's number, then
+// the file, the folder and why.
+TEST_F(Salida, AMissingBinaryEndsTheProgramBeforeTheResetSayingWhereItWasLookedFor) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             placa([](Linea&) {});
             al_salir();
-            envia_binario("falta.bin", 0x8000);
+            strcpy(fich, "falta.bin");
+            ejecuta_eforth();
         },
         ::testing::ExitedWithCode(1),
-        "^No pudo abrirse el fichero binario ERROR del DOS: 2\n\\[enlace cerrado\\]");
+        "^No pudo abrirse el fichero binario ERROR del DOS: 2\n"
+        "falta\\.bin \\(en la carpeta /.*\\): no existe\\.\n\\[enlace cerrado\\]");
 }
 
 // Control-S typed while a monitor command runs (here before it, so that the first look
