@@ -136,6 +136,9 @@ The CPU-level board (orbita-board --cpu [--firmware DIR] [line options]):
   Of the options above only --device, --hold-9600, --rate and --trace apply.
   The simulator takes one core while it runs. If it ends by itself the board says
   so on standard error and ends with status 1, closing the line.
+  --run [--] COMMAND ...  runs COMMAND with ORBITA_COM1 naming the board's line
+  (orbita-board --cpu --run -- orbita --batch rom --send tests.f) and ends with
+  its status (128 + n when signal n ended it); the simulator ends with it.
 )";
 }
 
@@ -277,7 +280,7 @@ std::string CpuBoard::simulator_ended() {
     return said;
 }
 
-std::string CpuBoard::run(const sigset_t& ending) {
+std::string CpuBoard::run(const sigset_t& ending, int watched) {
     Fd signals(signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK));
     if (!signals) throw std::runtime_error(std::string("signalfd: ") + std::strerror(errno));
     Pacer to_pc_pace(options_.bytes_per_second), to_board_pace(options_.bytes_per_second);
@@ -296,24 +299,31 @@ std::string CpuBoard::run(const sigset_t& ending) {
         Clock::time_point next = Clock::time_point::max();
         if (!to_pc.empty() && !line_full) next = std::min(next, to_pc.front().due);
         if (!to_board.empty() && !simulator_full) next = std::min(next, to_board.front().due);
-        pollfd fds[5] = {
+        pollfd fds[6] = {
             {signals.get(), POLLIN, 0},
             {process_.get(), POLLIN, 0},
             {simulator_output_.get(), static_cast<short>(output_open ? POLLIN : 0), 0},
             {simulator, static_cast<short>(POLLIN | (simulator_full ? POLLOUT : 0)), 0},
             {line_.get(), static_cast<short>((line_open ? POLLIN : 0) | (line_full ? POLLOUT : 0)),
              0},
+            {watched, POLLIN, 0},
         };
         int timeout_ms = -1;
         if (next != Clock::time_point::max()) {
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
             timeout_ms = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
         }
-        if (poll(fds, 5, timeout_ms) < 0 && errno != EINTR)
+        if (poll(fds, watched >= 0 ? 6 : 5, timeout_ms) < 0 && errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         const auto then = Clock::now();
 
-        if (fds[0].revents & POLLIN) return {};
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (::read(signals.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+                signal_ = static_cast<int>(info.ssi_signo);
+            return {};
+        }
+        if (watched >= 0 && (fds[5].revents & POLLIN)) return {};
         if (fds[1].revents & POLLIN) return simulator_ended();
         if (fds[2].revents & (POLLIN | POLLHUP)) {
             char buffer[1024];
@@ -339,7 +349,78 @@ std::string CpuBoard::run(const sigset_t& ending) {
     }
 }
 
-int cpu_main(const std::vector<std::string>& args) {
+namespace {
+
+// The command, with the board's line as its COM1. Its pidfd, or -1 (errno set).
+int start_command(const std::vector<std::string>& command, const std::string& line, pid_t& pid) {
+    std::vector<std::string> words = command;
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    pid = fork();
+    if (pid == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGPIPE, SIG_DFL);
+        setenv("ORBITA_COM1", line.c_str(), 1);
+        execvp(argv[0], argv.data());
+        const int e = errno;
+        [[maybe_unused]] const auto n = ::write(report[1], &e, sizeof e);
+        _exit(127);
+    }
+    ::close(report[1]);
+    int e = 0;
+    const bool failed =
+        pid < 0 || ::read(report[0], &e, sizeof e) == static_cast<ssize_t>(sizeof e);
+    ::close(report[0]);
+    if (failed) {
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        errno = pid < 0 ? errno : e;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// The command's status as a shell gives it.
+int status_of(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return 1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
+// A signal for the board while the command runs goes to the command, which is given
+// a moment to end by itself before it is killed.
+int end_command(pid_t pid, int pidfd, int signal_number) {
+    ::kill(pid, signal_number);
+    pollfd fd{pidfd, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(stop_grace).count())) == 0)
+        ::kill(pid, SIGKILL);
+    status_of(pid);
+    return 128 + signal_number;
+}
+
+}  // namespace
+
+int cpu_main(const std::vector<std::string>& all_args) {
+    std::vector<std::string> args, command;
+    for (std::size_t i = 0; i < all_args.size(); ++i) {
+        if (all_args[i] != "--run") {
+            args.push_back(all_args[i]);
+            continue;
+        }
+        command.assign(all_args.begin() + static_cast<std::ptrdiff_t>(i) + 1, all_args.end());
+        if (!command.empty() && command.front() == "--") command.erase(command.begin());
+        if (command.empty()) {
+            std::fprintf(stderr, "orbita-board: --run needs a command\n(try --help)\n");
+            return 2;
+        }
+        break;
+    }
     const CpuArgs parsed = parse_cpu_options(args);
     if (parsed.line.help) {
         std::fputs((usage_text() + cpu_usage_text()).c_str(), stdout);
@@ -356,6 +437,25 @@ int cpu_main(const std::vector<std::string>& args) {
     signal(SIGPIPE, SIG_IGN);
     try {
         CpuBoard board(parsed.line.options, parsed.cpu);
+        if (!command.empty()) {
+            pid_t pid = -1;
+            Fd process(start_command(command, board.path(), pid));
+            if (!process) {
+                std::fprintf(stderr, "orbita-board: cannot run %s: %s\n", command.front().c_str(),
+                             std::strerror(errno));
+                return 127;
+            }
+            const std::string said = board.run(ending, process.get());
+            if (board.signal_taken() != 0)
+                return end_command(pid, process.get(), board.signal_taken());
+            if (!said.empty()) {
+                // The board is gone: the command, on a dead line, is ended as by a signal.
+                std::fprintf(stderr, "orbita-board: %s\n", said.c_str());
+                end_command(pid, process.get(), SIGTERM);
+                return 1;
+            }
+            return status_of(pid);
+        }
         std::printf("%s\n", board.path().c_str());
         std::fflush(stdout);
         const std::string said = board.run(ending);

@@ -50,9 +50,11 @@ class CpuBoard {
     pid_t simulator() const { return pid_; }
 
     // Bridges the line until a signal of `ending` arrives (blocked by the caller):
-    // returns an empty text then; or until the simulator ends by itself: returns what
-    // to say about it.
-    std::string run(const sigset_t& ending);
+    // returns an empty text then, and signal_taken() says which; or until `watched`
+    // (a pidfd, -1 for none) is readable: an empty text too; or until the simulator
+    // ends by itself: returns what to say about it.
+    std::string run(const sigset_t& ending, int watched = -1);
+    int signal_taken() const { return signal_; }
     void stop();  // SIGTERM to the simulator and waits for it; idempotent
 
   private:
@@ -69,8 +71,12 @@ class CpuBoard {
     Fd process_;           // a pidfd: readable once the simulator has ended
     pid_t pid_ = -1;
     std::string output_tail_;
+    int signal_ = 0;
 };
 
-int cpu_main(const std::vector<std::string>& args);  // orbita-board --cpu ...
+// orbita-board --cpu ... [--run [--] COMMAND ...]: with --run the command runs with
+// ORBITA_COM1 naming the board's line, and its status is the board's (128 + n when a
+// signal ended it); the simulator is ended on every way out.
+int cpu_main(const std::vector<std::string>& args);
 
 }  // namespace board

@@ -87,7 +87,9 @@ void Forth::interpret_line(const std::string& line) {
     record.output = output_;
     lines_.push_back(record);
     // The answer line goes out as it would from the eForth, but is not part of output.
-    const std::string answer = record.ok ? " ok\r\n" : record.error + "\r\n";
+    const std::string answer = !record.ok                                 ? record.error + "\r\n"
+                               : compiling_ && faults_.bare_in_definition ? "\r\n"
+                                                                          : " ok\r\n";
     for (const char c : answer) emit_(static_cast<std::uint8_t>(c));
 }
 

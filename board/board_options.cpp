@@ -78,6 +78,8 @@ Faults:
   --wrong-answer-bank K   ... for 0x83/0x82, only when the range touches bank K
   --drop-echo-every N     do not echo every Nth byte received by the eForth
   --drop-echo-of B        never echo byte B
+  --bare-in-definition    a line that ends inside a definition is answered CR LF
+                          alone, without " ok", as many Forths do
   --noise PERMILLE        random byte before each byte sent, with this chance
   --noise-period MS       a random byte every MS
   --seed N                seed of the noise (default 1)
@@ -176,6 +178,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         {"--trace", [&] { o.trace = true; }},
         {"--silent", [&] { f.silent = true; }},
         {"--upload-wrong-sum", [&] { f.upload_wrong_sum = true; }},
+        {"--bare-in-definition", [&] { f.bare_in_definition = true; }},
         {"--help", [&] { out.help = true; }},
         {"-h", [&] { out.help = true; }},
     };

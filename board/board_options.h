@@ -66,6 +66,10 @@ struct Faults {
     // wraps them at 80 columns, so a byte lost anywhere shifts every later row. Then
     // CR LF "flood: N numbers, M bytes" CR LF.
     unsigned flood_after_upload_s = 0;
+
+    // Not a fault but another Forth's manner: a good line that ends inside a colon
+    // definition is answered by a bare CR LF, without " ok".
+    bool bare_in_definition = false;
 };
 
 struct Options {

@@ -1,5 +1,6 @@
 // The console family's install/remove: the console state, the keyboard, the user's
 // terminal and its renderer, and standard input/output through the console.
+#include "pc/batch_console.h"
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
@@ -35,7 +36,10 @@ void install_console(const Config& config) {
         console::set_display({});
     }
     cpu::set_idle(at_rest);
-    if (config.stdio_on_console) console_stdio::install();
+    if (config.console == ConsoleKind::batch)
+        console_stdio::install(batch::messages);
+    else if (config.stdio_on_console)
+        console_stdio::install();
 }
 
 void remove_console() {

@@ -23,6 +23,7 @@ struct Streams {
     FILE* in = nullptr;
     bool writing = false;  // the stream is handing its buffer to the console
     std::string line;      // what is left of the line last typed
+    std::function<void(std::string_view)> copy;
 };
 Streams streams;
 char out_buffer[4096];
@@ -31,6 +32,7 @@ ssize_t write_out(void*, const char* bytes, size_t size) {
     streams.writing = true;
     enter_off_screen();
     console::write_stdout({bytes, size});
+    if (streams.copy) streams.copy({bytes, size});
     streams.writing = false;
     return static_cast<ssize_t>(size);
 }
@@ -53,7 +55,7 @@ ssize_t read_in(void*, char* bytes, size_t size) {
 
 }  // namespace
 
-void install() {
+void install(std::function<void(std::string_view)> copy) {
     if (streams.installed) return;
     cookie_io_functions_t out_functions{};
     out_functions.write = write_out;
@@ -78,6 +80,7 @@ void install() {
     streams.out = out;
     streams.in = in;
     streams.line.clear();
+    streams.copy = std::move(copy);
     stdout = out;
     stdin = in;
     streams.installed = true;

@@ -12,12 +12,17 @@
 // instructions instead of a pass through the stream's write.
 //
 //   sync()   what the buffer holds, to the console now (nothing inside a write)
+//   install(copy)  copy, when given, is handed every byte the console is handed
 #ifndef PC_CONSOLE_STDIO_H
 #define PC_CONSOLE_STDIO_H
 
+#include <functional>
+#include <string_view>
+
 namespace pc::console_stdio {
 
-void install();  // if the streams cannot be made, the originals stay
+// If the streams cannot be made, the originals stay.
+void install(std::function<void(std::string_view)> copy = {});
 void remove();
 void sync();
 

@@ -17,6 +17,7 @@ Config current;
 bool on = false;
 std::string wired[2];  // COM1 and COM2 as the program named them, or empty
 bool wired_no_reconnect = false;
+bool wired_batch = false;
 
 void power_off_at_exit() {
     power_off();
@@ -55,6 +56,10 @@ Config Config::from_environment() {
     if (config.com2_named_by_program) config.com2_device = wired[1];
     if (says_yes(variable("ORBITA_NO_RECONNECT"))) config.reconnect = false;
     if (wired_no_reconnect) config.reconnect = false;
+    if (wired_batch) {
+        config.console = ConsoleKind::batch;
+        config.reconnect = false;
+    }
     return config;
 }
 
@@ -92,6 +97,12 @@ bool wire_com(int port, const std::string& device) {
 bool wire_no_reconnect() {
     if (on) return false;
     wired_no_reconnect = true;
+    return true;
+}
+
+bool wire_batch() {
+    if (on) return false;
+    wired_batch = true;
     return true;
 }
 

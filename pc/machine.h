@@ -24,6 +24,8 @@ namespace pc {
 enum class ConsoleKind {
     user_terminal,  // the terminal on standard input/output: raw mode, renderer, keys
     headless,       // the screen model alone; keys come from type_keys()
+    batch,          // a session run from a script: the screen model, no keys; what the
+                    // program prints goes to standard error too, as lines (pc/batch.h)
 };
 
 enum class ClockKind {
@@ -60,6 +62,8 @@ struct Config {
 bool wire_com(int port, const std::string& device);
 // The program says that a lost device is never waited for (as ORBITA_NO_RECONNECT).
 bool wire_no_reconnect();
+// The program runs without a screen: the console is ConsoleKind::batch.
+bool wire_batch();
 
 // The environment beyond the wiring, read when asked (a test may change it between
 // uses). Every ORBITA_* variable is read in machine.cpp and nowhere else.

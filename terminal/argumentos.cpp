@@ -6,14 +6,37 @@
 #include "argumentos.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <pc/batch.h>
 #include <pc/wiring.h>
 
 #include "orbita.h"
+#include "lotes.h"
+#include "respuesta.h"
 
-enum clave { COM1, COM2, REGISTRO, VERIFICA, SIN_RECONEXION, LISTA, AYUDA, VERSION, NUM_CLAVES };
+contador puerto_de_lotes = 1;
+
+enum clave {
+    COM1,
+    COM2,
+    REGISTRO,
+    VERIFICA,
+    SIN_RECONEXION,
+    LISTA,
+    AYUDA,
+    VERSION,
+    AVISO,
+    PARA_AL_ERROR,
+    VENTANA,
+    LOTES,
+    ENVIA,
+    PLAZO,
+    SILENCIO,
+    NUM_CLAVES
+};
 
 // An option with a value names it (for "falta ...") and what it names (for "... se
 // nombra dos veces"); an option without one has neither.
@@ -32,11 +55,20 @@ static const struct {
     {"--list", "-l", NULL, NULL, LISTA},
     {"--help", "-h", NULL, NULL, AYUDA},
     {"--version", "-V", NULL, NULL, VERSION},
+    {"--prompt", "-p", "el texto", "el indicador", AVISO},
+    {"--stop-on-error", "-e", NULL, NULL, PARA_AL_ERROR},
+    {"--window", "-w", "el n\xC3\xBAmero", "la ventana", VENTANA},
+    {"--batch", "-b", "la acci\xC3\xB3n", "la acci\xC3\xB3n", LOTES},
+    {"--send", "-s", "el fichero", NULL, ENVIA},  // may be given again
+    {"--timeout", "-t", "los segundos", "el tiempo l\xC3\xADmite", PLAZO},
+    {"--idle", "-i", "los segundos", "el silencio final", SILENCIO},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
-#define USO                                  \
-    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n" \
+#define USO                                                                                 \
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"                                                \
+    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [--timeout SEGUNDOS] [OPCIONES]" \
+    " [DISPOSITIVO]\n"                                                                      \
     "     orbita --list | --help | --version\n"
 
 static void ayuda(void) {
@@ -59,6 +91,31 @@ static void ayuda(void) {
            "tiempo)\n"
            "  -n, --no-reconnect       si el dispositivo se pierde en el terminal, termina\n"
            "                           (sin esta opci\xC3\xB3n, espera a que vuelva)\n"
+           "  -p, --prompt TEXTO       el indicador con que la placa acaba la respuesta a\n"
+           "                           una l\xC3\xADnea bien recibida (por omisi\xC3\xB3n ' "
+           "ok\\r\\n'; \\r,\n"
+           "                           \\n, \\t, \\\\ y \\xHH por sus bytes; '' si no tiene)\n"
+           "  -e, --stop-on-error      al primer error de la placa en un fichero fuente, no\n"
+           "                           env\xC3\xAD"
+           "a nada m\xC3\xA1s de \xC3\xA9l\n"
+           "  -w, --window N           hasta N bytes de un fichero fuente salen antes de su\n"
+           "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
+           "guarda\n"
+           "                           lo que recibe)\n"
+           "  -b, --batch ACCI\xC3\x93N       sin pantalla ni teclado, para un gui\xC3\xB3n: rom, "
+           "ram,\n"
+           "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
+           "                           a la salida est\xC3\xA1ndar, lo que dice el programa a la\n"
+           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3\n"
+           "  -s, --send FICHERO       con --batch, env\xC3\xAD"
+           "a FICHERO como un fichero fuente\n"
+           "                           (puede repetirse); despu\xC3\xA9s, las l\xC3\xADneas de la\n"
+           "                           entrada est\xC3\xA1ndar si no es un terminal\n"
+           "  -t, --timeout SEGUNDOS   con --batch, la sesi\xC3\xB3n acaba con estado 1 pasado\n"
+           "                           ese tiempo\n"
+           "  -i, --idle SEGUNDOS      con --batch, el silencio de la placa que acaba la\n"
+           "                           sesi\xC3\xB3n cuando todo se ha enviado (1 por "
+           "omisi\xC3\xB3n)\n"
            "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
            "l\xC3\xADnea: su\n"
            "                           nombre estable, el dispositivo y lo que dice el "
@@ -79,6 +136,7 @@ static void ayuda(void) {
            "puede\n"
            "                           pedir la placa, adem\xC3\xA1s de la carpeta actual\n"
            "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
+           "  ORBITA_PROMPT            como --prompt, si no se da\n"
            "  ORBITA_PNG               al terminar, la pantalla en ese fichero PNG\n"
            "  ORBITA_SYSFS, ORBITA_DEV  otras /sys y /dev para --list (para pruebas)\n"
            "\n"
@@ -189,9 +247,21 @@ int argumentos(int argc, char* argv[], const char* version) {
                 valor = igual + 1;
             else if (i + 1 < argc)
                 valor = argv[++i];
-            if (!valor || !*valor) {
+            // The prompt may be empty: the board has none.
+            if (!valor || (!*valor && opciones[n].clave != AVISO)) {
                 fprintf(stderr, "orbita: falta %s de %s\n", opciones[n].valor, opciones[n].larga);
                 return uso();
+            }
+            if (opciones[n].clave == ENVIA) {
+                if (lotes_envia(valor) != 0) {
+                    fprintf(
+                        stderr,
+                        "orbita: demasiados --send, o un nombre de m\xC3\xA1s de %d bytes: %s\n",
+                        (int)sizeof buf_load_file - 1, valor);
+                    return uso();
+                }
+                dado[ENVIA] = valor;
+                continue;
             }
             if (dado[opciones[n].clave]) {
                 fprintf(stderr, "orbita: %s se nombra dos veces\n", opciones[n].nombra);
@@ -216,8 +286,53 @@ int argumentos(int argc, char* argv[], const char* version) {
         return 0;
     }
     if (pedida[LISTA]) return lista_puertos();
-    n = necesita_terminal();
-    if (n >= 0) return n;
+    if (!dado[AVISO] && getenv("ORBITA_PROMPT")) dado[AVISO] = getenv("ORBITA_PROMPT");
+    if (dado[AVISO] && respuesta_aviso(dado[AVISO]) != 0) {
+        fprintf(stderr,
+                "orbita: el indicador no vale: %s (a lo sumo %d bytes; \\r \\n \\t \\\\ \\xHH)\n",
+                dado[AVISO], MAX_AVISO);
+        return uso();
+    }
+    if (dado[VENTANA]) {
+        char* fin;
+        long n = strtol(dado[VENTANA], &fin, 10);
+        if (*fin != '\0' || n < 1 || n > MAX_VENTANA) {
+            fprintf(stderr, "orbita: la ventana va de 1 a %d bytes: %s\n", MAX_VENTANA,
+                    dado[VENTANA]);
+            return uso();
+        }
+        ventana_eco = (contador)n;
+    }
+    parar_al_error = pedida[PARA_AL_ERROR];
+    if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
+        fprintf(stderr,
+                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin o terminal)\n",
+                dado[LOTES]);
+        return uso();
+    }
+    if (!dado[LOTES] && (dado[ENVIA] || dado[PLAZO] || dado[SILENCIO])) {
+        fprintf(stderr, "orbita: --send, --timeout e --idle van con --batch\n");
+        return uso();
+    }
+    if (dado[PLAZO] && lotes_plazo(dado[PLAZO]) != 0) {
+        fprintf(stderr, "orbita: el tiempo l\xC3\xADmite va en segundos, de 1 a 86400: %s\n",
+                dado[PLAZO]);
+        return uso();
+    }
+    if (dado[SILENCIO] && lotes_silencio(dado[SILENCIO]) != 0) {
+        fprintf(stderr, "orbita: el silencio final va en segundos, de 0 a 86400: %s\n",
+                dado[SILENCIO]);
+        return uso();
+    }
+    if (por_lotes) {
+        wire_batch();
+        puerto_de_lotes = dado[COM2] && !dado[COM1] ? 2 : 1;
+    }
+    // The menus need a terminal; a batch, which has none, does not ask.
+    if (!por_lotes) {
+        n = necesita_terminal();
+        if (n >= 0) return n;
+    }
     verificar_carga = pedida[VERIFICA];
     if (pedida[SIN_RECONEXION]) wire_no_reconnect();
     if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;

@@ -4,9 +4,14 @@
 #ifndef ARGUMENTOS_H
 #define ARGUMENTOS_H
 
+#include "libreria.h"
+
 // Reads the command line. -1 when the program goes on (the devices named are wired
 // to their ports), else the status to end with: 0 after the help, the version or the
 // list (1 when the list cannot be read), 2 after a wrong option.
 int argumentos(int argc, char* argv[], const char* version);
+
+// With --batch: the port the session runs on (COM1 unless COM2 alone was named).
+extern contador puerto_de_lotes;
 
 #endif

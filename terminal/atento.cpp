@@ -4,24 +4,38 @@
 #include <pc/conio.h>
 #include <pc/dos.h>
 
+#include "lotes.h"
 #include "orbita.h"
 #include "transmit.h"
 
+logico esc_detiene = FALSO;
+
 logico pide_salir(void) {
+    if (plazo_agotado()) fin_por_plazo();
     return (logico)(kbtake(CONTROL_S) != 0);
+}
+
+// Control-S first: it always gets the user out.
+contador pide_parar(logico con_esc) {
+    if (pide_salir()) return CORTADO;
+    if (con_esc && kbtake(TECLA_ESC)) return DETENIDO;
+    return 0;
 }
 
 // The receive of the serial driver, with the keyboard looked at before it and at every
 // wake of its wait: a key wakes the processor as a byte or a tick does.
 contador recibe_atento(void) {
-    if (pide_salir()) return CORTADO;
+    contador parada = pide_parar(esc_detiene);
+
+    if (parada) return parada;
     if (!seriell_rx_status()) {
         klick_cnt = CLICKS_ESPERA;
         for (;;) {
             if (klick_cnt < 0) return SIN_RESPUESTA;
             if (seriell_rx_status()) break;
             halt();
-            if (pide_salir()) return CORTADO;
+            parada = pide_parar(esc_detiene);
+            if (parada) return parada;
         }
     }
     return recibe_rs232c();

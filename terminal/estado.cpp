@@ -19,8 +19,8 @@ void estado_puerto(contador com_nr) {
 }
 
 void estado(const char* formato, ...) {
-    char texto[80];
-    char linea[112];  // cut at 80 columns where it is shown
+    char texto[160];
+    char linea[192];  // the title takes it whole; the status row cuts it at 80 columns
     va_list argumentos;
 
     va_start(argumentos, formato);

@@ -6,6 +6,7 @@
 
 #include <pc/dos.h>
 
+#include "lotes.h"
 #include "orbita.h"
 
 #define TAM_NOMBRE 128  // the typed file name: 127 characters and the terminator
@@ -122,8 +123,7 @@ static logico lee_nombre(char* cad1, int tam) {
         c = getc(stdin);
         if (c == '\n' || c == EOF) return VERDADERO;  // it fitted exactly
         descarta_linea();
-        printf("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
-        registro_mensaje("Error: el nombre tiene m\xA0s de %d caracteres", tam - 1);
+        mensaje("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
     }
 }
 
@@ -148,29 +148,49 @@ static logico reemplazar(const char* nombre) {
     return si;
 }
 
+// From a script nobody is asked: the image takes the first of imagen.bin, imagen-1.bin,
+// ... that is not there, and replaces nothing.
+static void guarda_sin_preguntar(uint16_t longitud) {
+    char nombre[TAM_NOMBRE];
+    unsigned atributos;
+    int k;
+
+    for (k = 0; k < 1000; k++) {
+        if (k == 0)
+            snprintf(nombre, sizeof nombre, "imagen.bin");
+        else
+            snprintf(nombre, sizeof nombre, "imagen-%d.bin", k);
+        if (_dos_getfileattr(nombre, &atributos) != 0) break;
+    }
+    if (k == 1000 || guarda_imagen(nombre, longitud) != GUARDADA) {
+        mensaje("\nError: la imagen de %u bytes no se ha guardado\n", (unsigned)longitud);
+        return;
+    }
+    printf("\nImagen de %u bytes guardada en %s\n", (unsigned)longitud, nombre);
+    registro_imagen(longitud, nombre);
+}
+
 void pide_y_guarda(uint16_t longitud) {
     char cad1[TAM_NOMBRE];
 
+    if (por_lotes) {
+        guarda_sin_preguntar(longitud);
+        return;
+    }
     if (!lee_nombre(cad1, sizeof cad1)) cad1[0] = '\0';
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");
     if (cad1[0] == '\0' || !reemplazar(cad1)) {
-        printf("La imagen no se ha guardado\n");
-        registro_mensaje("La imagen no se ha guardado");
+        mensaje("La imagen no se ha guardado\n");
         return;
     }
 
     switch (guarda_imagen(cad1, longitud)) {
         case NO_ABRE:
-            printf("No puedo abrir el archivo\n");
-            printf("%s: %s\n", cad1, por_que_no_abre(error_abre));
-            registro_mensaje("No puedo abrir el archivo\n%s: %s", cad1,
-                             por_que_no_abre(error_abre));
+            mensaje("No puedo abrir el archivo\n%s: %s\n", cad1, por_que_no_abre(error_abre));
             break;
         case NO_ESCRIBE:
-            printf("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
-            registro_mensaje("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado",
-                             cad1);
+            mensaje("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
             break;
         default:
             printf("Imagen de %u bytes guardada en %s\n", (unsigned)longitud, cad1);

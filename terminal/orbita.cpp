@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "argumentos.h"
+#include "lotes.h"
 #include "orbita.h"
 #include "pantalla_principal.h"
 #include "transmit.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     int salida = argumentos(argc, argv, VERSION);
 
     if (salida >= 0) return salida;
+    if (por_lotes) return lotes(puerto_de_lotes);
 
     Pan_Define(0);
     estado("");

@@ -11,10 +11,13 @@
 #define MAX_ENVIO 0x7FFF  // at most this many bytes of an image are sent
 #define MAX_FUENTES 13    // source files open at once
 #define MAX_FICHERO 200   // options of the file menu (">Salida" and 199 names)
+#define MAX_VENTANA 255   // bytes of a source file out before their echoes, at most
 
 #define CONTROL_S 19        // the user's way out: ends the terminal, and any wait for the board
 #define SIN_RESPUESTA (-1)  // recibe_atento: nothing came within the receive time-out
 #define CORTADO (-2)        // recibe_atento: the user typed Control-S meanwhile
+#define DETENIDO (-3)       // recibe_atento: Esc typed while esc_detiene holds
+#define TECLA_ESC 27        // stops a source file being sent, and nothing else
 
 extern octeto buffer[TAM_BUFFER];
 extern char fich[255];
@@ -28,6 +31,7 @@ extern contador fin_terminal;
 // the user left the file menu); FALSO: the board did not confirm the start.
 logico abrir_fichero(void);
 void reseteo(void);
+extern logico placa_responde;  // the board answered the last reset
 logico ejecuta(uint16_t direccion);
 void envia_binario(const char* fichero, uint16_t direccion);
 logico ejecuta_eforth(void);
@@ -40,8 +44,13 @@ contador recibe_monitor(void);
 // Control-S: a waiting one is taken out of the keyboard buffer (VERDADERO), the other
 // keys stay. recibe_atento: the next byte from the board, 0 to 255, or SIN_RESPUESTA
 // after the receive time-out, or CORTADO when Control-S was typed meanwhile.
+// While esc_detiene holds (a source file's own waits), Esc typed gives DETENIDO.
 logico pide_salir(void);
 contador recibe_atento(void);
+// CORTADO when Control-S waits (taken out of the keyboard buffer), else DETENIDO when
+// con_esc and Esc waits, else 0.
+contador pide_parar(logico con_esc);
+extern logico esc_detiene;
 
 // The load read back from the board and compared with buffer: 0 when equal, -1 when
 // not (said on the screen). verificar_carga asks for it after every load.
@@ -53,15 +62,19 @@ contador verifica_carga(uint16_t direccion, uint16_t n);
 // of the folder included; the rest do nothing without one. A log that cannot be
 // written is said once on the status row and again at the end (registro_perdido).
 int registro_abre(const char* nombre);
+void registro_cierra(void);      // the session's end noted, the log closed (at exit too)
 void registro_octeto(octeto c);  // a byte the board showed
 void registro_fuente(const char* nombre, contador nivel);
+void registro_fin_fuente(const char* nombre, contador nivel);
+void registro_vuelta(const char* nombre, contador nivel, unsigned linea);  // the one that asked
 void registro_imagen(uint16_t longitud, const char* nombre);
 void registro_fin(void);
-// A message of the program, printed with the same format: each line in brackets.
-void registro_mensaje(const char* formato, ...);
+void registro_nota(const char* linea);  // a line of its own, code page 437
+// A message of the program during the terminal: printed (formato as printf's) and, each
+// of its lines in brackets, in the log.
+void mensaje(const char* formato, ...);
 logico registro_perdido(void);  // lines of the session could not be written
 logico registro_es(FILE* f);    // f is the log's own file
-void registro_cierra(void);     // the end's line, the log closed: at the program's end
 
 // The state shown in the user's terminal's title and status row: estado says it
 // now; a running count asks estado_toca first, which holds a few times a second.
@@ -69,12 +82,19 @@ void estado_puerto(contador com_nr);
 void estado(const char* formato, ...);
 logico estado_toca(void);
 
-// The terminal and the board's requests.
+// The terminal and the board's requests. ventana_eco: the bytes of a source file that
+// may go out before their echoes came back (1 unless the command line says more).
+extern contador ventana_eco;
 void terminal_eforth(void);
 void controlador_ficheros(void);
 void recibe_imagen(void);
 void envia_fichero(void);
+// A source file opened by the program itself, sent as one the board asked for (and
+// closed). INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it.
+void envia_abierto(FILE* f);
 void adios(void);
+void muestra_octeto(
+    octeto c);  // a byte of the board's text: the screen (or standard output) and the log
 // A checked image of longitud bytes in buffer: asks for the name, saves it.
 void pide_y_guarda(uint16_t longitud);
 

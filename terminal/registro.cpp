@@ -55,6 +55,12 @@ static void dice_si_falla(void) {
     estado("no se escribe el registro %s: %s", nombre_registro, razon(transcript_error()));
 }
 
+// A line of its own in the log.
+static void nota(const char* linea) {
+    transcript_note(linea);
+    dice_si_falla();
+}
+
 // A log that could not be written is said on the user's terminal at the end, after
 // the PC is off (UTF-8).
 void registro_cierra(void) {
@@ -117,8 +123,24 @@ void registro_fuente(const char* nombre, contador nivel) {
 
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[env\xA1o del fichero fuente %s, nivel %d]", nombre, nivel);
-    transcript_note(linea);
-    dice_si_falla();
+    nota(linea);
+}
+
+void registro_fin_fuente(const char* nombre, contador nivel) {
+    char linea[128];
+
+    if (!abierto) return;
+    snprintf(linea, sizeof linea, "[fin del fichero fuente %s, nivel %d]", nombre, nivel);
+    nota(linea);
+}
+
+void registro_vuelta(const char* nombre, contador nivel, unsigned linea) {
+    char texto[144];
+
+    if (!abierto) return;
+    snprintf(texto, sizeof texto, "[sigue el env\xA1o de %s, nivel %d, tras su l\xA1nea %u]",
+             nombre, nivel, linea);
+    nota(texto);
 }
 
 void registro_imagen(uint16_t longitud, const char* nombre) {
@@ -127,34 +149,35 @@ void registro_imagen(uint16_t longitud, const char* nombre) {
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[imagen de %u bytes guardada en %s]", (unsigned)longitud,
              nombre);
-    transcript_note(linea);
-    dice_si_falla();
+    nota(linea);
 }
 
 void registro_fin(void) {
-    if (!abierto) return;
-    transcript_note("[la placa termina el terminal]");
-    dice_si_falla();
+    if (abierto) nota("[la placa termina el terminal]");
 }
 
-// Each line of the message in brackets; its empty lines are left out.
-void registro_mensaje(const char* formato, ...) {
+void registro_nota(const char* linea) {
+    if (abierto) nota(linea);
+}
+
+void mensaje(const char* formato, ...) {
     char texto[256];
     char linea[260];
-    char* trozo;
-    char* resto;
+    char* p;
+    char* fin;
     va_list argumentos;
 
-    if (!abierto) return;
     va_start(argumentos, formato);
     vsnprintf(texto, sizeof texto, formato, argumentos);
     va_end(argumentos);
-    for (trozo = texto; trozo != NULL; trozo = resto) {
-        resto = strchr(trozo, '\n');
-        if (resto != NULL) *resto++ = '\0';
-        if (*trozo == '\0') continue;
-        snprintf(linea, sizeof linea, "[%s]", trozo);
-        transcript_note(linea);
+    printf("%s", texto);
+    if (!abierto) return;
+    // Each line of the message a line of its own in brackets, its empty ones left out.
+    for (p = texto; *p; p = *fin ? fin + 1 : fin) {
+        fin = strchr(p, '\n');
+        if (fin == NULL) fin = p + strlen(p);
+        if (fin == p) continue;
+        snprintf(linea, sizeof linea, "[%.*s]", (int)(fin - p), p);
+        nota(linea);
     }
-    dice_si_falla();
 }

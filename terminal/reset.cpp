@@ -5,6 +5,8 @@
 #include "orbita.h"
 #include "transmit.h"
 
+logico placa_responde = FALSO;
+
 void reseteo(void) {
     contador respuesta;
     contador puerto;
@@ -19,6 +21,7 @@ void reseteo(void) {
     envia_rs232c(0x87);
     // No answer is a wrong answer.
     respuesta = recibe_monitor();
+    placa_responde = (logico)(respuesta == 0x87);
     if (respuesta == 0x87) {
         printf("El Microcontrolador ha sido reinicializado.\n\r");
         estado("la placa ha respondido al reinicio");

@@ -18,8 +18,11 @@
 #include <pc/conio.h>
 #include <pc/dos.h>
 #include <pc/line.h>
+#include <pc/batch.h>
 
 #include "orbita.h"
+#include "lotes.h"
+#include "respuesta.h"
 #include "transmit.h"
 
 FILE* FD[15];
@@ -38,35 +41,50 @@ contador fin_terminal;
 // lets a key through every few milliseconds.
 #define TANDA 128
 
-// Echoes awaited in vain, in a row, before a source file is given up: 5 receive
-// time-outs, 2.75 to 3 s of silence after bytes the board should have echoed. The
-// wait after a CR does not count (the board may work on a line as long as it needs)
-// and any byte from the board starts the count again. A late echo is taken as the
-// echo of the byte sent after it: nothing the board sent is lost from the screen,
-// and the pacing after the next CR, which takes all that waits, brings the exchange
-// back in step.
+// Receive time-outs in a row before a source file is given up: 5, 2.75 to 3 s of a
+// silent board, whether it owed an echo or the answer to a line. Any byte from the
+// board starts the count again. A late echo is taken as the echo of the byte sent
+// after it: nothing the board sent is lost from the screen, and the answer after the
+// next CR, which takes all that waits, brings the exchange back in step.
 #define ESPERAS_ECO 5
 
-// The pacing pause after a CR ends on the second tick after it began: 0.1 s at 18.2
-// ticks a second.
+// The pause of silence that ends a line's answer without the prompt: the second tick
+// after the board's last byte, 0.055 to 0.11 s at 18.2 ticks a second.
 #define TICS_PAUSA 2
 
-static contador sin_eco = 0;         // echo waits that ran out, in a row
+static contador sin_eco = 0;         // receive time-outs in a row
 static logico usuario_sale = FALSO;  // Control-S ended a service: the terminal ends
+
+// Bytes of a source file sent whose echo was not read yet: at most ventana_eco, 1
+// unless the command line lets a board that buffers what it receives take more.
+contador ventana_eco = 1;
+static contador debidos = 0;
+
+// Where each open source file is: its name and the line being sent.
+static struct {
+    char nombre[sizeof buf_load_file];
+    unsigned linea;
+} lugar[MAX_FUENTES];
 
 // A byte from the board that is known to be waiting.
 static octeto recibe_octeto(void) {
     return (octeto)recibe_rs232c();
 }
 
+void muestra_octeto(octeto c) {
+    if (por_lotes)
+        batch_board_byte(c);
+    else
+        printf("%c", c);
+    registro_octeto(c);
+}
+
 // A byte the board sent while its output is shown: a request or a character.
 static void atiende_octeto(octeto c) {
-    if (c == ESC) {
+    if (c == ESC)
         controlador_ficheros();
-    } else {
-        printf("%c", c);
-        registro_octeto(c);
-    }
+    else
+        muestra_octeto(c);
 }
 
 // Every source file of the chain closed; the terminal goes on.
@@ -97,22 +115,16 @@ static int lee_fuente(FILE* f) {
     return c;
 }
 
-// The pacing pause, counted in ticks. FALSO at once when Control-S is typed.
-static logico pausa(void) {
-    long inicio = biostime(0, 0);
-
-    while (biostime(0, 0) - inicio < TICS_PAUSA) {
-        if (pide_salir()) return FALSO;
-        halt();
-    }
-    return VERDADERO;
-}
-
 void terminal_eforth(void) {
     octeto ultima = 0;  // the last key byte sent
     logico ocupado;
     unsigned vistos;
 
+    // From a script nobody types: the terminal sends what it was given.
+    if (por_lotes) {
+        terminal_por_lotes();
+        return;
+    }
     clrscr();
     printf("**** Pulse CONTROL S para salir del terminal *****\n\n");
     line_wait(1);  // in the terminal a lost line is waited for
@@ -143,6 +155,18 @@ void terminal_eforth(void) {
     adios();
 }
 
+// The title in the terminal: the errors of the last transfer stay in it until the next.
+static void estado_terminal(void) {
+    unsigned n = errores_cuenta();
+
+    if (n == 0)
+        estado("terminal");
+    else if (n == 1)
+        estado("terminal; error de la placa en %s", errores_primero());
+    else
+        estado("terminal; %u errores de la placa, el primero en %s", n, errores_primero());
+}
+
 void controlador_ficheros(void) {
     switch (recibe_atento()) {
         case 1:
@@ -162,7 +186,7 @@ void controlador_ficheros(void) {
             break;
     }
     // Back in the terminal: what the title showed of the request is over.
-    if (fin_terminal && INPUT_SOURCE == 0) estado("terminal");
+    if (fin_terminal && INPUT_SOURCE == 0) estado_terminal();
 }
 
 void adios(void) {
@@ -193,8 +217,7 @@ static void imagen_incompleta(contador motivo, logico con_longitud, unsigned lle
     else
         snprintf(texto + n, sizeof texto - n,
                  ".\nLlegaron los %u bytes anunciados, pero no la suma.\n", anunciados);
-    printf("%s", texto);
-    registro_mensaje("%s", texto);
+    mensaje("%s", texto);
     if (motivo == CORTADO) sale_el_usuario();
 }
 
@@ -229,15 +252,12 @@ void recibe_imagen(void) {
         return;
     }
     if ((octeto)c != suma) {
-        printf("\nError en la transmisi\xA2n\n");
-        registro_mensaje("Error en la transmisi\xA2n");
+        mensaje("\nError en la transmisi\xA2n\n");
         return;
     }
     if (longitud > TAM_BUFFER) {
-        printf("\nError: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)\n",
-               longitud, (unsigned)TAM_BUFFER);
-        registro_mensaje("Error: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)",
-                         longitud, (unsigned)TAM_BUFFER);
+        mensaje("\nError: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)\n",
+                longitud, (unsigned)TAM_BUFFER);
         return;
     }
 
@@ -246,46 +266,175 @@ void recibe_imagen(void) {
     pide_y_guarda((uint16_t)longitud);
 }
 
-// A source file given up (motivo: SIN_RESPUESTA, the board stopped echoing, or
-// CORTADO): the file, its line and the nesting depth; every file of the chain closed.
-static void fuente_detenida(contador motivo, const char* nombre, unsigned linea, contador nivel) {
+// A source file given up (motivo: SIN_RESPUESTA, the board stopped answering), stopped
+// with Esc (DETENIDO) or with Control-S (CORTADO): the file, its line and the nesting
+// depth; every file of the chain closed. Control-S ends the terminal too.
+static void fuente_detenida(contador motivo, contador nivel) {
+    const char* nombre = lugar[nivel].nombre;
+    unsigned linea = lugar[nivel].linea;
+
     if (motivo == CORTADO) {
-        printf("\nEnv\xA1o de %s interrumpido con CONTROL S en su l\xA1nea %u (nivel %d)\n", nombre,
-               linea, nivel);
-        registro_mensaje("Env\xA1o de %s interrumpido con CONTROL S en su l\xA1nea %u (nivel %d)",
-                         nombre, linea, nivel);
+        mensaje("\nEnv\xA1o de %s interrumpido con CONTROL S en su l\xA1nea %u (nivel %d)\n",
+                nombre, linea, nivel + 1);
         sale_el_usuario();
+    } else if (motivo == DETENIDO) {
+        mensaje("\nEnv\xA1o de %s detenido con ESC en su l\xA1nea %u (nivel %d)\n", nombre, linea,
+                nivel + 1);
+        cierra_fuentes();
     } else {
-        printf("\nLa placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)\n",
-               nombre, linea, nivel);
-        registro_mensaje("La placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)",
-                         nombre, linea, nivel);
+        mensaje("\nLa placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)\n",
+                nombre, linea, nivel + 1);
         cierra_fuentes();
     }
 }
 
-// A requested name as the messages show it: a control byte (a NUL, a CR, an ESC)
-// as '?', so that it neither cuts nor moves the line it is shown in.
-static void nombre_visible(char* destino, size_t tam, const char* nombre, octeto longitud) {
-    size_t i;
+static void estado_envio(contador nivel) {
+    unsigned n = errores_cuenta();
 
-    for (i = 0; i + 1 < tam && i < longitud; i++) {
-        octeto c = (octeto)nombre[i];
-        destino[i] = c < 0x20 || c == 0x7F ? '?' : (char)c;
-    }
-    destino[i] = '\0';
+    if (n == 0)
+        estado("enviando %s, l\xA1nea %u, nivel %d", lugar[nivel].nombre, lugar[nivel].linea,
+               nivel + 1);
+    else
+        estado("enviando %s, l\xA1nea %u, nivel %d; %u error%s de la placa", lugar[nivel].nombre,
+               lugar[nivel].linea, nivel + 1, n, n == 1 ? "" : "es");
 }
+
+// The transfer's own receive: Esc typed stops the transfer.
+static contador recibe_envio(void) {
+    contador dato;
+
+    esc_detiene = VERDADERO;
+    dato = recibe_atento();
+    esc_detiene = FALSO;
+    return dato;
+}
+
+// A receive time-out while a file is sent: VERDADERO while the board has not been
+// silent for ESPERAS_ECO of them in a row; else the file is given up.
+static logico otra_espera(contador nivel) {
+    if (++sin_eco < ESPERAS_ECO) return VERDADERO;
+    fuente_detenida(SIN_RESPUESTA, nivel);
+    return FALSO;
+}
+
+// The echo of a byte sent, or whatever the board says in its place (a request is
+// served at once). FALSO: the transfer stops here, given up, stopped, or closed by
+// what the board asked meanwhile.
+static logico toma_eco(contador nivel) {
+    contador dato = recibe_envio();
+
+    debidos--;
+    if (dato >= 0) {
+        sin_eco = 0;
+        atiende_octeto((octeto)dato);
+        return (logico)(INPUT_SOURCE > nivel);
+    }
+    if (dato == SIN_RESPUESTA) return otra_espera(nivel);
+    fuente_detenida(dato, nivel);
+    return FALSO;
+}
+
+// The CR that ends a line, after the echoes still owed, and the board's answer to it,
+// taken as it comes: it ends at once with the prompt, or once the board has been
+// silent for a pause. Its first byte is awaited for a receive time-out. A request in
+// the answer is served where it comes, and what the line says after it is its answer.
+// primera: the file's leading CR, whose answer belongs to the line that asked for the
+// file: it is not classified, and only the pause ends it.
+static logico tras_cr(contador nivel, logico primera) {
+    contador dato;
+    long silencio;
+
+    while (debidos > 0)
+        if (!toma_eco(nivel)) return FALSO;
+    envia_rs232c(CR);
+    respuesta_empieza();
+    dato = recibe_envio();
+    if (dato == SIN_RESPUESTA) return otra_espera(nivel);
+    while (dato >= 0) {
+        sin_eco = 0;
+        // A board that never falls silent still lets the user out.
+        contador parada = pide_parar(VERDADERO);
+        if (parada != 0) {
+            fuente_detenida(parada, nivel);
+            return FALSO;
+        }
+        if (dato == ESC) {
+            controlador_ficheros();
+            if (INPUT_SOURCE <= nivel) return FALSO;
+            respuesta_empieza();
+        } else {
+            atiende_octeto((octeto)dato);
+            respuesta_octeto((octeto)dato);
+        }
+        dato = SIN_RESPUESTA;
+        silencio = biostime(0, 0);
+        while (!seriell_rx_status() && biostime(0, 0) - silencio < TICS_PAUSA &&
+               (primera || !respuesta_con_aviso())) {
+            halt();
+            dato = pide_parar(VERDADERO);
+            if (dato != 0) {
+                fuente_detenida(dato, nivel);
+                return FALSO;
+            }
+            dato = SIN_RESPUESTA;
+        }
+        if (seriell_rx_status()) dato = recibe_rs232c();
+    }
+    if (dato != SIN_RESPUESTA) {
+        fuente_detenida(dato, nivel);
+        return FALSO;
+    }
+    if (!primera && respuesta_es_error()) {
+        error_de_la_placa(lugar[nivel].nombre, lugar[nivel].linea, (contador)(nivel + 1));
+        if (parar_al_error) {
+            mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", lugar[0].nombre);
+            cierra_fuentes();
+            return FALSO;
+        }
+    }
+    return VERDADERO;
+}
+
+// One leading CR, then the text with every line end as one CR, each byte after the
+// echo of the one before (or, with a window, of the ventana_eco-th before). An end
+// request, a source file given up, Esc or Control-S, in this file or in one it asked
+// for, closes this file and every other: the transfer stops at once.
+static void envia_texto(contador nivel) {
+    int c = CR;
+    logico primera = VERDADERO;
+    logico fin_de_linea;
+
+    do {
+        fin_de_linea = (logico)(c == LF);
+        if (fin_de_linea) c = CR;
+        if (c == CR) {
+            if (!tras_cr(nivel, primera)) return;
+            primera = FALSO;
+        } else {
+            if (debidos >= ventana_eco && !toma_eco(nivel)) return;
+            envia_rs232c((octeto)c);
+            debidos++;
+        }
+        if (fin_de_linea) lugar[nivel].linea++;
+        c = lee_fuente(FD[este_fichero]);
+        // The title names the line being sent: never one past the file's end.
+        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
+    } while (c != EOF);
+    while (debidos > 0)
+        if (!toma_eco(nivel)) return;
+
+    INPUT_SOURCE--;
+    fclose(FD[INPUT_SOURCE]);
+    este_fichero = INPUT_SOURCE - 1;
+    registro_fin_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
+}
+
+static void envia_fuente(octeto longitud);
 
 void envia_fichero(void) {
     octeto longitud = 0;
     contador i = 0;
-    contador nivel;
     contador dato;
-    int c;
-    char nombre[sizeof buf_load_file];  // this file's, for the messages
-    const char* motivo;                 // why a name is refused
-    unsigned linea = 1;
-    logico fin_de_linea;
 
     // All the name's bytes are read, even past the 79 that fit.
     dato = recibe_atento();
@@ -302,28 +451,41 @@ void envia_fichero(void) {
     if (dato < 0) {
         // A name cut off: nothing is opened, an enclosing transfer goes on.
         if (dato == CORTADO) {
-            printf("\nPetici\xA2n de fichero interrumpida con CONTROL S\n");
-            registro_mensaje("Petici\xA2n de fichero interrumpida con CONTROL S");
+            mensaje("\nPetici\xA2n de fichero interrumpida con CONTROL S\n");
             sale_el_usuario();
         } else if (i == 0 && longitud == 0) {
-            printf("\nError: la placa pidi\xA2 un fichero y dej\xA2 de enviar su nombre\n");
-            registro_mensaje("Error: la placa pidi\xA2 un fichero y dej\xA2 de enviar su nombre");
+            mensaje("\nError: la placa pidi\xA2 un fichero y dej\xA2 de enviar su nombre\n");
         } else {
-            printf("\nError: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)\n",
-                   i, (unsigned)longitud);
-            registro_mensaje(
-                "Error: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)", i,
-                (unsigned)longitud);
+            mensaje("\nError: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)\n",
+                    i, (unsigned)longitud);
         }
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    sin_eco = 0;
+    envia_fuente(longitud);
+}
+
+// A requested name as the messages show it: a control byte (a NUL, a CR, an ESC)
+// as '?', so that it neither cuts nor moves the line it is shown in.
+static void nombre_visible(char* destino, size_t tam, const char* nombre, size_t longitud) {
+    size_t i;
+
+    for (i = 0; i + 1 < tam && i < longitud; i++) {
+        octeto c = (octeto)nombre[i];
+        destino[i] = c < 0x20 || c == 0x7F ? '?' : (char)c;
+    }
+    destino[i] = '\0';
+}
+
+// The file named in buf_load_file, longitud bytes long as the board sent it (a name
+// longer than buf_load_file takes is not looked for).
+static void envia_fuente(octeto longitud) {
+    char nombre[sizeof buf_load_file];  // as the messages show it
+    const char* motivo = NULL;          // why it is refused
 
     este_fichero = INPUT_SOURCE;
     if (INPUT_SOURCE == MAX_FUENTES) {
-        printf("\nError: Demasiados ficheros fuente abiertos.\n");
-        registro_mensaje("Error: Demasiados ficheros fuente abiertos.");
+        mensaje("\nError: Demasiados ficheros fuente abiertos.\n");
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
@@ -337,7 +499,6 @@ void envia_fichero(void) {
     FD[INPUT_SOURCE] = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
                            ? _dos_fopen_beneath(buf_load_file, "rb")
                            : NULL;
-    motivo = NULL;
     if (FD[INPUT_SOURCE] != NULL && registro_es(FD[INPUT_SOURCE])) {
         fclose(FD[INPUT_SOURCE]);
         FD[INPUT_SOURCE] = NULL;
@@ -355,67 +516,39 @@ void envia_fichero(void) {
             "un enlace lleva fuera de su carpeta (v\x82"
             "ase ORBITA_CARPETAS)";
     }
-    INPUT_SOURCE++;
-    if (FD[INPUT_SOURCE - 1] == NULL) {
-        if (motivo != NULL) {
-            printf("\n%s  no permitido: %s.\n", nombre, motivo);
-            registro_mensaje("%s  no permitido: %s.", nombre, motivo);
-        } else {
-            printf("\n%s  no encontrado.\n", nombre);
-            registro_mensaje("%s  no encontrado.", nombre);
-        }
-        INPUT_SOURCE--;
+    if (FD[INPUT_SOURCE] == NULL) {
+        if (motivo != NULL)
+            mensaje("\n%s  no permitido: %s.\n", nombre, motivo);
+        else
+            mensaje("\n%s  no encontrado.\n", nombre);
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    nivel = este_fichero;
-    registro_fuente(nombre, (contador)(nivel + 1));
+    envia_abierto(FD[INPUT_SOURCE]);
+}
 
-    // One leading CR, then the text with every line end as one CR. After a byte
-    // other than CR the board's echo is awaited; after a CR the board works on the
-    // line, and the next one goes out once it has been silent for a pause. An end
-    // request, a source file given up or Control-S, in this file or in one it asked
-    // for, closes this file and every other: the transfer stops at once.
-    c = CR;
-    do {
-        fin_de_linea = (logico)(c == LF);
-        if (fin_de_linea) c = CR;
-        envia_rs232c((octeto)c);
-        if (c == CR) {
-            do {
-                dato = recibe_atento();
-                if (dato == CORTADO) {
-                    fuente_detenida(dato, nombre, linea, nivel + 1);
-                    return;
-                }
-                if (dato >= 0) {
-                    sin_eco = 0;
-                    atiende_octeto((octeto)dato);
-                    if (INPUT_SOURCE <= nivel) return;
-                }
-                if (!pausa()) {
-                    fuente_detenida(CORTADO, nombre, linea, nivel + 1);
-                    return;
-                }
-            } while (seriell_rx_status());
-        } else {
-            dato = recibe_atento();
-            if (dato >= 0) {
-                sin_eco = 0;
-                atiende_octeto((octeto)dato);
-                if (INPUT_SOURCE <= nivel) return;
-            } else if (dato == CORTADO || ++sin_eco == ESPERAS_ECO) {
-                fuente_detenida(dato, nombre, linea, nivel + 1);
-                return;
-            }
-        }
-        if (fin_de_linea) linea++;
-        if (fin_de_linea && estado_toca())
-            estado("enviando %s, l\xA1nea %u, nivel %d", nombre, linea, nivel + 1);
-        c = lee_fuente(FD[este_fichero]);
-    } while (c != EOF);
+void envia_abierto(FILE* f) {
+    contador nivel = INPUT_SOURCE;
 
-    INPUT_SOURCE--;
-    fclose(FD[INPUT_SOURCE]);
-    este_fichero = INPUT_SOURCE - 1;
+    FD[INPUT_SOURCE++] = f;
+    este_fichero = nivel;
+    sin_eco = 0;
+    nombre_visible(lugar[nivel].nombre, sizeof lugar[nivel].nombre, buf_load_file,
+                   strlen(buf_load_file));
+    lugar[nivel].linea = 1;
+    if (nivel == 0) {
+        errores_empieza();
+        debidos = 0;
+    }
+    registro_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
+    estado_envio(nivel);
+
+    envia_texto(nivel);
+
+    // Back in the file that asked, which goes on after its line; or the transfer's end.
+    if (nivel > 0 && INPUT_SOURCE == nivel) {
+        registro_vuelta(lugar[nivel - 1].nombre, (contador)nivel, lugar[nivel - 1].linea);
+        estado_envio((contador)(nivel - 1));
+    }
+    if (nivel == 0) errores_resumen();
 }

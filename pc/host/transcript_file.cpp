@@ -41,11 +41,24 @@ int TranscriptFile::open(const std::string& path) {
     }
     error_ = 0;
     lost_ = 0;
+    skip_empty_ = false;
+    return 0;
+}
+
+int TranscriptFile::open_fd(int fd, bool skip_empty) {
+    close();
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return errno;
+    device_ = 0;
+    inode_ = 0;
+    error_ = 0;
+    lost_ = 0;
+    skip_empty_ = skip_empty;
     return 0;
 }
 
 void TranscriptFile::line(std::string_view cp437_text) {
-    if (fd_ < 0) return;
+    if (fd_ < 0 || (cp437_text.empty() && skip_empty_)) return;
     std::string text;
     for (char c : cp437_text) text += cp437::utf8(static_cast<uint8_t>(c));
     text += '\n';

@@ -8,7 +8,9 @@
 // written are counted.
 //
 //   open(path)          0, or the errno of the failed open (then no file)
-//   line(text)          one line
+//   open_fd(fd, skip_empty)  a copy of fd (standard output, standard error), without
+//                       the empty lines when skip_empty; 0 or errno
+//   line(text)          one line (none when it is empty and they are skipped)
 //   error(), lost()     the first failed write's errno (0 while all went), the lines lost
 //   same_file(fd)       the open file is fd's (same device and inode)
 //   same_as(path)       the open file is what path names or leads to
@@ -32,6 +34,7 @@ class TranscriptFile {
     TranscriptFile& operator=(const TranscriptFile&) = delete;
 
     int open(const std::string& path);
+    int open_fd(int fd, bool skip_empty);
     bool is_open() const { return fd_ >= 0; }
     void line(std::string_view cp437_text);
     int error() const { return error_; }
@@ -46,6 +49,7 @@ class TranscriptFile {
     ino_t inode_ = 0;
     int error_ = 0;
     unsigned long lost_ = 0;
+    bool skip_empty_ = false;
 };
 
 }  // namespace pc::host

@@ -135,6 +135,40 @@ TEST_F(S51Orbita, ADeadSimulatorIsSaidAndTheLineLost) {
         << s_->screen();
 }
 
+// Three files nested, an error in the innermost at a known line: located on the screen,
+// in the title and in the log, which says where each file ends and where the one that
+// asked goes on.
+TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSources) {
+    file("a.f", ": UNO 1 ;\nINCLUDE b.f\nUNO DOS + TRES + .\n");
+    file("b.f", ": DOS 2 ;\nINCLUDE c.f\n");
+    file("c.f", ": TRES 3 ;\n\nNADA\n");
+    start("--log sesion.log");
+    action("o");
+    ASSERT_TRUE(s_->wait_for(kForthRom)) << s_->screen();
+    line("INCLUDE a.f");
+    const std::string lugar = "c.f, línea 3, nivel 3: NADA ?";
+    ASSERT_TRUE(s_->wait_for("La placa señaló un error: " + lugar, 60s)) << s_->screen();
+    EXPECT_TRUE(s_->wait_for("UNO DOS + TRES + .6  ok")) << s_->screen();
+    EXPECT_EQ(s_->title(), "orbita COM1: terminal; error de la placa en " + lugar);
+    s_->keys("C-s");
+    ASSERT_TRUE(ends()) << s_->screen();
+    const std::string log = contents(folder_ / "sesion.log");
+    size_t desde = 0;
+    for (const std::string& marca : std::vector<std::string>{
+             "[envío del fichero fuente a.f, nivel 1]", "[envío del fichero fuente b.f, nivel 2]",
+             "[envío del fichero fuente c.f, nivel 3]", "NADA ?",
+             "[error de la placa en " + lugar + "]", "[fin del fichero fuente c.f, nivel 3]",
+             "[sigue el envío de b.f, nivel 2, tras su línea 2]",
+             "[fin del fichero fuente b.f, nivel 2]",
+             "[sigue el envío de a.f, nivel 1, tras su línea 2]", "UNO DOS + TRES + .6  ok",
+             "[fin del fichero fuente a.f, nivel 1]",
+             "[La placa señaló un error: " + lugar + "]"}) {
+        const size_t en = log.find(marca, desde);
+        ASSERT_NE(en, std::string::npos) << marca << " after byte " << desde << " of\n" << log;
+        desde = en + marca.size();
+    }
+}
+
 using S51Carga = S51Orbita;
 
 TEST_F(S51Carga, TheRamActionLoadsTheEforthBinBuiltHere) {

@@ -21,6 +21,8 @@ using e2e::rtrim;
 
 const char* const kUso =
     "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"
+    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [--timeout SEGUNDOS] [OPCIONES] "
+    "[DISPOSITIVO]\n"
     "     orbita --list | --help | --version\n";
 
 class LineaDeOrdenes : public ::testing::Test {
@@ -304,7 +306,7 @@ TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
     // Every variable the program reads, and the messages point to.
     for (const char* named :
          {"--com1", "--com2", "--list", "--version", "ORBITA_COM1", "ORBITA_COM2",
-          "ORBITA_CARPETAS", "ORBITA_NO_RECONNECT", "ORBITA_PNG", "ORBITA_SYSFS", "ORBITA_DEV",
+          "ORBITA_CARPETAS", "ORBITA_NO_RECONNECT", "ORBITA_PROMPT", "ORBITA_PNG", "ORBITA_SYSFS", "ORBITA_DEV",
           "CONTROL S", "0 y el código", "README.md"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }

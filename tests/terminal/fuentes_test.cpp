@@ -117,16 +117,18 @@ TEST_F(Fuentes, ThePauseIsTwoTicksAfterWeeksOfRunning) {
     EXPECT_EQ(tics(), 2u * 21);
 }
 
-TEST_F(Fuentes, EachByteTheBoardSendsAfterACrCostsOnePause) {
+// What the board sends after a CR is taken as it comes: without the prompt, one pause
+// of silence after its last byte ends the answer, however many bytes it has.
+TEST_F(Fuentes, AnAnswerWithoutThePromptEndsAfterOnePauseOfSilence) {
     escribe_fichero("a.f", "1 2 +\n");
-    placa(Forth{pide("a.f"), {{"1 2 +", " ok"}}, {}});
+    placa(Forth{pide("a.f"), {{"1 2 +", " 3 es la suma de 1 y 2"}}, {}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\r1 2 +\r");
-    EXPECT_EQ(tics(), 2u * (2 + 3));  // two CRs, and the three bytes of " ok"
+    EXPECT_EQ(tics(), 2u * 2);  // a pause after each of the two CRs
 }
 
 // A missing echo shows nothing (a time-out is not a byte). A late one is shown as it
-// comes, in its place, taken as the echo of the byte after it; the pacing after the
+// comes, in its place, taken as the echo of the byte after it; the answer after the
 // line's CR takes what waits, and the next line is in step again.
 TEST_F(Fuentes, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
     escribe_fichero("a.f", "axyb\ncd\n");
@@ -145,8 +147,8 @@ TEST_F(Fuentes, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\raxyb\rcd\r");
     EXPECT_EQ(pantalla(), "\naxb\ncd");
-    // One receive time-out (x), and a pause for each of the two bytes after each CR.
-    EXPECT_EQ(tics(), 11u + 3 * 2 * 2);
+    // One receive time-out (x), and a pause after each of the three CRs.
+    EXPECT_EQ(tics(), 11u + 3 * 2);
     todo_cerrado();
 }
 

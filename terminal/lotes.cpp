@@ -1,0 +1,178 @@
+// orbita --batch: a session run from a script, with no screen and nobody at the keys.
+// The action runs as on the main screen (reset, load, start), then the terminal sends
+// the files named with --send and the lines of standard input as source files the
+// board asked for, serves the board's requests, and ends at the board's end request,
+// once everything went and the board has been silent for a moment, or at the time
+// limit. What the board shows goes to standard output, what the program says to
+// standard error; the status says how it went.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <pc/batch.h>
+#include <pc/bios.h>
+#include <pc/dos.h>
+
+#include "lotes.h"
+#include "orbita.h"
+#include "respuesta.h"
+#include "transmit.h"
+
+#define TICS_POR_SEGUNDO 18.2
+
+logico por_lotes = FALSO;
+
+static contador accion = LOTES_TERMINAL;
+static char aplicacion[sizeof fich];
+static const char* envios[MAX_ENVIOS];
+static int n_envios = 0;
+static long tics_de_silencio = 18;  // 1 s: everything went and the board said it all
+static long segundos_de_plazo = 0;  // --timeout; 0: none
+static long fin_de_plazo = 0;       // the tick count at which the session ends
+static logico sin_enviar = FALSO;   // a file to send could not be opened
+
+int lotes_accion(const char* texto) {
+    if (strcmp(texto, "rom") == 0)
+        accion = LOTES_ROM;
+    else if (strcmp(texto, "ram") == 0)
+        accion = LOTES_RAM;
+    else if (strcmp(texto, "terminal") == 0)
+        accion = LOTES_TERMINAL;
+    else if (strncmp(texto, "app=", 4) == 0 && texto[4] != '\0' &&
+             strlen(texto + 4) < sizeof aplicacion)
+        accion = LOTES_APLICACION;
+    else
+        return -1;
+    if (accion == LOTES_APLICACION) snprintf(aplicacion, sizeof aplicacion, "%s", texto + 4);
+    por_lotes = VERDADERO;
+    return 0;
+}
+
+int lotes_envia(const char* fichero) {
+    if (n_envios == MAX_ENVIOS || strlen(fichero) >= sizeof buf_load_file) return -1;
+    envios[n_envios++] = fichero;
+    return 0;
+}
+
+// Seconds as "1", "0.5": 0 or more, at most a day.
+static int segundos(const char* texto, double* valor) {
+    char* fin;
+    double s = strtod(texto, &fin);
+
+    if (fin == texto || *fin != '\0' || !(s >= 0) || s > 86400) return -1;
+    *valor = s;
+    return 0;
+}
+
+int lotes_plazo(const char* texto) {
+    double s;
+
+    if (segundos(texto, &s) != 0 || s < 1) return -1;
+    segundos_de_plazo = (long)s;
+    return 0;
+}
+
+int lotes_silencio(const char* texto) {
+    double s;
+
+    if (segundos(texto, &s) != 0) return -1;
+    tics_de_silencio = (long)(s * TICS_POR_SEGUNDO + 0.5);
+    return 0;
+}
+
+logico plazo_agotado(void) {
+    return (logico)(fin_de_plazo != 0 && biostime(0, 0) - fin_de_plazo >= 0);
+}
+
+void fin_por_plazo(void) {
+    printf("\nTiempo agotado: la sesi\xA2n pasa de %ld s (--timeout)\n", segundos_de_plazo);
+    termina_rs232c();
+    exit(1);
+}
+
+// What the board sends, shown until it has been silent for `tics` ticks (or the end
+// request came). Nothing is typed here: no key is waited for.
+static void atiende_hasta_silencio(long tics) {
+    long desde = biostime(0, 0);
+
+    while (fin_terminal) {
+        if (pide_salir()) return;
+        if (seriell_rx_status()) {
+            octeto c = (octeto)recibe_rs232c();
+            if (c == 0x1B)
+                controlador_ficheros();
+            else
+                muestra_octeto(c);
+            desde = biostime(0, 0);
+            continue;
+        }
+        if (biostime(0, 0) - desde >= tics) return;
+        halt();
+    }
+}
+
+static void envia_nombrado(const char* nombre, FILE* f) {
+    snprintf(buf_load_file, sizeof buf_load_file, "%s", nombre);
+    atiende_hasta_silencio(2);
+    if (fin_terminal) envia_abierto(f);
+}
+
+void terminal_por_lotes(void) {
+    int i;
+    FILE* f;
+
+    fin_terminal = 1;
+    for (i = 0; i < n_envios && fin_terminal; i++) {
+        // The user's own file, named on the command line: any path the user may read.
+        f = fopen(envios[i], "rb");
+        if (f == NULL) {
+            printf("\n%s  no encontrado.\n", envios[i]);
+            sin_enviar = VERDADERO;
+            continue;
+        }
+        envia_nombrado(envios[i], f);
+    }
+    if (fin_terminal && !isatty(STDIN_FILENO)) {
+        f = fdopen(dup(STDIN_FILENO), "rb");
+        if (f != NULL) envia_nombrado("entrada est\xA0ndar", f);
+    }
+    atiende_hasta_silencio(tics_de_silencio);
+    adios();
+}
+
+int lotes(contador com_nr) {
+    logico arrancado = VERDADERO;
+
+    atexit(batch_end);
+    if (segundos_de_plazo != 0)
+        fin_de_plazo = biostime(0, 0) + (long)(segundos_de_plazo * TICS_POR_SEGUNDO + 0.5);
+    InitCom(com_nr, 9600);
+    estado_puerto(com_nr);
+    switch (accion) {
+        case LOTES_ROM:
+            reseteo();
+            arrancado = placa_responde && ejecuta(0x0100);
+            break;
+        case LOTES_RAM:
+        case LOTES_APLICACION:
+            snprintf(fich, sizeof fich, "%s", accion == LOTES_RAM ? "eforth.bin" : aplicacion);
+            reseteo();
+            if (!placa_responde) {
+                arrancado = FALSO;
+                break;
+            }
+            vacia_rs232c();
+            envia_binario(fich, 0x8000);
+            arrancado = ejecuta(0x8100);
+            break;
+        default:
+            terminal_eforth();
+            break;
+    }
+    termina_rs232c();
+    if (!arrancado) return 1;
+    // Each transfer has said how many errors the board reported and where the first was.
+    if (errores_de_sesion() != 0) return 1;
+    return sin_enviar ? 1 : 0;
+}

@@ -1,0 +1,70 @@
+// A Forth project's CI in one command: the firmware built here on s51, orbita --batch
+// as the command orbita-board --cpu --run starts with the board's line as COM1, and
+// the command's status as the board's.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "placa_cpu.h"
+#include "sesion_tmux.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+class S51Lotes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = cpu::missing(); !why.empty()) GTEST_SKIP() << why;
+        folder_ =
+            e2e::fresh_folder(std::string("cpu_lotes_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        file("cuadrados.f",
+             "\\ cuadrados.f: a few words and their checks\n"
+             ": CUADRADO ( n -- n*n ) DUP * ;\n"
+             ": CUBO ( n -- n*n*n ) DUP CUADRADO * ;\n"
+             "VARIABLE FALLOS\n"
+             ": ESPERA ( real esperado -- ) <> IF 1 FALLOS +! THEN ;\n"
+             "3 CUADRADO 9 ESPERA\n"
+             "2 CUBO 8 ESPERA\n"
+             "-4 CUADRADO 16 ESPERA\n"
+             "FALLOS @ .\n");
+    }
+    void file(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
+    std::string contents(const std::string& name) {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The one command of a project's CI; its status.
+    int run(const std::string& files) {
+        const std::string command = "cd " + e2e::quote(folder_.string()) + " && " +
+                                    e2e::quote(e2e::binary("orbita-board").string()) +
+                                    " --cpu --run -- " +
+                                    e2e::quote(e2e::binary("orbita").string()) + " --batch rom " +
+                                    files + " >salida 2>errores; echo $?";
+        return std::stoi(e2e::run(command));
+    }
+    fs::path folder_;
+};
+
+TEST_F(S51Lotes, AFileOfChecksThatPassEndsWithZero) {
+    EXPECT_EQ(run("--send cuadrados.f"), 0) << contents("errores");
+    EXPECT_THAT(contents("salida"), HasSubstr("FALLOS @ .0  ok\n"));
+    EXPECT_THAT(contents("errores"), HasSubstr("El Microcontrolador ha sido reinicializado."));
+}
+
+TEST_F(S51Lotes, AWrongDefinitionFailsWithOneAtItsFileAndLine) {
+    file("mal.f", ": DOBLE ( n -- 2n ) 2 * ;\n: CUADRUPLE DOBLE DOBEL ;\n5 CUADRUPLE .\n");
+    EXPECT_EQ(run("--send cuadrados.f --send mal.f"), 1) << contents("errores");
+    EXPECT_THAT(contents("errores"),
+                HasSubstr("La placa señaló errores en 2 líneas; la primera: mal.f, línea 2, "
+                          "nivel 1: DOBEL ?"));
+    EXPECT_THAT(contents("salida"), HasSubstr("FALLOS @ .0  ok\n"));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// orbita --batch as a script runs it: no terminal, the board's text on standard output,
+// the program's words on standard error, and a status for each way a session ends.
+// The built orbita against orbita-board, each a process of its own.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "carpeta.h"
+#include "sesion_tmux.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// orbita-board with its standard error kept in a file (its trace, with --trace).
+class PlacaConTraza {
+  public:
+    PlacaConTraza(const std::vector<std::string>& options, const fs::path& traza) {
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            const int err = ::open(traza.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, STDERR_FILENO);
+            std::vector<std::string> words{e2e::binary("orbita-board").string()};
+            words.insert(words.end(), options.begin(), options.end());
+            std::vector<char*> argv;
+            for (auto& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
+        close(out[0]);
+    }
+    ~PlacaConTraza() {
+        ::kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string& device() const { return device_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string device_;
+};
+
+// orbita --batch as a child, its standard input a file (or /dev/null), its outputs in
+// files of the folder.
+class Orbita {
+  public:
+    Orbita(const fs::path& folder, const std::vector<std::string>& arguments,
+           const std::string& entrada = "")
+        : folder_(folder) {
+        std::ofstream(folder_ / "entrada") << entrada;
+        for (const char* viejo : {"salida", "errores"}) fs::remove(folder_ / viejo);
+        inicio_ = std::chrono::steady_clock::now();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(folder_.c_str()) != 0) _exit(126);
+            const int in = ::open("entrada", O_RDONLY);
+            const int out = ::open("salida", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open("errores", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, STDIN_FILENO);
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            std::vector<std::string> words{e2e::binary("orbita").string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (auto& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            unsetenv("ORBITA_COM1");
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Orbita() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The status as a shell gives it (128 + n for signal n); -1 when it has not ended
+    // within the limit, a safety net against a hung test.
+    int status(std::chrono::seconds limit = 60s) {
+        const auto fin = std::chrono::steady_clock::now() + limit;
+        int s = 0;
+        while (waitpid(pid_, &s, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > fin) return -1;
+            std::this_thread::sleep_for(10ms);
+        }
+        pid_ = -1;
+        segundos_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();
+        return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+    }
+    void signal(int n) { ::kill(pid_, n); }
+    double segundos() const { return segundos_; }
+    std::string salida() const { return lee("salida"); }
+    std::string errores() const { return lee("errores"); }
+    std::string lee(const std::string& nombre) const {
+        std::ifstream in(folder_ / nombre, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+  private:
+    fs::path folder_;
+    pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point inicio_;
+    double segundos_ = 0;
+};
+
+class Lotes : public e2e::EnCarpeta {
+  protected:
+    void SetUp() override {
+        EnCarpeta::SetUp();
+        file("bien.f", ": DOBLE 2 * ;\n21 DOBLE .\n");
+        file("mal.f", "1 2 +\nNADA\n3 .\n");
+        std::string imagen(300, '\0');
+        for (size_t i = 0; i < imagen.size(); ++i) imagen[i] = static_cast<char>(i * 7);
+        file("eforth.bin", imagen);
+    }
+    // Until the text is in the file, or the limit.
+    bool espera(Orbita& o, const std::string& fichero, const std::string& texto) {
+        for (int i = 0; i < 1000; ++i) {
+            if (o.lee(fichero).find(texto) != std::string::npos) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+};
+
+struct Final {
+    const char* nombre;
+    std::vector<std::string> placa;  // orbita-board's options
+    std::vector<std::string> orden;  // orbita's, the device after them
+    int estado;
+    const char* dicho;  // on standard error
+};
+
+class FinalesDeLotes : public Lotes, public ::testing::WithParamInterface<Final> {};
+
+TEST_P(FinalesDeLotes, EachOutcomeHasItsStatusAndItsWords) {
+    const Final& f = GetParam();
+    e2e::Placa placa(f.placa);
+    std::vector<std::string> orden = f.orden;
+    orden.push_back(placa.device());
+    Orbita orbita(folder_, orden);
+    EXPECT_EQ(orbita.status(), f.estado) << orbita.errores();
+    EXPECT_THAT(orbita.errores(), HasSubstr(f.dicho));
+    EXPECT_THAT(orbita.salida(), Not(HasSubstr("\x1b"))) << "no escape code on standard output";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotes, FinalesDeLotes,
+    ::testing::Values(
+        Final{"Bien", {}, {"--batch", "rom", "--send", "bien.f"}, 0, "reinicializado"},
+        Final{"EnRam", {}, {"--batch", "ram", "--send", "bien.f"}, 0, "fue correcta"},
+        Final{"ErrorDeLaPlaca",
+              {},
+              {"--batch", "rom", "--send", "bien.f", "--send", "mal.f"},
+              1,
+              "La placa se\xC3\xB1"
+              "al\xC3\xB3 un error: mal.f, l\xC3\xADnea 2, nivel 1: NADA ?"},
+        Final{"FicheroQueFalta",
+              {},
+              {"--batch", "terminal", "--send", "no.f"},
+              1,
+              "no.f  no encontrado."},
+        Final{"CargaFallida",
+              {"--wrong-answer", "0x83"},
+              {"--batch", "app=eforth.bin"},
+              1,
+              "No pudo transmitirse el programa"},
+        Final{"ArranqueFallido",
+              {"--wrong-answer", "0x86"},
+              {"--batch", "rom"},
+              1,
+              "El programa no pudo ejecutarse"},
+        Final{"OrdenMal", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// A board that says nothing: the reset is not answered, and the session ends there,
+// naming the device, within the reset's own bound.
+TEST_F(Lotes, ASilentBoardEndsTheSessionAtTheReset) {
+    e2e::Placa placa({"--silent"});
+    Orbita orbita(folder_, {"--batch", "ram", "--send", "bien.f", placa.device()});
+    EXPECT_EQ(orbita.status(), 1);
+    EXPECT_LT(orbita.segundos(), 5.0) << "two answers awaited, 0.6 s each";
+    EXPECT_THAT(orbita.errores(), HasSubstr("El Microcontrolador no responde."));
+    EXPECT_THAT(orbita.errores(), HasSubstr("COM1: " + placa.device()));
+    EXPECT_THAT(orbita.errores(), Not(HasSubstr("Longitud del fichero")));
+}
+
+// A board that never stops talking (numbers for a minute after an upload) ends at the
+// time limit; the image it uploaded is saved under a name that replaces nothing.
+TEST_F(Lotes, TheTimeLimitEndsABoardThatNeverStops) {
+    file("imagen.bin", "de antes");
+    file("sube.f", "32768 3 UPLOAD\n");
+    e2e::Placa placa({"--hold-9600", "--flood-after-upload", "60"});
+    Orbita orbita(folder_,
+                  {"--batch", "rom", "--send", "sube.f", "--timeout", "2", placa.device()});
+    EXPECT_EQ(orbita.status(), 1);
+    EXPECT_LT(orbita.segundos(), 3.0 + 1.0) << "the limit and a second";
+    EXPECT_THAT(orbita.errores(), HasSubstr("Tiempo agotado"));
+    EXPECT_THAT(orbita.errores(), HasSubstr("Imagen de 3 bytes guardada en imagen-1.bin"));
+    EXPECT_EQ(read("imagen.bin"), "de antes");
+    EXPECT_EQ(read("imagen-1.bin").size(), 3u);
+}
+
+TEST_F(Lotes, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
+    file("largo.f", std::string(2000, 'x') + "\n");
+    {
+        e2e::Placa placa({"--hold-9600"});
+        Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", placa.device()});
+        ASSERT_TRUE(espera(orbita, "salida", "xxx"));
+        orbita.signal(SIGTERM);
+        EXPECT_EQ(orbita.status(), 128 + SIGTERM);
+    }
+    e2e::Placa placa({"--hold-9600"});
+    Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", placa.device()});
+    ASSERT_TRUE(espera(orbita, "salida", "xxx"));
+    placa.kill(SIGKILL);
+    EXPECT_EQ(orbita.status(), 1);
+    EXPECT_THAT(orbita.errores(), HasSubstr("se ha perdido COM1"));
+}
+
+// Standard output is the log without its brackets: the same lines, as the screen had
+// them; the lines of standard input reach the board a byte after each echo.
+TEST_F(Lotes, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
+    PlacaConTraza placa({"--trace"}, folder_ / "traza");
+    Orbita orbita(folder_,
+                  {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", placa.device()},
+                  "1 2 + .\nWORDS\n");
+    ASSERT_EQ(orbita.status(), 0) << orbita.errores();
+    std::istringstream log(orbita.lee("sesion.log"));
+    std::string linea, texto;
+    while (std::getline(log, linea))
+        if (!linea.starts_with("[")) texto += linea + "\n";
+    EXPECT_EQ(orbita.salida(), texto);
+    EXPECT_THAT(texto, HasSubstr("21 DOBLE .42  ok\n"));
+    EXPECT_THAT(texto, HasSubstr("1 2 + .3  ok\n"));
+
+    // In the board's trace each byte of a line comes in only after the one before went
+    // back: never two received in a row before the line's CR.
+    std::istringstream traza(orbita.lee("traza"));
+    std::string anterior;
+    bool en_linea = false;
+    int lineas = 0;  // the monitor's commands before the first CR go in a row
+    while (std::getline(traza, linea)) {
+        if (linea == "< 0D") {
+            en_linea = false;
+            ++lineas;
+        } else if (linea.starts_with("<") && lineas > 0) {
+            EXPECT_FALSE(en_linea && anterior.starts_with("<")) << anterior << " then " << linea;
+            en_linea = true;
+        }
+        anterior = linea;
+    }
+    EXPECT_GE(lineas, 5) << "the leading CRs and the lines of both sources";
+}
+
+}  // namespace
