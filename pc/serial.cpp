@@ -86,8 +86,9 @@ class WaitingPort final : public bus::PortDevice {
         if (port == base_ + 5 && cpu::interrupts_enabled()) {
             if (uart_.transmitter_held()) {
                 wait_while_held();
-            } else if (!uart_.transmitter_idle()) {
-                wait_for_holding_register();
+            } else {
+                seen_held_ = false;
+                if (!uart_.transmitter_idle()) wait_for_holding_register();
             }
         }
         return uart_.read_port(port);
@@ -95,6 +96,10 @@ class WaitingPort final : public bus::PortDevice {
     [[gnu::flatten]] void write_port(uint16_t port, uint8_t value) override {
         end_if_lost(owner_);
         uart_.write_port(port, value);
+        // A byte the line refused: the serial poll starts counting, even while the
+        // program then sleeps through the ticks.
+        if (uart_.transmitter_held()) [[unlikely]]
+            cpu::attention();
     }
 
     static std::chrono::nanoseconds now() {
@@ -102,9 +107,14 @@ class WaitingPort final : public bus::PortDevice {
     }
 
   private:
-    // A line that takes nothing: the program's loop looks again at the next interrupt
-    // (a tick, a key), so that it sees the keyboard while the line is held.
+    // A line that takes nothing: the first look says so at once, each look after it
+    // waits for the next interrupt (a tick, a key), so that the program's loop sees
+    // the keyboard while the line is held and never spins.
     [[gnu::noinline]] void wait_while_held() {
+        if (!seen_held_) {
+            seen_held_ = true;
+            return;
+        }
         const unsigned long delivered = cpu::delivered();
         cpu::wait_until([&] { return !uart_.transmitter_held() || cpu::delivered() != delivered; });
     }
@@ -119,6 +129,7 @@ class WaitingPort final : public bus::PortDevice {
     chips::Uart8250& uart_;
     uint16_t base_;
     const Port& owner_;
+    bool seen_held_ = false;  // the last look found the transmitter held
 };
 
 std::array<Port, 2> ports{{{"COM1", 0x3F8, irq::com1_line}, {"COM2", 0x2F8, irq::com2_line}}};
@@ -157,7 +168,10 @@ void watch_transmitter(Port& port) {
     }
     const int64_t now = clock::ticks();
     if (!port.held_since) port.held_since = now;
-    if (now - *port.held_since < kStopTicks) return;
+    if (now - *port.held_since < kStopTicks) {
+        cpu::wake_by(Clock::now() + kRetryEvery);  // a sleep through the ticks too
+        return;
+    }
     port.held_since.reset();
     const std::string device = host::printable(port.device);
     if (!losses.waits())

@@ -39,11 +39,11 @@ logico ejecuta(uint16_t direccion) {
     contador respuesta;
 
     printf("Contador de Programa (PC): %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
-    envia_rs232c(0x86);
-    envia_rs232c(alto);
-    envia_rs232c(bajo);
+    envia_dato_rs232c(0x86);
+    envia_dato_rs232c(alto);
+    envia_dato_rs232c(bajo);
     vacia_rs232c();
-    envia_rs232c((octeto)(alto + bajo));
+    envia_dato_rs232c((octeto)(alto + bajo));
     respuesta = recibe_monitor();
     if (respuesta == 0x86) {
         terminal_eforth();
@@ -111,11 +111,11 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     printf("Longitud del fichero     : %05u - $%04X\n\r", (unsigned)n, (unsigned)n);
     printf("Direccion en ORBITA 535  : %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
 
-    envia_rs232c(0x83);
-    envia_rs232c(direccion >> 8);
-    envia_rs232c(direccion & 0xFF);
-    envia_rs232c(n >> 8);
-    envia_rs232c(n & 0xFF);
+    envia_dato_rs232c(0x83);
+    envia_dato_rs232c(direccion >> 8);
+    envia_dato_rs232c(direccion & 0xFF);
+    envia_dato_rs232c(n >> 8);
+    envia_dato_rs232c(n & 0xFF);
     suma = (direccion >> 8) + (direccion & 0xFF) + (n >> 8) + (n & 0xFF);
     // 34 s at 9600 baud for a full image: Control-S is looked for at every byte.
     for (i = 0; i < n; i++) {
@@ -124,11 +124,11 @@ void envia_binario(const char* fichero, uint16_t direccion) {
         if (estado_toca())
             estado("carga: %u de %u bytes (%u %%), quedan %u s", (unsigned)i, (unsigned)n,
                    (unsigned)(i * 100UL / n), (unsigned)((n - i + 959) / 960));
-        envia_rs232c(buffer[i]);
+        envia_dato_rs232c(buffer[i]);
         suma += buffer[i];
     }
     vacia_rs232c();
-    envia_rs232c(suma & 0xFF);
+    envia_dato_rs232c(suma & 0xFF);
 
     respuesta = recibe_monitor();
     if (respuesta == 0x83) {

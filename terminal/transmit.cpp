@@ -132,12 +132,27 @@ void termina_rs232c(void) {
 // nothing (a board or a bridge that stopped reading) keeps it busy, each look at it
 // then waiting for the next interrupt; the user's way out typed meanwhile gives the
 // byte up, and stays in the keyboard buffer for the caller, who ends what it was
-// doing.
-void envia_rs232c(uint16_t obyte) {
+// doing. VERDADERO when the byte went to the transmitter.
+static logico espera_y_envia(octeto obyte, logico es_tecla) {
     while (!(inportb(com + UART_LSR) & LSR_THRE)) {
-        if (kbfind(TECLA_SALIDA)) return;
+        if (kbfind(TECLA_SALIDA)) return FALSO;
+        // The way out typed and read already, on its way to the board: the terminal
+        // ends with it whether the board hears it or not.
+        if (es_tecla && obyte == TECLA_SALIDA) return FALSO;
     }
-    outportb(com + UART_DATOS, (octeto)obyte);
+    outportb(com + UART_DATOS, obyte);
+    return VERDADERO;
+}
+
+// What the user typed, or text: Control-S itself never waits for a line that takes
+// nothing.
+void envia_rs232c(uint16_t obyte) {
+    (void)espera_y_envia((octeto)obyte, VERDADERO);
+}
+
+// A byte of a monitor command or of an image: 13h is data like any other.
+void envia_dato_rs232c(uint16_t obyte) {
+    (void)espera_y_envia((octeto)obyte, FALSO);
 }
 
 contador seriell_rx_status(void) {

@@ -250,29 +250,43 @@ INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
                                            Parada{"LeftAlone", Salida::sola}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-// In the terminal a line that stopped is let go after 5 s, as a lost one is waited
-// for: the top row says so, what is typed is lost, Control-S still ends the terminal.
-TEST_F(Fallos, InTheTerminalALineThatStoppedIsSaidAndControlSStillEndsIt) {
-    e2e::Linea linea;
-    auto s = start(linea.device());
-    action(*s, "t");
-    ASSERT_TRUE(s->wait_for(kTerminal));
-    EXPECT_GT(linea.fill_unread(), 0u);
-    for (auto full_since = std::chrono::steady_clock::now();
-         std::chrono::steady_clock::now() - full_since < 1s;) {
-        std::this_thread::sleep_for(100ms);
-        if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+// In the terminal a line that stops taking bytes is let go after 5 s, as a lost one is
+// waited for: the top row and the title say so, what is typed is lost, the board's
+// side still comes. Control-S ends the terminal at once, before that or after.
+TEST_F(Fallos, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
+    for (const bool aviso : {true, false}) {
+        SCOPED_TRACE(aviso ? "after the notice" : "while the key waits");
+        e2e::Linea linea;
+        auto s = start(linea.device());
+        action(*s, "t");
+        ASSERT_TRUE(s->wait_for(kTerminal));
+        EXPECT_GT(linea.fill_unread(), 0u);
+        for (auto full_since = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - full_since < 1s;) {
+            std::this_thread::sleep_for(100ms);
+            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+        }
+        s->literal(aviso ? "a" : "ab");  // 'a' stays in the transmitter, 'b' waits for it
+        if (aviso) {
+            ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
+                << s->screen();
+            EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
+            linea.write("sigue\r\n");
+            ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
+        } else {
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        s->keys("C-s");
+        ASSERT_TRUE(ends(*s)) << s->screen();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - sent);
+        std::cerr << (aviso ? "after the notice" : "while the key waits") << ": the end "
+                  << took.count() << " ms after Control-S\n";
+        EXPECT_LT(took, 1000ms);
+        EXPECT_EQ(s->exit_status(), 0);
+        expect_terminal_restored(*s);
     }
-    s->literal("ab");  // 'a' stays in the transmitter, 'b' waits for it
-    ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
-        << s->screen();
-    EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
-    linea.write("sigue\r\n");  // the board's side still comes
-    ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
-    s->keys("C-s");
-    ASSERT_TRUE(ends(*s)) << s->screen();
-    EXPECT_EQ(s->exit_status(), 0);
-    expect_terminal_restored(*s);
 }
 
 // ---- The line lost in the terminal and back under the same name ----
