@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <time.h>
 
 #include <pc/transcript.h>
@@ -75,10 +76,33 @@ void registro_cierra(void) {
                 nombre_registro, razon(transcript_error()), transcript_lost());
 }
 
-int registro_abre(const char* nombre) {
-    int error = transcript_open(nombre);
+// A name of this folder that ends in .bin (any case): a binary of it, or one once the
+// log has made it.
+static logico nombre_de_binario(const char* nombre) {
+    size_t largo = strlen(nombre);
 
-    // Said on the user's terminal as it is: the PC is not on yet.
+    return (logico)(strchr(nombre, '/') == NULL && largo > 4 &&
+                    strcasecmp(nombre + largo - 4, ".bin") == 0);
+}
+
+// The log would be loaded into the board, or grow with what it loads.
+static void rehusa_binario(const char* nombre) {
+    fprintf(stderr,
+            "orbita: el registro %s es un fichero binario de esta carpeta (eforth.bin o una "
+            "aplicaci\xC3\xB3n): no se escribe en \xC3\xA9l\n",
+            nombre);
+}
+
+int registro_abre(const char* nombre) {
+    int error;
+
+    // Said on the user's terminal as it is: the PC is not on yet. A name of a binary is
+    // refused before it is opened, which would make the file.
+    if (nombre_de_binario(nombre)) {
+        rehusa_binario(nombre);
+        return -1;
+    }
+    error = transcript_open(nombre);
     if (error == ENXIO) {
         fprintf(stderr, "orbita: no puede abrirse el registro %s: es una FIFO que nadie lee\n",
                 nombre);
@@ -88,13 +112,9 @@ int registro_abre(const char* nombre) {
         fprintf(stderr, "orbita: no puede abrirse el registro %s: %s\n", nombre, strerror(error));
         return -1;
     }
-    // The log would be loaded into the board, or grow with what it loads.
     if (transcript_among("*.bin")) {
         transcript_close();
-        fprintf(stderr,
-                "orbita: el registro %s es un fichero binario de esta carpeta (eforth.bin o "
-                "una aplicaci\xC3\xB3n): no se escribe en \xC3\xA9l\n",
-                nombre);
+        rehusa_binario(nombre);
         return -1;
     }
     abierto = VERDADERO;

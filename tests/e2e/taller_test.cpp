@@ -145,6 +145,9 @@ TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
         {"otro.log",
          "orbita: el registro otro.log es un fichero binario de esta carpeta (eforth.bin o una "
          "aplicación): no se escribe en él"},
+        {"nuevo.BIN",  // not there: not made either
+         "orbita: el registro nuevo.BIN es un fichero binario de esta carpeta (eforth.bin o "
+         "una aplicación): no se escribe en él"},
         {"fifo", "orbita: no puede abrirse el registro fifo: es una FIFO que nadie lee"},
     };
     for (const auto& caso : casos) {
@@ -159,6 +162,7 @@ TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
         EXPECT_NE(joined.find(caso.linea), std::string::npos) << s.screen();
     }
     EXPECT_EQ(read("eforth.bin"), "\x01");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "nuevo.BIN"));
 }
 
 // While the name of an image is asked for, the title and the status row say that the
