@@ -306,8 +306,8 @@ TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
     // Every variable the program reads, and the messages point to.
     for (const char* named :
          {"--com1", "--com2", "--list", "--version", "ORBITA_COM1", "ORBITA_COM2",
-          "ORBITA_CARPETAS", "ORBITA_NO_RECONNECT", "ORBITA_PROMPT", "ORBITA_PNG", "ORBITA_SYSFS", "ORBITA_DEV",
-          "CONTROL S", "0 y el código", "README.md"}) {
+          "ORBITA_CARPETAS", "ORBITA_NO_RECONNECT", "ORBITA_PROMPT", "ORBITA_PNG", "ORBITA_SYSFS",
+          "ORBITA_DEV", "CONTROL S", "0 y el código", "README.md"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
 }
