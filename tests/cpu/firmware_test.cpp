@@ -102,10 +102,10 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         {": SQ DUP * ;", " ok\r\n"},
         {"7 sq .", "49  ok\r\n"},
         {"5 3 +\b- .", "2  ok\r\n"},
-        {"1 2 FOO 3", "FOO ?\r\n"},
+        {"1 2 FOO 3", " FOO ?\r\n"},
         {".S", " ok\r\n"},  // the error emptied the stack
-        {"DROP", "DROP underflow\r\n"},
-        {"1 0 /", "/ division by zero\r\n"},
+        {"DROP", " DROP underflow\r\n"},
+        {"1 0 /", " / division by zero\r\n"},
         {"-7 2 / . -7 2 MOD . 7 -2 /MOD . .", "-4 1 -4 -1  ok\r\n"},
         {"HEX FF DECIMAL . $10 . -1 U. %101 . 1000 100 10 */ .", "255 16 65535 5 10000  ok\r\n"},
         {"1 2 3 .S ROT .S 2DROP DROP", "1 2 3 2 3 1  ok\r\n"},
@@ -120,13 +120,35 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         // A definition spans lines; one that fails is dropped, name and all.
         {": PARTIDO 1", " ok\r\n"},
         {"2 + . ; PARTIDO", "3  ok\r\n"},
-        {": MAL 1 NADA ;", "NADA ?\r\n"},
-        {"MAL", "MAL ?\r\n"},
+        {": MAL 1 NADA ;", " NADA ?\r\n"},
+        {"MAL", " MAL ?\r\n"},
         {"36864 C@ DROP 7 36864 C! 36864 C@ .", "7  ok\r\n"},
         {"9 0 C! 0 C@ .", "2  ok\r\n"},  // the ROM keeps its byte
-        {"' SQ EXECUTE", "DUP underflow\r\n"},
+        {"' SQ EXECUTE", " DUP underflow\r\n"},
         {"4 ' SQ EXECUTE .", "16  ok\r\n"},
-        {": ULTIMA ; FORGET ULTIMA ULTIMA", "ULTIMA ?\r\n"},
+        {": ULTIMA ; FORGET ULTIMA ULTIMA", " ULTIMA ?\r\n"},
+        // Numbers shown signed in any base; right-aligned.
+        {"HEX -8000 . 7FFF . -1 U. DECIMAL -32768 .", "-8000 7FFF FFFF -32768  ok\r\n"},
+        {"5 4 .R -5 4 .R 5 4 U.R 0 0 .R", "   5  -5   50 ok\r\n"},
+        {"65 EMIT .\" b\" .( c) 2 SPACES CR", "Abc  \r\n ok\r\n"},
+        // QUIT ends the line as a good one, the stack kept; ABORT and ABORT" empty it.
+        {"1 2 QUIT 3", " ok\r\n"},
+        {".S", "1 2  ok\r\n"},
+        {": A ABORT\" no va\" ; 0 A .S 1 A 7", "1 2  no va\r\n"},
+        {"1 ABORT 2", " ABORT\r\n"},
+        {".S", " ok\r\n"},
+        // An error inside EVALUATE is the line's; the next line is read as ever.
+        {"S\" 1 NADA 2\" EVALUATE", " NADA ?\r\n"},
+        {"DEPTH .", "0  ok\r\n"},
+        // ALLOT gives space back; the dictionary's end and the return stack's are errors.
+        {"HERE -4 ALLOT HERE - .", "4  ok\r\n"},
+        {"UNUSED 1+ ALLOT", " ALLOT dictionary full\r\n"},
+        {"-32000 ALLOT", " ALLOT underflow\r\n"},
+        {": R RECURSE ; R", " R overflow\r\n"},
+        {"1 PICK", " PICK underflow\r\n"},
+        // A cell left on the return stack at the line's end is no address to go back to.
+        {"5 >R R> . 6 >R", "5  ok\r\n"},
+        {"1 .", "1  ok\r\n"},
     };
     for (const Case& c : cases) {
         cable_->write(c.line + "\r");
@@ -135,6 +157,17 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
             << c.line;
     }
 
+    // KEY and ACCEPT take what follows the line's CR: KEY one byte, not echoed; ACCEPT
+    // a line of its own, echoed, Backspace taking back a character.
+    const std::string keys = "KEY . SPACE S\" ab\" TYPE";
+    cable_->write(keys + "\rA");
+    EXPECT_EQ(printable(bytes(cable_->read_text(keys.size() + 11))),
+              printable(bytes(keys + "65  ab ok\r\n")));
+    const std::string accepts = "PAD 5 ACCEPT PAD SWAP TYPE";
+    cable_->write(accepts + "\rab\bcdefg\r");
+    EXPECT_EQ(printable(bytes(cable_->read_text(accepts.size() + 8 + 10))),
+              printable(bytes(accepts + "ab\bcdefgacdef ok\r\n")));
+
     // The board's requests: the name of an INCLUDE inside a definition is taken when
     // the definition is compiled.
     const struct {
@@ -142,6 +175,9 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         Bytes answer;
     } requests[] = {
         {"INCLUDE lib.f", cat({0x1B, 0x02, 0x05}, bytes("lib.f ok\r\n"))},
+        {"REQUIRE lib.f", bytes(" ok\r\n")},  // asked for before
+        {"S\" b.f\" INCLUDED REQUIRE b.f", cat({0x1B, 0x02, 0x03}, bytes("b.f ok\r\n"))},
+        {"S\" c.f\" REQUIRED S\" c.f\" REQUIRED", cat({0x1B, 0x02, 0x03}, bytes("c.f ok\r\n"))},
         {"65 32768 C! 27 32769 C! 135 32770 C! 32768 3 UPLOAD",
          cat({0x1B, 0x01, 0x00, 0x03, 0x41, 0x1B, 0x87, 0xE3}, bytes(" ok\r\n"))},
         {"HEX 8000 0 UPLOAD DECIMAL", cat({0x1B, 0x01, 0x00, 0x00, 0x00}, bytes(" ok\r\n"))},
@@ -158,7 +194,7 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
     cable_->write("WORDS\r");
     const auto listed = cable_->read_until_quiet(500ms);
     const std::string words(listed.begin(), listed.end());
-    EXPECT_EQ(words.rfind("WORDSGO PARTIDO X DOBLES C V W ", 0), 0u) << words;
+    EXPECT_EQ(words.rfind("WORDSGO R A PARTIDO X DOBLES C V W ", 0), 0u) << words;
     EXPECT_NE(words.find(" DUP "), std::string::npos) << words;
     EXPECT_TRUE(words.ends_with(" ok\r\n")) << words;
 }
@@ -176,7 +212,7 @@ TEST_F(S51Firmware, ByteEightySevenWarmStartsTheBoardFromARunningForth) {
               printable({0x82, 0x02, 0x02}));
     rom_forth();
     cable_->write("SIEMPRE\r");
-    EXPECT_EQ(cable_->read_text(7 + 11), "SIEMPRESIEMPRE ?\r\n") << "every start is a fresh Forth";
+    EXPECT_EQ(cable_->read_text(7 + 12), "SIEMPRE SIEMPRE ?\r\n") << "every start is a fresh Forth";
 }
 
 }  // namespace

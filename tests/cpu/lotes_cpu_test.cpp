@@ -23,15 +23,15 @@ class S51Lotes : public ::testing::Test {
             e2e::fresh_folder(std::string("cpu_lotes_") +
                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         file("cuadrados.f",
-             "\\ cuadrados.f: a few words and their checks\n"
+             "\\ cuadrados.f: a few words and their checks; a check that fails aborts its\n"
+             "\\ line, and the board's answer is then not the prompt\n"
              ": CUADRADO ( n -- n*n ) DUP * ;\n"
              ": CUBO ( n -- n*n*n ) DUP CUADRADO * ;\n"
-             "VARIABLE FALLOS\n"
-             ": ESPERA ( real esperado -- ) <> IF 1 FALLOS +! THEN ;\n"
+             ": ESPERA ( real esperado -- ) <> ABORT\" no es lo esperado\" ;\n"
              "3 CUADRADO 9 ESPERA\n"
              "2 CUBO 8 ESPERA\n"
              "-4 CUADRADO 16 ESPERA\n"
-             "FALLOS @ .\n");
+             "-3 CUBO .\n");
     }
     void file(const std::string& name, const std::string& text) {
         std::ofstream(folder_ / name, std::ios::binary) << text;
@@ -54,7 +54,7 @@ class S51Lotes : public ::testing::Test {
 
 TEST_F(S51Lotes, AFileOfChecksThatPassEndsWithZero) {
     EXPECT_EQ(run("--send cuadrados.f"), 0) << contents("errores");
-    EXPECT_THAT(contents("salida"), HasSubstr("FALLOS @ .0  ok\n"));
+    EXPECT_THAT(contents("salida"), HasSubstr("-3 CUBO .-27  ok\n"));
     EXPECT_THAT(contents("errores"), HasSubstr("El Microcontrolador ha sido reinicializado."));
 }
 
@@ -64,7 +64,15 @@ TEST_F(S51Lotes, AWrongDefinitionFailsWithOneAtItsFileAndLine) {
     EXPECT_THAT(contents("errores"),
                 HasSubstr("La placa señaló errores en 2 líneas; la primera: mal.f, línea 2, "
                           "nivel 1: DOBEL ?"));
-    EXPECT_THAT(contents("salida"), HasSubstr("FALLOS @ .0  ok\n"));
+    EXPECT_THAT(contents("salida"), HasSubstr("-3 CUBO .-27  ok\n"));
+}
+
+TEST_F(S51Lotes, ACheckThatFailsEndsWithOneAtItsLine) {
+    file("falla.f", "INCLUDE cuadrados.f\n5 CUADRADO 24 ESPERA\n");
+    EXPECT_EQ(run("--send falla.f"), 1) << contents("errores");
+    EXPECT_THAT(
+        contents("errores"),
+        HasSubstr("La placa señaló un error: falla.f, línea 2, nivel 1: no es lo esperado"));
 }
 
 }  // namespace

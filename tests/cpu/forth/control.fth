@@ -1,0 +1,70 @@
+\ control.fth: the control structures, the loops at the wrap of the index, CASE,
+\ RECURSE, EXECUTE and EXIT.
+REQUIRE tester.fth
+: GI1 IF 123 THEN ;
+: GI2 IF 123 ELSE 234 THEN ;
+T{ 0 GI1 -> }T
+T{ 1 GI1 -> 123 }T
+T{ -1 GI1 -> 123 }T
+T{ 0 GI2 -> 234 }T
+T{ 1 GI2 -> 123 }T
+: GW1 BEGIN DUP 5 < WHILE DUP 1+ REPEAT ;
+T{ 0 GW1 -> 0 1 2 3 4 5 }T
+T{ 6 GW1 -> 6 }T
+: GU1 BEGIN DUP 1+ DUP 5 > UNTIL ;
+T{ 3 GU1 -> 3 4 5 6 }T
+: GA1 BEGIN DUP 0= IF EXIT THEN 1- AGAIN ;
+T{ 3 GA1 -> 0 }T
+: GW2 BEGIN DUP 2 > WHILE DUP 5 < WHILE DUP 1+ REPEAT 123 ELSE 345 THEN ;
+T{ 1 GW2 -> 1 345 }T
+T{ 3 GW2 -> 3 4 5 123 }T
+: GD1 DO I LOOP ;
+T{ 4 1 GD1 -> 1 2 3 }T
+T{ 2 -1 GD1 -> -1 0 1 }T
+T{ -32768 32767 GD1 -> 32767 }T
+: GD2 DO I -1 +LOOP ;
+T{ 1 4 GD2 -> 4 3 2 1 }T
+T{ -1 2 GD2 -> 2 1 0 -1 }T
+T{ 32767 -32768 GD2 -> -32768 32767 }T
+: GD3 DO I 5 +LOOP ;
+T{ 10 0 GD3 -> 0 5 }T
+T{ 11 0 GD3 -> 0 5 10 }T
+: GD4 DO I -5 +LOOP ;
+T{ 0 10 GD4 -> 10 5 0 }T
+: GQ1 ?DO I LOOP ;
+T{ 3 3 GQ1 -> }T
+T{ 3 1 GQ1 -> 1 2 }T
+: GL1 10 0 DO I DUP 3 = IF LEAVE THEN LOOP ;
+T{ GL1 -> 0 1 2 3 }T
+: GL2 10 0 DO I 2 = IF I UNLOOP EXIT THEN LOOP 99 ;
+T{ GL2 -> 2 }T
+: GL3 3 0 DO 3 0 DO J I = IF LEAVE THEN I LOOP LOOP ;
+T{ GL3 -> 0 0 1 }T
+: GJ 3 1 DO 12 10 DO I J LOOP LOOP ;
+T{ GJ -> 10 1 11 1 10 2 11 2 }T
+: GC CASE 1 OF 111 ENDOF 2 OF 222 ENDOF 333 SWAP ENDCASE ;
+T{ 1 GC -> 111 }T
+T{ 2 GC -> 222 }T
+T{ 3 GC -> 333 }T
+T{ -1 GC -> 333 }T
+: GC2 CASE ENDCASE ;
+T{ 5 GC2 -> }T
+: GCN CASE 1 OF CASE 2 OF 12 ENDOF 10 SWAP ENDCASE ENDOF 0 SWAP ENDCASE ;
+T{ 2 1 GCN -> 12 }T
+T{ 3 1 GCN -> 10 }T
+T{ 2 2 GCN -> 2 0 }T
+: GR ( n -- n! ) DUP 1 > IF DUP 1- RECURSE * THEN ;
+T{ 5 GR -> 120 }T
+:NONAME ( n -- 0 ) DUP 0> IF 1- RECURSE THEN ; CONSTANT NR
+T{ 5 NR EXECUTE -> 0 }T
+T{ ' + 1 2 ROT EXECUTE -> 3 }T
+: GT1 ['] DUP ;
+T{ 5 GT1 EXECUTE -> 5 5 }T
+T{ GT1 ' DUP = -> TRUE }T
+: GE 1 EXIT 2 ;
+T{ GE -> 1 }T
+: GML ( -- n )
+  1 2
+  + ;
+T{ GML -> 3 }T
+RESUMEN

@@ -1,0 +1,2 @@
+\ counted.fth: one more inclusion
+1 INCLUSIONS +!

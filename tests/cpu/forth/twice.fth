@@ -1,0 +1,2 @@
+\ twice.fth: ten more inclusions
+10 INCLUSIONS +!
