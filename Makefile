@@ -1,7 +1,8 @@
 # The front door: make builds into build/, make test builds and runs every test,
 # make demo runs orbita against a simulated board (BOARD=cpu: the firmware on s51),
 # make fuzz builds the fuzz target with clang in build-fuzz/ and runs it for
-# FUZZ_SECONDS on the seed corpus.
+# FUZZ_SECONDS on the seed corpus (a find is written to build-fuzz/ by its absolute
+# name: the target runs in a folder of its own).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -74,7 +75,7 @@ fuzz:
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/tests/fuzz/orbita_fuzz $(FUZZ_BUILD)/corpus $(FUZZ_CORPUS) \
 	  -dict=tests/fuzz/orbita.dict -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -rss_limit_mb=1024 -max_len=4096 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/
+	  -rss_limit_mb=1024 -max_len=4096 -print_final_stats=1 -artifact_prefix=$(abspath $(FUZZ_BUILD))/
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -100,4 +100,10 @@ int kbtake(int key) {
     return console::take_key(static_cast<uint8_t>(key)) ? 1 : 0;
 }
 
+int kbfind(int key) {
+    pc::enter();
+    if (key < 1 || key > 0xFF) return 0;
+    return console::find_key(static_cast<uint8_t>(key)) ? 1 : 0;
+}
+
 }  // extern "C"

@@ -20,6 +20,7 @@ constexpr uint8_t kTab = 9;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kReturn = 13;
 constexpr uint8_t kEscape = 27;
+constexpr uint8_t kControlS = 19;  // the program's way out: it cancels a line as Esc does
 
 struct State {
     Window window;
@@ -258,6 +259,10 @@ bool take_key(uint8_t key) {
     return keyboard::take_key(key);
 }
 
+bool find_key(uint8_t key) {
+    return keyboard::find_key(key);
+}
+
 std::optional<std::string> read_line(size_t max_characters) {
     struct Reading {
         Reading() { state.reading_line = true; }
@@ -268,11 +273,11 @@ std::optional<std::string> read_line(size_t max_characters) {
         const uint8_t key = read_key();
         if (key == 0) {
             (void)read_key();  // an extended key: its scan code goes too
-        } else if (key == kReturn || key == kLineFeed || key == kEscape) {
+        } else if (key == kReturn || key == kLineFeed || key == kEscape || key == kControlS) {
             teletype_byte(kReturn);
             teletype_byte(kLineFeed);
             changed();
-            if (key == kEscape) return std::nullopt;
+            if (key == kEscape || key == kControlS) return std::nullopt;
             return line + '\n';
         } else if (key == kBackspace) {
             if (!line.empty()) {

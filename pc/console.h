@@ -16,8 +16,9 @@
 //   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
 //   read_key()              waits for a key byte (delivering interrupts meanwhile)
 //   take_key(key)           the first waiting ordinary key of that code, taken out
+//   find_key(key)           whether one waits, nothing taken
 //   read_line(max)          one echoed line of at most max characters, ended by '\n';
-//                           nothing when Esc cancels it (echoed as Enter is)
+//                           nothing when Esc or Control-S cancels it (echoed as Enter is)
 //   reading_line()          a line input is waiting for its Enter
 #ifndef PC_CONSOLE_H
 #define PC_CONSOLE_H
@@ -66,6 +67,7 @@ void write_stdout(std::string_view bytes);
 bool key_waiting();
 uint8_t read_key();
 bool take_key(uint8_t key);
+bool find_key(uint8_t key);
 std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
 bool reading_line();
 

@@ -8,7 +8,6 @@
 // this side and the disk's (UTF-8) beyond it, as dos_names translates them.
 #include <pc/dos.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,27 +18,6 @@
 #include "pc/machine.h"
 
 namespace {
-
-bool same_letter(char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) ==
-           std::toupper(static_cast<unsigned char>(b));
-}
-
-bool matches(const char* pattern, const char* name) {
-    if (*pattern == '\0') return *name == '\0';
-    if (*pattern == '*') {
-        for (const char* rest = name;; ++rest) {
-            if (matches(pattern + 1, rest)) return true;
-            if (*rest == '\0') return false;
-        }
-    }
-    if (*name == '\0') {
-        // "NAME.*" finds NAME too, as DOS's "*.*" finds names without an extension.
-        return std::strcmp(pattern, ".*") == 0;
-    }
-    if (*pattern == '?' || same_letter(*pattern, *name)) return matches(pattern + 1, name + 1);
-    return false;
-}
 
 std::string directory_of(const char* pathname) {
     const char* slash = std::strrchr(pathname, '/');
@@ -97,7 +75,7 @@ int findnext(struct ffblk* block) {
     while (auto entry = pc::host::next_entry(block->ff_reserved, directory)) {
         if (!wanted(*entry, block->ff_attrib_wanted)) continue;
         const std::string name = pc::dos_names::to_program(directory, entry->name);
-        if (!matches(pattern, name.c_str())) continue;
+        if (!pc::dos_names::matches(pattern, name.c_str())) continue;
         if (name.size() >= sizeof block->ff_name) continue;  // no room: not offered
         std::memcpy(block->ff_name, name.c_str(), name.size() + 1);
         block->ff_attrib = static_cast<unsigned char>((entry->directory ? FA_DIREC : FA_ARCH) |
@@ -111,18 +89,7 @@ int findnext(struct ffblk* block) {
 unsigned _dos_getfileattr(const char* pathname, unsigned* attrib) {
     pc::enter();
     const auto entry = pc::host::entry_at(pc::dos_names::to_disk(pathname));
-    if (!entry) {
-        switch (errno) {
-            case ENOENT:
-                return 2;  // file not found
-            case ENOTDIR:
-            case ENAMETOOLONG:
-            case ELOOP:
-                return 3;  // path not found
-            default:
-                return 5;  // access denied
-        }
-    }
+    if (!entry) return static_cast<unsigned>(pc::dos_names::dos_error(errno));
     unsigned value = entry->directory ? FA_DIREC : entry->regular ? FA_ARCH : FA_SYSTEM;
     if (entry->link) value |= FA_SYSTEM;
     if (entry->read_only) value |= FA_RDONLY;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/dos_names.h"
+#include "pc/host/cp437.h"
 #include "pc/host/files.h"
 #include "pc/machine.h"
 
@@ -33,27 +34,42 @@ FILE* stream(int fd) {
     return file;
 }
 
+// The open's stream, or NULL with errno and _doserrno telling why.
+FILE* opened(FILE* file) {
+    if (!file) _doserrno = pc::dos_names::dos_error(errno);
+    return file;
+}
+
 }  // namespace
 
 extern "C" {
 
+int _doserrno = 0;
+
 FILE* _dos_fopen(const char* pathname, const char* mode) {
     const std::string disk = pc::dos_names::to_disk(pathname);
-    if (for_reading(mode)) return stream(pc::host::files::open_regular(disk));
+    if (for_reading(mode)) return opened(stream(pc::host::files::open_regular(disk)));
     if (mode[0] != 'r' && pc::host::files::regular_without_write_bits(disk)) {
         errno = EACCES;
-        return nullptr;
+        return opened(nullptr);
     }
-    return std::fopen(disk.c_str(), mode);
+    return opened(std::fopen(disk.c_str(), mode));
 }
 
 FILE* _dos_fopen_beneath(const char* pathname, const char* mode) {
     if (!for_reading(mode)) {
         errno = EINVAL;
-        return nullptr;
+        return opened(nullptr);
     }
-    return stream(pc::host::files::open_regular_beneath(pc::dos_names::to_disk(pathname),
-                                                        pc::reading_folders()));
+    return opened(stream(pc::host::files::open_regular_beneath(pc::dos_names::to_disk(pathname),
+                                                               pc::reading_folders())));
+}
+
+char* _dos_getcwd(char* buf, int size) {
+    const std::string folder = pc::host::cp437::from_utf8(pc::host::files::current_folder());
+    if (!buf || size <= 0 || folder.size() >= static_cast<size_t>(size)) return nullptr;
+    std::memcpy(buf, folder.c_str(), folder.size() + 1);
+    return buf;
 }
 
 int _dos_rename(const char* oldname, const char* newname) {

@@ -1,6 +1,9 @@
 // Names between code page 437 and UTF-8, and the shown names remembered.
 #include "pc/dos_names.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -138,6 +141,45 @@ std::string to_program(const std::string& disk_folder, const std::string& disk_n
 
 void forget() {
     remembered.clear();
+}
+
+namespace {
+bool same_letter(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
+}
+}  // namespace
+
+bool matches(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') {
+        for (const char* rest = name;; ++rest) {
+            if (matches(pattern + 1, rest)) return true;
+            if (*rest == '\0') return false;
+        }
+    }
+    if (*name == '\0') {
+        // "NAME.*" finds NAME too, as DOS's "*.*" finds names without an extension.
+        return std::strcmp(pattern, ".*") == 0;
+    }
+    if (*pattern == '?' || same_letter(*pattern, *name)) return matches(pattern + 1, name + 1);
+    return false;
+}
+
+int dos_error(int error) {
+    switch (error) {
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return 3;
+        case EMFILE:
+        case ENFILE:
+            return 4;
+        default:
+            return 5;
+    }
 }
 
 }  // namespace pc::dos_names

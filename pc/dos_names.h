@@ -20,6 +20,14 @@ std::string to_disk(const std::string& program_path);
 // path as to_disk gives it).
 std::string to_program(const std::string& disk_folder, const std::string& disk_name);
 
+// A program name against a DOS wildcard, case ignored: '*' takes any run of
+// characters, '?' any one; "NAME.*" finds NAME too.
+bool matches(const char* pattern, const char* name);
+
+// The DOS error of a host errno for a file call: 2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied.
+int dos_error(int error);
+
 // Every remembered name forgotten (tests).
 void forget();
 

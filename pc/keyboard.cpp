@@ -98,20 +98,37 @@ uint8_t read_key() {
     return key;
 }
 
-bool take_key(uint8_t key) {
-    std::lock_guard lock(mutex);
+namespace {
+
+// Where the first waiting ordinary key of that code is (the mutex held); the end of
+// the buffer when there is none.
+size_t position_of(uint8_t key) {
     size_t i = scan_code_first ? 1 : 0;
     while (i < buffer.size()) {
         if (buffer[i] == 0) {
             i += 2;  // an extended key: 0 and its scan code
         } else if (buffer[i] == key) {
-            buffer.erase(buffer.begin() + static_cast<std::ptrdiff_t>(i));
-            return true;
+            return i;
         } else {
             ++i;
         }
     }
-    return false;
+    return buffer.size();
+}
+
+}  // namespace
+
+bool take_key(uint8_t key) {
+    std::lock_guard lock(mutex);
+    const size_t i = position_of(key);
+    if (i >= buffer.size()) return false;
+    buffer.erase(buffer.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
+
+bool find_key(uint8_t key) {
+    std::lock_guard lock(mutex);
+    return position_of(key) < buffer.size();
 }
 
 void install() {

@@ -21,6 +21,7 @@
 //                           taken out of the buffer, the keys around it left in order;
 //                           the scan code of an extended key is not a key and is never
 //                           taken (this is the look a BIOS keyboard hook would have had)
+//   find_key(key)           program thread: whether such a key waits; nothing taken
 #ifndef PC_KEYBOARD_H
 #define PC_KEYBOARD_H
 
@@ -40,6 +41,7 @@ void escape_timeout();
 bool key_waiting();
 uint8_t read_key();  // the next key byte; 0 when none waits (callers wait first)
 bool take_key(uint8_t key);
+bool find_key(uint8_t key);
 
 // The machine's side: empty buffer and decoder; the poll that raises line 1, the
 // data port and vector 9.

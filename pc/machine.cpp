@@ -1,6 +1,7 @@
 // Power on and off, in a fixed order; the exit path for failures of the PC itself.
 #include "pc/machine.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,12 @@ std::string variable(const char* name) {
     return value ? value : "";
 }
 
+// A variable that turns something on: 1, yes or true, in any case.
+bool says_yes(std::string value) {
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value == "1" || value == "yes" || value == "true";
+}
+
 std::string root(const char* name, const char* otherwise) {
     std::string value = variable(name);
     if (value.empty()) value = otherwise;
@@ -43,9 +50,11 @@ Config Config::from_environment() {
     const std::string com2 = variable((config.names.variable_prefix + "COM2").c_str());
     if (!com1.empty()) config.com1_device = com1;
     if (!com2.empty()) config.com2_device = com2;
-    if (!wired[0].empty()) config.com1_device = wired[0];
-    if (!wired[1].empty()) config.com2_device = wired[1];
-    if (const char* no = std::getenv("ORBITA_NO_RECONNECT"); no && *no) config.reconnect = false;
+    config.com1_named_by_program = !wired[0].empty();
+    config.com2_named_by_program = !wired[1].empty();
+    if (config.com1_named_by_program) config.com1_device = wired[0];
+    if (config.com2_named_by_program) config.com2_device = wired[1];
+    if (says_yes(variable("ORBITA_NO_RECONNECT"))) config.reconnect = false;
     if (wired_no_reconnect) config.reconnect = false;
     if (wired_batch) {
         config.console = ConsoleKind::batch;

@@ -38,13 +38,17 @@ struct Config {
     ClockKind clock = ClockKind::real;
     std::string com1_device = "/dev/ttyS0";
     std::string com2_device = "/dev/ttyS1";
+    // The device came from the program (its command line), not from a variable.
+    bool com1_named_by_program = false;
+    bool com2_named_by_program = false;
     bool stdio_on_console = true;  // printf/puts/fgets(stdin) go through the console
     // The UARTs' transmitters take each byte's time on the wire at the programmed
     // rate, as the PC's did. Tests that move big images over a pty may turn it off.
     bool paced_line = true;
     bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
     // A serial device that goes away may be waited for (where the program allows
-    // it); false, from ORBITA_NO_RECONNECT set and not empty, ends the program instead.
+    // it); false, from ORBITA_NO_RECONNECT set to 1, yes or true, ends the program
+    // instead.
     bool reconnect = true;
     // How the PC's messages name the program and its variables (the devices' is
     // <prefix>COM1, read below).

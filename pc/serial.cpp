@@ -12,10 +12,12 @@
 #include <utility>
 
 #include "pc/bus.h"
+#include "pc/clock.h"
 #include "pc/chips/uart8250.h"
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
+#include "pc/host/printable.h"
 #include "pc/host/tty_line.h"
 #include "pc/irq.h"
 
@@ -25,6 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kRetryEvery = std::chrono::milliseconds(500);
+// A line that takes no byte for this long has stopped: 5 s, in the clock's ticks.
+constexpr int64_t kStopTicks = 91;
+constexpr int kStopSeconds = 5;
 
 class WaitingPort;
 
@@ -33,6 +38,7 @@ struct Port {
     uint16_t base;
     int line;
     std::string device{};
+    bool named_by_program = false;
     chips::SerialLine* attached = nullptr;
     std::unique_ptr<host::TtyLine> tty{};
     std::unique_ptr<chips::Uart8250> uart{};
@@ -44,6 +50,10 @@ struct Port {
     bool deferred = false;
     bool waiting = false;
     Clock::time_point next_try{};
+    // The transmitter held by a line that takes nothing: since which tick; whether
+    // the line was given up on (its notice shown).
+    std::optional<int64_t> held_since{};
+    bool stopped = false;
 };
 
 // What becomes of a lost device: the user's choice and the program's.
@@ -73,13 +83,23 @@ class WaitingPort final : public bus::PortDevice {
 
     [[gnu::flatten]] uint8_t read_port(uint16_t port) override {
         end_if_lost(owner_);
-        if (port == base_ + 5 && cpu::interrupts_enabled() && !uart_.transmitter_idle())
-            wait_for_holding_register();
+        if (port == base_ + 5 && cpu::interrupts_enabled()) {
+            if (uart_.transmitter_held()) {
+                wait_while_held();
+            } else {
+                seen_held_ = false;
+                if (!uart_.transmitter_idle()) wait_for_holding_register();
+            }
+        }
         return uart_.read_port(port);
     }
     [[gnu::flatten]] void write_port(uint16_t port, uint8_t value) override {
         end_if_lost(owner_);
         uart_.write_port(port, value);
+        // A byte the line refused: the serial poll starts counting, even while the
+        // program then sleeps through the ticks.
+        if (uart_.transmitter_held()) [[unlikely]]
+            cpu::attention();
     }
 
     static std::chrono::nanoseconds now() {
@@ -87,6 +107,17 @@ class WaitingPort final : public bus::PortDevice {
     }
 
   private:
+    // A line that takes nothing: the first look says so at once, each look after it
+    // waits for the next interrupt (a tick, a key), so that the program's loop sees
+    // the keyboard while the line is held and never spins.
+    [[gnu::noinline]] void wait_while_held() {
+        if (!seen_held_) {
+            seen_held_ = true;
+            return;
+        }
+        const unsigned long delivered = cpu::delivered();
+        cpu::wait_until([&] { return !uart_.transmitter_held() || cpu::delivered() != delivered; });
+    }
     [[gnu::noinline]] void wait_for_holding_register() {
         const auto free_at = uart_.holding_free_at();
         if (now() < free_at) {
@@ -98,6 +129,7 @@ class WaitingPort final : public bus::PortDevice {
     chips::Uart8250& uart_;
     uint16_t base_;
     const Port& owner_;
+    bool seen_held_ = false;  // the last look found the transmitter held
 };
 
 std::array<Port, 2> ports{{{"COM1", 0x3F8, irq::com1_line}, {"COM2", 0x2F8, irq::com2_line}}};
@@ -109,8 +141,8 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
         return port.attached;
     }
     try {
-        port.tty =
-            std::make_unique<host::TtyLine>(port.device, port.name, names, format, &cpu::attention);
+        port.tty = std::make_unique<host::TtyLine>(port.device, port.name, names, format,
+                                                   &cpu::attention, port.named_by_program);
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }
@@ -119,7 +151,39 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
 
 std::string waiting_notice(const Port& port) {
     return std::string(port.name) +
-           " perdido, esperando a que vuelva (CONTROL S termina): " + port.device;
+           " perdido, esperando a que vuelva (CONTROL S termina): " + host::printable(port.device);
+}
+
+// A line that takes nothing: the transmitter held for kStopTicks ends the program,
+// or, where a lost line would be waited for, is let go (what is sent is lost until
+// the line takes a byte again) with a notice.
+void watch_transmitter(Port& port) {
+    if (!port.uart->transmitter_held()) {
+        port.held_since.reset();
+        if (port.stopped && !port.uart->line_stopped()) {
+            port.stopped = false;
+            console::notice("");
+        }
+        return;
+    }
+    const int64_t now = clock::ticks();
+    if (!port.held_since) port.held_since = now;
+    if (now - *port.held_since < kStopTicks) {
+        cpu::wake_by(Clock::now() + kRetryEvery);  // a sleep through the ticks too
+        return;
+    }
+    port.held_since.reset();
+    const std::string device = host::printable(port.device);
+    if (!losses.waits())
+        fatal(names.program + ": " + port.name + " (" + device + ") no acepta datos desde hace " +
+              std::to_string(kStopSeconds) +
+              " s: la l\u00ednea se ha detenido (\u00bfha dejado de leer la placa, o el "
+              "puente que lleva a ella?).");
+    port.uart->stop_holding();
+    port.stopped = true;
+    console::notice(
+        std::string(port.name) +
+        " detenido, no acepta datos: lo enviado se pierde (CONTROL S termina): " + device);
 }
 
 // A device that went away: closed at once (the kernel may give its name to the
@@ -161,6 +225,7 @@ void poll_ports() {
         if (!port.uart) continue;
         if (port.tty) look_at_line(port);
         port.uart->poll();
+        if (port.uart->transmitter_held() || port.stopped) watch_transmitter(port);
     }
 }
 
@@ -169,12 +234,15 @@ void poll_ports() {
 void install_serial(const Config& config) {
     ports[0].device = config.com1_device;
     ports[1].device = config.com2_device;
+    ports[0].named_by_program = config.com1_named_by_program;
+    ports[1].named_by_program = config.com2_named_by_program;
     losses = Losses{};
     losses.reconnect = config.reconnect;
     names = config.names;
     for (Port& port : ports) {
         port.attached = nullptr;
-        port.lost = port.deferred = port.waiting = false;
+        port.lost = port.deferred = port.waiting = port.stopped = false;
+        port.held_since.reset();
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
             port.base, chips::InterruptLine{&irq::drive, line, &irq::pulse},
@@ -228,9 +296,11 @@ std::vector<uint8_t> InProcessLine::take_sent() {
     return std::exchange(sent_, {});
 }
 
-void InProcessLine::send(uint8_t byte) {
+bool InProcessLine::send(uint8_t byte) {
+    if (refusing) return false;
     std::lock_guard lock(mutex_);
     sent_.push_back(byte);
+    return true;
 }
 
 std::optional<chips::SerialLine::Received> InProcessLine::receive() {

@@ -34,14 +34,15 @@ void attach(int port_number, chips::SerialLine* line);
 void wait_for_lost_lines(bool allowed);
 
 // Bytes pushed by the test (from any thread) wait here until the UART takes them;
-// what the UART sends, and the format and modem lines it sets, are recorded.
+// what the UART sends, and the format and modem lines it sets, are recorded. While
+// refusing is set, it takes no byte (a far side that does not read).
 class InProcessLine final : public chips::SerialLine {
   public:
     void push(const std::vector<uint8_t>& bytes, uint8_t errors = 0);
     size_t waiting();
     std::vector<uint8_t> take_sent();
 
-    void send(uint8_t byte) override;
+    bool send(uint8_t byte) override;
     std::optional<Received> receive() override;
     void set_format(const chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
@@ -51,6 +52,7 @@ class InProcessLine final : public chips::SerialLine {
     bool dtr = false;
     bool rts = false;
     int format_changes = 0;
+    bool refusing = false;
 
   private:
     std::mutex mutex_;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "pc/host/printable.h"
 #include "pc/host/serial_devices.h"
 #include "pc/machine.h"
 
@@ -25,6 +26,12 @@ extern "C" int serial_devices(const struct serial_device** list) {
     auto devices = pc::host::list_serial_devices(pc::sysfs_root(), pc::dev_root());
     entries.clear();
     found = devices ? std::move(*devices) : std::vector<pc::host::SerialDevice>{};
+    // For the user's terminal: what an adapter's EEPROM or a device's name says may
+    // hold control characters, shown escaped.
+    for (auto& d : found) {
+        for (std::string* text : {&d.by_id, &d.device, &d.driver, &d.usb_id, &d.usb_name})
+            *text = pc::host::printable(*text);
+    }
     for (const auto& d : found) {
         entries.push_back({d.by_id.c_str(), d.device.c_str(), d.driver.c_str(), d.usb_id.c_str(),
                            d.usb_name.c_str()});

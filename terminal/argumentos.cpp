@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <pc/batch.h>
 #include <pc/wiring.h>
@@ -123,11 +124,21 @@ static void ayuda(void) {
            "  -h, --help               esta ayuda\n"
            "  -V, --version            la versi\xC3\xB3n\n"
            "\n"
-           "Las variables ORBITA_COM1 y ORBITA_COM2 nombran los dispositivos de COM1 (por\n"
-           "omisi\xC3\xB3n /dev/ttyS0) y COM2 (por omisi\xC3\xB3n /dev/ttyS1); las "
-           "opciones mandan\n"
-           "sobre ellas. Un nombre estable de /dev/serial/by-id sirve como dispositivo.\n"
+           "Un nombre estable de /dev/serial/by-id sirve como dispositivo.\n"
            "Ejemplo: orbita /dev/ttyUSB0\n"
+           "\n"
+           "Variables:\n"
+           "  ORBITA_COM1, ORBITA_COM2  los dispositivos de COM1 (por omisi\xC3\xB3n "
+           "/dev/ttyS0)\n"
+           "                           y COM2 (por omisi\xC3\xB3n /dev/ttyS1); las opciones "
+           "mandan\n"
+           "  ORBITA_CARPETAS          otras carpetas (separadas por :) cuyos ficheros "
+           "puede\n"
+           "                           pedir la placa, adem\xC3\xA1s de la carpeta actual\n"
+           "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
+           "  ORBITA_PROMPT            como --prompt, si no se da\n"
+           "  ORBITA_PNG               al terminar, la pantalla en ese fichero PNG\n"
+           "  ORBITA_SYSFS, ORBITA_DEV  otras /sys y /dev para --list (para pruebas)\n"
            "\n"
            "En el terminal cada tecla va a la placa y la pantalla muestra lo que la placa\n"
            "devuelve. CONTROL S termina el terminal. Las flechas y las teclas de "
@@ -163,6 +174,18 @@ static int lista_puertos(void) {
         printf("\n");
     }
     return 0;
+}
+
+// The program draws its screens on a terminal and reads its keys from it: without one
+// (standard input at its end, output into a file) it would wait at the first menu
+// for ever. -1 with one; else said in one line, status 2. A run without screens
+// does not ask.
+static int necesita_terminal(void) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return -1;
+    fprintf(stderr,
+            "orbita: necesita un terminal: la entrada o la salida est\xC3\xA1ndar no lo es "
+            "(sin terminal, --batch)\n");
+    return 2;
 }
 
 // After the one-line error: the usage, status 2.
@@ -304,6 +327,11 @@ int argumentos(int argc, char* argv[], const char* version) {
     if (por_lotes) {
         wire_batch();
         puerto_de_lotes = dado[COM2] && !dado[COM1] ? 2 : 1;
+    }
+    // The menus need a terminal; a batch, which has none, does not ask.
+    if (!por_lotes) {
+        n = necesita_terminal();
+        if (n >= 0) return n;
     }
     verificar_carga = pedida[VERIFICA];
     if (pedida[SIN_RECONEXION]) wire_no_reconnect();

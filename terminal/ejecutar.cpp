@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <pc/dos.h>
 
@@ -38,11 +39,11 @@ logico ejecuta(uint16_t direccion) {
     contador respuesta;
 
     printf("Contador de Programa (PC): %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
-    envia_rs232c(0x86);
-    envia_rs232c(alto);
-    envia_rs232c(bajo);
+    envia_dato_rs232c(0x86);
+    envia_dato_rs232c(alto);
+    envia_dato_rs232c(bajo);
     vacia_rs232c();
-    envia_rs232c((octeto)(alto + bajo));
+    envia_dato_rs232c((octeto)(alto + bajo));
     respuesta = recibe_monitor();
     if (respuesta == 0x86) {
         terminal_eforth();
@@ -53,6 +54,47 @@ logico ejecuta(uint16_t direccion) {
     return FALSO;
 }
 
+// Why a binary did not open, in words.
+static const char* por_que_no_abre(int error) {
+    switch (error) {
+        case ENOENT:
+            return "no existe";
+        case EISDIR:
+            return "es una carpeta";
+        case ENXIO:
+            return "no es un fichero ordinario";
+        case EACCES:
+        case EPERM:
+            return "no tiene permiso para leerlo";
+        default:
+            return strerror(error);
+    }
+}
+
+// The binary to load, open; one that cannot be opened (or that is the session's log)
+// is said with the DOS error and, on the line after it, the file, the folder and why;
+// the link is closed and the program ends.
+static FILE* abre_binario(const char* fichero) {
+    char carpeta[256];
+    const char* razon;
+    FILE* f = _dos_fopen(fichero, "rb");
+    int error_dos = _doserrno;
+
+    if (f != NULL && !registro_es(f)) return f;
+    if (f != NULL) {
+        fclose(f);
+        error_dos = 5;  // access denied
+        razon = "es el registro (--log)";
+    } else {
+        razon = por_que_no_abre(errno);
+    }
+    if (_dos_getcwd(carpeta, sizeof carpeta) == NULL) snprintf(carpeta, sizeof carpeta, ".");
+    printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", error_dos);
+    printf("%s (en la carpeta %s): %s.\n\r", fichero, carpeta, razon);
+    termina_rs232c();
+    exit(1);
+}
+
 void envia_binario(const char* fichero, uint16_t direccion) {
     FILE* f;
     uint16_t n;
@@ -60,12 +102,7 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     unsigned suma;
     contador respuesta;
 
-    f = _dos_fopen(fichero, "rb");
-    if (f == NULL) {
-        printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", errno);
-        termina_rs232c();
-        exit(1);
-    }
+    f = abre_binario(fichero);
     // One byte less than the buffer: the length must fit in 15 bits.
     n = (uint16_t)fread(buffer, 1, MAX_ENVIO, f);
     fclose(f);
@@ -74,11 +111,11 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     printf("Longitud del fichero     : %05u - $%04X\n\r", (unsigned)n, (unsigned)n);
     printf("Direccion en ORBITA 535  : %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
 
-    envia_rs232c(0x83);
-    envia_rs232c(direccion >> 8);
-    envia_rs232c(direccion & 0xFF);
-    envia_rs232c(n >> 8);
-    envia_rs232c(n & 0xFF);
+    envia_dato_rs232c(0x83);
+    envia_dato_rs232c(direccion >> 8);
+    envia_dato_rs232c(direccion & 0xFF);
+    envia_dato_rs232c(n >> 8);
+    envia_dato_rs232c(n & 0xFF);
     suma = (direccion >> 8) + (direccion & 0xFF) + (n >> 8) + (n & 0xFF);
     // 34 s at 9600 baud for a full image: Control-S is looked for at every byte.
     for (i = 0; i < n; i++) {
@@ -87,11 +124,11 @@ void envia_binario(const char* fichero, uint16_t direccion) {
         if (estado_toca())
             estado("carga: %u de %u bytes (%u %%), quedan %u s", (unsigned)i, (unsigned)n,
                    (unsigned)(i * 100UL / n), (unsigned)((n - i + 959) / 960));
-        envia_rs232c(buffer[i]);
+        envia_dato_rs232c(buffer[i]);
         suma += buffer[i];
     }
     vacia_rs232c();
-    envia_rs232c(suma & 0xFF);
+    envia_dato_rs232c(suma & 0xFF);
 
     respuesta = recibe_monitor();
     if (respuesta == 0x83) {
@@ -110,6 +147,8 @@ void envia_binario(const char* fichero, uint16_t direccion) {
 }
 
 logico ejecuta_eforth(void) {
+    // A file that is not there is found before the board is touched.
+    fclose(abre_binario(fich));
     reseteo();
     vacia_rs232c();
     envia_binario(fich, DIR_CARGA);

@@ -1,5 +1,6 @@
 // The image the board uploaded, once it has come whole and checked: the user names
 // the file and the image is written under that name.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,8 +13,10 @@
 
 // What became of an image to be saved.
 #define GUARDADA 0
-#define NO_ABRE 1     // the file could not be made
+#define NO_ABRE 1     // the file could not be made (error_abre says why)
 #define NO_ESCRIBE 2  // it could not be written whole: nothing was saved
+
+static int error_abre = 0;  // the errno of the last NO_ABRE
 
 // Writes the length bytes of buffer into f and closes it; VERDADERO when all went.
 static logico escribe_todo(FILE* f, uint16_t longitud) {
@@ -39,6 +42,7 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
     int i;
 
     existe = (logico)(_dos_getfileattr(nombre, &atributos) == 0);
+    error_abre = atributos & FA_DIREC ? EISDIR : EACCES;
     if (existe && (atributos & (FA_DIREC | FA_RDONLY))) return NO_ABRE;
     if (!existe || !(atributos & FA_SYSTEM)) {
         for (i = 0; i < 11 && f == NULL; i++) {
@@ -47,6 +51,7 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
             else
                 snprintf(temporal, sizeof temporal, "%s.$$%d", nombre, i - 1);
             f = _dos_fopen(temporal, "wbx");  // never one that is there already
+            error_abre = errno;
         }
         if (f != NULL) {
             if (!escribe_todo(f, longitud)) {
@@ -55,6 +60,7 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
             }
             // The file it replaces keeps its permissions.
             if (_dos_rename(temporal, nombre) != 0) {
+                error_abre = errno;
                 _dos_remove(temporal);
                 return NO_ABRE;
             }
@@ -63,8 +69,32 @@ static int guarda_imagen(const char* nombre, uint16_t longitud) {
         if (!existe) return NO_ABRE;
     }
     f = _dos_fopen(nombre, "wb");
-    if (f == NULL) return NO_ABRE;
+    if (f == NULL) {
+        error_abre = errno;
+        return NO_ABRE;
+    }
     return escribe_todo(f, longitud) ? GUARDADA : NO_ESCRIBE;
+}
+
+// Why an image's file could not be made, in words.
+static const char* por_que_no_abre(int error) {
+    switch (error) {
+        case EISDIR:
+            return "es una carpeta";
+        case EACCES:
+        case EPERM:
+            return "no hay permiso para escribirlo ah\xA1";
+        case ENOENT:
+            return "la carpeta no existe";
+        case ENOTDIR:
+            return "lo que debe contenerlo no es una carpeta";
+        case EROFS:
+            return "el disco es de solo lectura";
+        case ENOSPC:
+            return "no queda sitio en el disco";
+        default:
+            return strerror(error);
+    }
 }
 
 // The rest of a line typed longer than its buffer: dropped, so that it does not reach
@@ -77,7 +107,8 @@ static void descarta_linea(void) {
     } while (c != '\n' && c != EOF);
 }
 
-// Reads the name into cad1; FALSO when the user gave none (Esc, or the input ended).
+// Reads the name into cad1; FALSO when the user gave none (Esc or Control-S, which
+// cancel the line, or the input ended).
 // A name longer than cad1 takes is refused whole and asked for again.
 static logico lee_nombre(char* cad1, int tam) {
     int c;
@@ -92,7 +123,7 @@ static logico lee_nombre(char* cad1, int tam) {
         c = getc(stdin);
         if (c == '\n' || c == EOF) return VERDADERO;  // it fitted exactly
         descarta_linea();
-        printf("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
+        mensaje("\nError: el nombre tiene m\xA0s de %d caracteres\n", tam - 1);
     }
 }
 
@@ -132,7 +163,7 @@ static void guarda_sin_preguntar(uint16_t longitud) {
         if (_dos_getfileattr(nombre, &atributos) != 0) break;
     }
     if (k == 1000 || guarda_imagen(nombre, longitud) != GUARDADA) {
-        printf("\nError: la imagen de %u bytes no se ha guardado\n", (unsigned)longitud);
+        mensaje("\nError: la imagen de %u bytes no se ha guardado\n", (unsigned)longitud);
         return;
     }
     printf("\nImagen de %u bytes guardada en %s\n", (unsigned)longitud, nombre);
@@ -150,16 +181,16 @@ void pide_y_guarda(uint16_t longitud) {
     cad1[strcspn(cad1, "\r\n")] = '\0';
     printf("\n");
     if (cad1[0] == '\0' || !reemplazar(cad1)) {
-        printf("La imagen no se ha guardado\n");
+        mensaje("La imagen no se ha guardado\n");
         return;
     }
 
     switch (guarda_imagen(cad1, longitud)) {
         case NO_ABRE:
-            printf("No puedo abrir el archivo\n");
+            mensaje("No puedo abrir el archivo\n%s: %s\n", cad1, por_que_no_abre(error_abre));
             break;
         case NO_ESCRIBE:
-            printf("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
+            mensaje("Error: no pudo escribirse el archivo %s; la imagen no se ha guardado\n", cad1);
             break;
         default:
             printf("Imagen de %u bytes guardada en %s\n", (unsigned)longitud, cad1);

@@ -75,5 +75,6 @@ int main(int argc, char* argv[]) {
     }
 
     termina_rs232c();
-    return arrancado ? 0 : 1;
+    // A session whose log lost lines did not end as it should: 1, said at the end.
+    return arrancado && !registro_perdido() ? 0 : 1;
 }

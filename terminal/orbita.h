@@ -58,7 +58,9 @@ extern logico verificar_carga;
 contador verifica_carga(uint16_t direccion, uint16_t n);
 
 // The session's log, when the command line asks for one: registro_abre says on the
-// user's terminal why a log cannot be opened (-1); the rest do nothing without one.
+// user's terminal why a log cannot be opened (-1), a FIFO nobody reads and a binary
+// of the folder included; the rest do nothing without one. A log that cannot be
+// written is said once on the status row and again at the end (registro_perdido).
 int registro_abre(const char* nombre);
 void registro_cierra(void);      // the session's end noted, the log closed (at exit too)
 void registro_octeto(octeto c);  // a byte the board showed
@@ -71,6 +73,8 @@ void registro_nota(const char* linea);  // a line of its own, code page 437
 // A message of the program during the terminal: printed (formato as printf's) and, each
 // of its lines in brackets, in the log.
 void mensaje(const char* formato, ...);
+logico registro_perdido(void);  // lines of the session could not be written
+logico registro_es(FILE* f);    // f is the log's own file
 
 // The state shown in the user's terminal's title and status row: estado says it
 // now; a running count asks estado_toca first, which holds a few times a second.

@@ -1,10 +1,12 @@
-// The session's log (--log FILE): what the board showed in the terminal, and a line
-// in brackets for each of its requests, between the session's start and end.
+// The session's log (--log FILE): what the board showed in the terminal, each line
+// as the screen had it, and a line in brackets for each of its requests and each
+// message of the program about them, between the session's start and end.
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <time.h>
 
 #include <pc/transcript.h>
@@ -12,6 +14,8 @@
 #include "orbita.h"
 
 static logico abierto = FALSO;
+static const char* nombre_registro = "";
+static logico fallo_dicho = FALSO;
 
 // "[texto 2026-12-24 10:30:00]"
 static void con_fecha(const char* texto) {
@@ -26,29 +30,112 @@ static void con_fecha(const char* texto) {
     transcript_note(linea);
 }
 
+// Why a log cannot be written, in words (plain ASCII: said on the screen and on the
+// user's terminal alike).
+static const char* razon(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "no queda sitio en el disco";
+        case EDQUOT:
+            return "se ha agotado la cuota del disco";
+        case EAGAIN:
+            return "quien lo lee no da abasto";
+        case EPIPE:
+            return "ya nadie lo lee";
+        case EIO:
+            return "error de entrada/salida";
+        default:
+            return strerror(error);
+    }
+}
+
+// A log that cannot be written is said once on the status row, when the PC is on.
+static void dice_si_falla(void) {
+    if (fallo_dicho || transcript_error() == 0) return;
+    fallo_dicho = VERDADERO;
+    estado("no se escribe el registro %s: %s", nombre_registro, razon(transcript_error()));
+}
+
+// A line of its own in the log.
+static void nota(const char* linea) {
+    transcript_note(linea);
+    dice_si_falla();
+}
+
+// A log that could not be written is said on the user's terminal at the end, after
+// the PC is off (UTF-8).
 void registro_cierra(void) {
     if (!abierto) return;
     con_fecha("fin de la sesi\xA2n,");
     transcript_close();
     abierto = FALSO;
+    if (transcript_error() != 0)
+        fprintf(stderr,
+                "orbita: el registro %s no pudo escribirse: %s; le faltan %lu l\xC3\xAD"
+                "neas\n",
+                nombre_registro, razon(transcript_error()), transcript_lost());
+}
+
+// A name of this folder that ends in .bin (any case): a binary of it, or one once the
+// log has made it.
+static logico nombre_de_binario(const char* nombre) {
+    size_t largo = strlen(nombre);
+
+    return (logico)(strchr(nombre, '/') == NULL && largo > 4 &&
+                    strcasecmp(nombre + largo - 4, ".bin") == 0);
+}
+
+// The log would be loaded into the board, or grow with what it loads.
+static void rehusa_binario(const char* nombre) {
+    fprintf(stderr,
+            "orbita: el registro %s es un fichero binario de esta carpeta (eforth.bin o una "
+            "aplicaci\xC3\xB3n): no se escribe en \xC3\xA9l\n",
+            nombre);
 }
 
 int registro_abre(const char* nombre) {
-    int error = transcript_open(nombre);
+    int error;
 
+    // Said on the user's terminal as it is: the PC is not on yet. A name of a binary is
+    // refused before it is opened, which would make the file.
+    if (nombre_de_binario(nombre)) {
+        rehusa_binario(nombre);
+        return -1;
+    }
+    error = transcript_open(nombre);
+    if (error == ENXIO) {
+        fprintf(stderr, "orbita: no puede abrirse el registro %s: es una FIFO que nadie lee\n",
+                nombre);
+        return -1;
+    }
     if (error != 0) {
-        // Said on the user's terminal as it is: the PC is not on yet.
         fprintf(stderr, "orbita: no puede abrirse el registro %s: %s\n", nombre, strerror(error));
         return -1;
     }
+    if (transcript_among("*.bin")) {
+        transcript_close();
+        rehusa_binario(nombre);
+        return -1;
+    }
     abierto = VERDADERO;
+    nombre_registro = nombre;
     con_fecha("sesi\xA2n de orbita,");
     atexit(registro_cierra);
     return 0;
 }
 
+logico registro_perdido(void) {
+    return (logico)(abierto && transcript_error() != 0);
+}
+
+logico registro_es(FILE* f) {
+    return (logico)(abierto && transcript_is(f));
+}
+
 void registro_octeto(octeto c) {
-    if (abierto) transcript_byte(c);
+    if (!abierto) return;
+    transcript_byte(c);
+    dice_si_falla();
 }
 
 void registro_fuente(const char* nombre, contador nivel) {
@@ -56,7 +143,7 @@ void registro_fuente(const char* nombre, contador nivel) {
 
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[env\xA1o del fichero fuente %s, nivel %d]", nombre, nivel);
-    transcript_note(linea);
+    nota(linea);
 }
 
 void registro_fin_fuente(const char* nombre, contador nivel) {
@@ -64,7 +151,7 @@ void registro_fin_fuente(const char* nombre, contador nivel) {
 
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[fin del fichero fuente %s, nivel %d]", nombre, nivel);
-    transcript_note(linea);
+    nota(linea);
 }
 
 void registro_vuelta(const char* nombre, contador nivel, unsigned linea) {
@@ -73,7 +160,7 @@ void registro_vuelta(const char* nombre, contador nivel, unsigned linea) {
     if (!abierto) return;
     snprintf(texto, sizeof texto, "[sigue el env\xA1o de %s, nivel %d, tras su l\xA1nea %u]",
              nombre, nivel, linea);
-    transcript_note(texto);
+    nota(texto);
 }
 
 void registro_imagen(uint16_t longitud, const char* nombre) {
@@ -82,15 +169,15 @@ void registro_imagen(uint16_t longitud, const char* nombre) {
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[imagen de %u bytes guardada en %s]", (unsigned)longitud,
              nombre);
-    transcript_note(linea);
+    nota(linea);
 }
 
 void registro_fin(void) {
-    if (abierto) transcript_note("[la placa termina el terminal]");
+    if (abierto) nota("[la placa termina el terminal]");
 }
 
 void registro_nota(const char* linea) {
-    if (abierto) transcript_note(linea);
+    if (abierto) nota(linea);
 }
 
 void mensaje(const char* formato, ...) {
@@ -111,6 +198,6 @@ void mensaje(const char* formato, ...) {
         if (fin == NULL) fin = p + strlen(p);
         if (fin == p) continue;
         snprintf(linea, sizeof linea, "[%.*s]", (int)(fin - p), p);
-        transcript_note(linea);
+        nota(linea);
     }
 }

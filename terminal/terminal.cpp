@@ -12,6 +12,7 @@
 // then, it is not sent to the board. Other keys typed meanwhile stay in the keyboard
 // buffer for the next reader.
 #include <stdio.h>
+#include <string.h>
 
 #include <pc/bios.h>
 #include <pc/conio.h>
@@ -200,16 +201,23 @@ void adios(void) {
 // many of the announced bytes came. Nothing is saved and the user is not asked.
 static void imagen_incompleta(contador motivo, logico con_longitud, unsigned llegados,
                               unsigned anunciados) {
+    char texto[160];
+    int n;
+
     if (motivo == CORTADO)
-        printf("\nRecepci\xA2n de la imagen interrumpida con CONTROL S");
+        n = snprintf(texto, sizeof texto, "\nRecepci\xA2n de la imagen interrumpida con CONTROL S");
     else
-        printf("\nError en la transmisi\xA2n: la placa dej\xA2 de enviar");
+        n = snprintf(texto, sizeof texto,
+                     "\nError en la transmisi\xA2n: la placa dej\xA2 de enviar");
     if (!con_longitud)
-        printf(" antes de la longitud.\n");
+        snprintf(texto + n, sizeof texto - n, " antes de la longitud.\n");
     else if (llegados < anunciados)
-        printf(".\nLlegaron %u de los %u bytes anunciados.\n", llegados, anunciados);
+        snprintf(texto + n, sizeof texto - n, ".\nLlegaron %u de los %u bytes anunciados.\n",
+                 llegados, anunciados);
     else
-        printf(".\nLlegaron los %u bytes anunciados, pero no la suma.\n", anunciados);
+        snprintf(texto + n, sizeof texto - n,
+                 ".\nLlegaron los %u bytes anunciados, pero no la suma.\n", anunciados);
+    mensaje("%s", texto);
     if (motivo == CORTADO) sale_el_usuario();
 }
 
@@ -244,15 +252,17 @@ void recibe_imagen(void) {
         return;
     }
     if ((octeto)c != suma) {
-        printf("\nError en la transmisi\xA2n\n");
+        mensaje("\nError en la transmisi\xA2n\n");
         return;
     }
     if (longitud > TAM_BUFFER) {
-        printf("\nError: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)\n",
-               longitud, (unsigned)TAM_BUFFER);
+        mensaje("\nError: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)\n",
+                longitud, (unsigned)TAM_BUFFER);
         return;
     }
 
+    // The count stops here: the image is whole, and what waits is the user.
+    estado("imagen de %u bytes recibida entera: se espera su nombre", longitud);
     pide_y_guarda((uint16_t)longitud);
 }
 
@@ -441,13 +451,13 @@ void envia_fichero(void) {
     if (dato < 0) {
         // A name cut off: nothing is opened, an enclosing transfer goes on.
         if (dato == CORTADO) {
-            printf("\nPetici\xA2n de fichero interrumpida con CONTROL S\n");
+            mensaje("\nPetici\xA2n de fichero interrumpida con CONTROL S\n");
             sale_el_usuario();
         } else if (i == 0 && longitud == 0) {
-            printf("\nError: la placa pidi\xA2 un fichero y dej\xA2 de enviar su nombre\n");
+            mensaje("\nError: la placa pidi\xA2 un fichero y dej\xA2 de enviar su nombre\n");
         } else {
-            printf("\nError: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)\n",
-                   i, (unsigned)longitud);
+            mensaje("\nError: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)\n",
+                    i, (unsigned)longitud);
         }
         este_fichero = INPUT_SOURCE - 1;
         return;
@@ -455,34 +465,62 @@ void envia_fichero(void) {
     envia_fuente(longitud);
 }
 
+// A requested name as the messages show it: a control byte (a NUL, a CR, an ESC)
+// as '?', so that it neither cuts nor moves the line it is shown in.
+static void nombre_visible(char* destino, size_t tam, const char* nombre, size_t longitud) {
+    size_t i;
+
+    for (i = 0; i + 1 < tam && i < longitud; i++) {
+        octeto c = (octeto)nombre[i];
+        destino[i] = c < 0x20 || c == 0x7F ? '?' : (char)c;
+    }
+    destino[i] = '\0';
+}
+
 // The file named in buf_load_file, longitud bytes long as the board sent it (a name
 // longer than buf_load_file takes is not looked for).
 static void envia_fuente(octeto longitud) {
+    char nombre[sizeof buf_load_file];  // as the messages show it
+    const char* motivo = NULL;          // why it is refused
+
     este_fichero = INPUT_SOURCE;
     if (INPUT_SOURCE == MAX_FUENTES) {
-        printf("\nError: Demasiados ficheros fuente abiertos.\n");
+        mensaje("\nError: Demasiados ficheros fuente abiertos.\n");
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    // A name cut to fit is not the file the board asked for: it is not looked for.
-    // The board reads ordinary files only, and only those beneath this folder (or
-    // one the user allowed): an absolute name or one that leads out is refused.
+    // A name cut to fit, or one with a NUL byte in it, is not the file the board
+    // asked for: it is not looked for. The board reads ordinary files only, and only
+    // those beneath this folder (or one the user allowed): an absolute name or one
+    // that leads out is refused, and so is the session's log, which would be sent
+    // back to the board and grow with what the board shows of it.
+    nombre_visible(nombre, sizeof nombre, buf_load_file, longitud);
     errno = 0;
-    FD[INPUT_SOURCE] =
-        longitud < sizeof buf_load_file ? _dos_fopen_beneath(buf_load_file, "rb") : NULL;
+    FD[INPUT_SOURCE] = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
+                           ? _dos_fopen_beneath(buf_load_file, "rb")
+                           : NULL;
+    if (FD[INPUT_SOURCE] != NULL && registro_es(FD[INPUT_SOURCE])) {
+        fclose(FD[INPUT_SOURCE]);
+        FD[INPUT_SOURCE] = NULL;
+        motivo = "es el registro de la sesi\xA2n (--log)";
+    } else if (errno == EPERM && buf_load_file[0] == '/') {
+        motivo =
+            "nombre absoluto (v\x82"
+            "ase ORBITA_CARPETAS)";
+    } else if (errno == EPERM) {
+        motivo =
+            "sale de la carpeta de trabajo (v\x82"
+            "ase ORBITA_CARPETAS)";
+    } else if (errno == EXDEV) {
+        motivo =
+            "un enlace lleva fuera de su carpeta (v\x82"
+            "ase ORBITA_CARPETAS)";
+    }
     if (FD[INPUT_SOURCE] == NULL) {
-        if (errno == EXDEV && buf_load_file[0] == '/')
-            printf(
-                "\n%s  no permitido: nombre absoluto (v\x82"
-                "ase ORBITA_CARPETAS).\n",
-                buf_load_file);
-        else if (errno == EXDEV)
-            printf(
-                "\n%s  no permitido: sale de la carpeta de trabajo (v\x82"
-                "ase ORBITA_CARPETAS).\n",
-                buf_load_file);
+        if (motivo != NULL)
+            mensaje("\n%s  no permitido: %s.\n", nombre, motivo);
         else
-            printf("\n%s  no encontrado.\n", buf_load_file);
+            mensaje("\n%s  no encontrado.\n", nombre);
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
@@ -495,7 +533,8 @@ void envia_abierto(FILE* f) {
     FD[INPUT_SOURCE++] = f;
     este_fichero = nivel;
     sin_eco = 0;
-    snprintf(lugar[nivel].nombre, sizeof lugar[nivel].nombre, "%s", buf_load_file);
+    nombre_visible(lugar[nivel].nombre, sizeof lugar[nivel].nombre, buf_load_file,
+                   strlen(buf_load_file));
     lugar[nivel].linea = 1;
     if (nivel == 0) {
         errores_empieza();

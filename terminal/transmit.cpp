@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <pc/conio.h>
 #include <pc/dos.h>
 
 #include "transmit.h"
@@ -22,14 +23,15 @@
 #define VEC_TICK 0x1C     // the BIOS calls it at every clock tick
 
 // UART registers, offsets from com
-#define UART_DATOS 0    // RBR / THR; divisor latch low while LCR bit 7 is set
-#define UART_IER 1      // interrupt enable; divisor latch high while LCR bit 7 is set
-#define UART_LCR 3      // line control
-#define UART_MCR 4      // modem control
-#define UART_LSR 5      // line status
-#define UART_MSR 6      // modem status
-#define LSR_THRE 0x20   // transmit holding register empty
-#define LSR_ERROR 0x1E  // overrun, parity, framing, break
+#define UART_DATOS 0     // RBR / THR; divisor latch low while LCR bit 7 is set
+#define UART_IER 1       // interrupt enable; divisor latch high while LCR bit 7 is set
+#define UART_LCR 3       // line control
+#define UART_MCR 4       // modem control
+#define UART_LSR 5       // line status
+#define UART_MSR 6       // modem status
+#define LSR_THRE 0x20    // transmit holding register empty
+#define LSR_ERROR 0x1E   // overrun, parity, framing, break
+#define TECLA_SALIDA 19  // Control-S, the user's way out
 
 octeto ser_rx_buf[SER_RX_TAM];
 volatile uint16_t ser_rinx = 0;
@@ -126,11 +128,31 @@ void termina_rs232c(void) {
     abierto = FALSO;
 }
 
-void envia_rs232c(uint16_t obyte) {
+// No time-out: the transmitter is waited for as long as it takes. A line that takes
+// nothing (a board or a bridge that stopped reading) keeps it busy, each look at it
+// then waiting for the next interrupt; the user's way out typed meanwhile gives the
+// byte up, and stays in the keyboard buffer for the caller, who ends what it was
+// doing. VERDADERO when the byte went to the transmitter.
+static logico espera_y_envia(octeto obyte, logico es_tecla) {
     while (!(inportb(com + UART_LSR) & LSR_THRE)) {
-        // no time-out: the transmitter is waited for as long as it takes
+        if (kbfind(TECLA_SALIDA)) return FALSO;
+        // The way out typed and read already, on its way to the board: the terminal
+        // ends with it whether the board hears it or not.
+        if (es_tecla && obyte == TECLA_SALIDA) return FALSO;
     }
-    outportb(com + UART_DATOS, (octeto)obyte);
+    outportb(com + UART_DATOS, obyte);
+    return VERDADERO;
+}
+
+// What the user typed, or text: Control-S itself never waits for a line that takes
+// nothing.
+void envia_rs232c(uint16_t obyte) {
+    (void)espera_y_envia((octeto)obyte, VERDADERO);
+}
+
+// A byte of a monitor command or of an image: 13h is data like any other.
+void envia_dato_rs232c(uint16_t obyte) {
+    (void)espera_y_envia((octeto)obyte, FALSO);
 }
 
 contador seriell_rx_status(void) {

@@ -21,6 +21,10 @@ void InitCom(contador com_nr, entero baudrate);
 void configura_rs232c(void);
 void termina_rs232c(void);
 void envia_rs232c(uint16_t obyte);
+// The same for the bytes of a monitor command or an image: a 13h among them is never
+// taken for Control-S on its way (envia_rs232c gives that one up at once to a line
+// that takes nothing).
+void envia_dato_rs232c(uint16_t obyte);
 contador recibe_rs232c(void);
 contador seriell_rx_status(void);
 void vacia_rs232c(void);

@@ -2,8 +2,11 @@
 // a pty, an in-process board in tests).
 //
 // Principles of operation: the UART calls these on the program's thread only.
-// send() puts one byte on the line; the line accepts it at once (it may block the
-// caller while the device drains, as the PC waited for its transmitter). receive()
+// send() offers one byte to the line: true when the line took it (a line that was
+// lost takes it and loses it, as a cut cable does); false when it cannot take it
+// now, its far side not reading (a device whose output buffer is full): the UART
+// then keeps it and offers it again at its poll, and the line sees to it that the
+// processor looks again once it may take more. A line never waits in send. receive()
 // hands over the oldest received byte, if any: the UART takes one only when its
 // receive buffer is empty, so the line's queue (and behind it the device's own
 // buffer) holds the rest and nothing is lost. take(), the UART's call, hands the
@@ -38,7 +41,7 @@ class SerialLine {
     };
 
     virtual ~SerialLine() = default;
-    virtual void send(uint8_t byte) = 0;
+    [[nodiscard]] virtual bool send(uint8_t byte) = 0;
     virtual std::optional<Received> receive() = 0;
     // What the UART calls: receive(), but without a call while the line has bytes
     // set out (a run of its queue, in order, without errors).

@@ -184,7 +184,20 @@ void Uart8250::write_port(uint16_t port, uint8_t value) {
 
 void Uart8250::poll() {
     if (!line_) return;
+    if (held_ && line_->send(*held_)) {
+        held_.reset();
+        line_stopped_ = false;
+        shift_out();
+    }
     if (!(lsr_ & lsr_dr)) load_next();
+    update_irq();
+}
+
+void Uart8250::stop_holding() {
+    line_stopped_ = true;
+    if (!held_) return;
+    held_.reset();
+    shift_out();
     update_irq();
 }
 
@@ -224,11 +237,33 @@ uint8_t Uart8250::read_iir() {
 void Uart8250::write_thr(uint8_t value) {
     if (mcr_ & mcr_loop) {
         receive(value, 0);  // the transmitter is wired to the receiver
+    } else if (held_) {
+        held_ = value;  // over the byte THR still holds
+        return;
     } else if (line_) {
-        line_->send(value);
+        offer(value);
+        if (held_) {
+            lsr_ &= static_cast<uint8_t>(~(lsr_thre | lsr_temt));
+            thre_pending_ = false;
+            return;
+        }
     }
+    shift_out();
+}
+
+// To the line; kept in THR when it cannot take it, dropped when it stopped.
+void Uart8250::offer(uint8_t value) {
+    if (line_->send(value)) {
+        line_stopped_ = false;
+    } else if (!line_stopped_) {
+        held_ = value;
+    }
+}
+
+// The byte given to the line leaves THR: THR empty (its interrupt), and with a clock
+// the byte on the wire for its time, after the one before it.
+void Uart8250::shift_out() {
     if (now_) {
-        // The byte shifts out after the one before it has gone.
         shifted_out_at_ = std::max(shifted_out_at_, now_()) + character_time();
         transmitter_idle_ = false;
     }
@@ -248,6 +283,7 @@ std::chrono::nanoseconds Uart8250::character_time() const {
 }
 
 uint8_t Uart8250::transmitter_status() const {
+    if (held_) return 0;
     if (!now_ || transmitter_idle_) return lsr_thre | lsr_temt;
     const auto now = now_();
     if (now >= shifted_out_at_) {

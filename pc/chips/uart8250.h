@@ -13,6 +13,12 @@
 // 115200 / divisor bits a second), as the chip's shift register does: THR is free
 // again while one byte is still shifting out (THRE), the transmitter is empty when
 // that byte is gone too (TEMT). Without a clock both always read 1.
+// A line that takes nothing (its far side does not read) holds the transmitter, as
+// a modem holding CTS off holds a UART that heeds it: the byte stays in THR, THRE
+// and TEMT read 0, and the byte is offered again at every poll; written over, THR
+// keeps the new byte, as the chip's does. Told that the line stopped
+// (stop_holding), the UART drops the byte it holds and every byte the line refuses
+// from then on, until the line takes one again.
 // The PC gates the interrupt output with OUT2 of the modem control register, and
 // loopback mode disconnects it (OUT2 is looped back instead).
 //
@@ -25,6 +31,8 @@
 //                                 receive buffer, drive the interrupt line
 //   set_clock(now)                time for the transmitter; nullptr: never busy
 //   holding_free_at()             when THR takes the next byte (clock time)
+//   transmitter_held()            THR holds a byte the line refused
+//   stop_holding(), line_stopped()  the line given up on, as above; whether it still is
 #ifndef PC_CHIPS_UART8250_H
 #define PC_CHIPS_UART8250_H
 
@@ -54,6 +62,9 @@ class Uart8250 final : public bus::PortDevice {
     // Nothing left to shift out, as last seen: the clock need not be read again
     // before the next byte is written.
     bool transmitter_idle() const { return transmitter_idle_; }
+    bool transmitter_held() const { return held_.has_value(); }
+    void stop_holding();
+    bool line_stopped() const { return line_stopped_; }
 
     bool connected() const { return line_ != nullptr; }
     uint16_t divisor() const { return static_cast<uint16_t>(dlm_ << 8 | dll_); }
@@ -66,6 +77,8 @@ class Uart8250 final : public bus::PortDevice {
     LineSettings settings() const;
     uint8_t read_iir();
     void write_thr(uint8_t value);
+    void offer(uint8_t value);
+    void shift_out();
     void write_lcr(uint8_t value);
     void write_mcr(uint8_t value);
     void receive(uint8_t data, uint8_t errors);
@@ -83,6 +96,8 @@ class Uart8250 final : public bus::PortDevice {
     Clock now_;
     std::chrono::nanoseconds shifted_out_at_{0};  // the last byte sent leaves the wire
     mutable bool transmitter_idle_ = true;
+    std::optional<uint8_t> held_;  // THR's byte, refused by the line
+    bool line_stopped_ = false;    // what the line refuses is dropped
 
     uint8_t rbr_ = 0;     // receive buffer register
     uint8_t ier_ = 0;     // interrupt enable register

@@ -160,11 +160,6 @@ int beneath(int base, const std::string& path, Beneath how) {
     return walk_beneath(base, path);
 }
 
-std::string current_folder() {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
 // The absolute form of path, "." and ".." taken off by the letters alone.
 std::string lexical_absolute(const std::string& path) {
     const std::string whole =
@@ -191,7 +186,24 @@ std::optional<std::string> below(const std::string& path, const std::string& roo
     return path.substr(root.size() + 1);
 }
 
+// Whether a relative path stays beneath its folder by its letters alone: no ".."
+// ever climbs above where it began.
+bool stays_inside(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return false;
+    int depth = 0;
+    for (const std::string& part : components(path)) {
+        depth += part == ".." ? -1 : 1;
+        if (depth < 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string current_folder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
 
 int open_regular(const std::string& path) {
     return keep_if_regular(::open(path.c_str(), kReadFlags));
@@ -200,7 +212,9 @@ int open_regular(const std::string& path) {
 int open_regular_beneath(const std::string& path, const std::vector<std::string>& also,
                          Beneath how) {
     const int fd = beneath(AT_FDCWD, path, how);
-    if (fd >= 0 || errno != EXDEV || also.empty()) return fd;
+    if (fd >= 0 || errno != EXDEV) return fd;
+    // A name whose letters stay inside a folder was led out by a link.
+    bool by_link = stays_inside(path);
     const std::string whole = lexical_absolute(path);
     for (const std::string& folder : also) {
         // The folder as the user wrote it and as it really is: a name may reach it
@@ -219,9 +233,10 @@ int open_regular_beneath(const std::string& path, const std::vector<std::string>
             const int error = errno;
             ::close(base);
             if (file >= 0 || error != EXDEV) return file >= 0 ? file : fail(error);
+            by_link = true;
         }
     }
-    return fail(EXDEV);
+    return fail(by_link ? EXDEV : EPERM);
 }
 
 int rename_keeping_mode(const std::string& from, const std::string& to) {

@@ -7,7 +7,9 @@
 // mode is taken off an ordinary file and anything else is closed again; so a FIFO,
 // /dev/tty or /dev/zero is never read and never blocks. Failures are -1 and errno:
 //   EISDIR  a folder       ENXIO  a device, a FIFO, a socket
-//   EXDEV   the name leads out of the folder it must stay beneath
+//   EPERM   the name leads out of the folder it must stay beneath by its own
+//           letters (absolute, or by "..")
+//   EXDEV   a link leads it out (the letters stay inside)
 //   and what open(2) gives (ENOENT, EACCES, ELOOP, ENAMETOOLONG, ...).
 // Program thread only.
 #ifndef PC_HOST_FILES_H
@@ -33,6 +35,9 @@ int open_regular(const std::string& path);
 // whose ".." lead into one, is opened beneath that folder).
 int open_regular_beneath(const std::string& path, const std::vector<std::string>& also,
                          Beneath how = Beneath::kernel);
+
+// The current folder's path, "" when it has none.
+std::string current_folder();
 
 // rename(2); when `to` is an ordinary file (not a link), `from` first takes its
 // permission bits and, where the user may give them, its owner and group.

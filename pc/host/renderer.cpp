@@ -50,6 +50,7 @@ void Renderer::resize(int columns, int rows) {
 }
 
 void Renderer::set_status(const std::string& text, bool over_screen) {
+    if (text.substr(0, kColumns) != notice_) status_changed_ = true;  // the title at least
     notice_ = text.substr(0, kColumns);
     notice_over_screen_ = over_screen;
     choose_status();
@@ -71,20 +72,22 @@ void Renderer::choose_status() {
     status_changed_ = true;
 }
 
-// The window title: the program's state, as UTF-8 with no control code in it.
+// The window title: the program's state, or the PC's own line while there is one (a
+// lost device), as UTF-8 with no control code in it.
 void Renderer::draw_title(std::string& out) {
-    if (progress_ == title_drawn_) return;
+    const std::string title = notice_.empty() ? progress_ : program_ + ": " + notice_;
+    if (title == title_drawn_) return;
     if (!title_pushed_) {
         out += "\x1b[22;0t";  // the terminal keeps the title it had
         title_pushed_ = true;
     }
     out += "\x1b]2;";
-    for (char c : progress_) {
+    for (char c : title) {
         const auto code = static_cast<uint8_t>(c);
         out += code < 0x20 || code == 0x7F ? std::string_view(" ") : cp437::utf8(code);
     }
     out += '\a';
-    title_drawn_ = progress_;
+    title_drawn_ = title;
 }
 
 void Renderer::move_to(std::string& out, int column, int row) {

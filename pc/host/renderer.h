@@ -69,9 +69,9 @@ class Renderer {
     // BEL goes to the terminal with the next frame.
     void bell() { ++bells_; }
     // The status row's text (code page 437, cut at 80 columns; "" for none): drawn
-    // on the row under the PC's screen when the terminal has one. With over_screen,
-    // a terminal without that row shows it over the top row of the view until the
-    // text is cleared.
+    // on the row under the PC's screen when the terminal has one, and the window
+    // title while it is set. With over_screen, a terminal without that row shows it
+    // over the top row of the view until the text is cleared.
     void set_status(const std::string& text, bool over_screen);
     // The program's state (code page 437; "" for none): the terminal's window title
     // (the title it had is pushed on the terminal's title stack the first time, and

@@ -1,6 +1,11 @@
+// Linux quirks gathered here:
+// - O_NONBLOCK stays on: a FIFO without a reader fails the open with ENXIO instead of
+//   waiting for one, and a full one fails the write with EAGAIN; a regular file
+//   ignores it.
 #include "pc/host/transcript_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,66 +15,75 @@
 namespace pc::host {
 
 namespace {
-constexpr uint8_t line_feed = 0x0A;
-constexpr uint8_t delete_code = 0x7F;
-
-void write_all(int fd, const std::string& text) {
+// 0, or why not all of text was written.
+int write_all(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // a full disk: the transcript is the user's, the session goes on
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
         done += static_cast<size_t>(n);
     }
+    return 0;
 }
 }  // namespace
 
 int TranscriptFile::open(const std::string& path) {
     close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
-    return fd_ < 0 ? errno : 0;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0644);
+    if (fd_ < 0) return errno;
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) {
+        device_ = info.st_dev;
+        inode_ = info.st_ino;
+    }
+    error_ = 0;
+    lost_ = 0;
+    skip_empty_ = false;
+    return 0;
 }
 
 int TranscriptFile::open_fd(int fd, bool skip_empty) {
     close();
     fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return errno;
+    device_ = 0;
+    inode_ = 0;
+    error_ = 0;
+    lost_ = 0;
     skip_empty_ = skip_empty;
-    return fd_ < 0 ? errno : 0;
+    return 0;
 }
 
-void TranscriptFile::byte(uint8_t code) {
-    if (fd_ < 0) return;
-    if (code == line_feed) {
-        end_line();
-        return;
+void TranscriptFile::line(std::string_view cp437_text) {
+    if (fd_ < 0 || (cp437_text.empty() && skip_empty_)) return;
+    std::string text;
+    for (char c : cp437_text) text += cp437::utf8(static_cast<uint8_t>(c));
+    text += '\n';
+    if (const int error = write_all(fd_, text); error != 0) {
+        if (error_ == 0) error_ = error;
+        ++lost_;
     }
-    if (code < 0x20 || code == delete_code) return;
-    line_ += cp437::utf8(code);
 }
 
-void TranscriptFile::note(std::string_view cp437_text) {
-    if (fd_ < 0) return;
-    if (!line_.empty()) end_line();
-    for (char c : cp437_text) {
-        const auto code = static_cast<uint8_t>(c);
-        if (code >= 0x20 && code != delete_code) line_ += cp437::utf8(code);
-    }
-    end_line();
+bool TranscriptFile::same_file(int fd) const {
+    struct stat info {};
+    return fd_ >= 0 && fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device_ &&
+           info.st_ino == inode_;
 }
 
-void TranscriptFile::end_line() {
-    if (line_.empty() && skip_empty_) return;
-    line_ += '\n';
-    write_all(fd_, line_);
-    line_.clear();
+bool TranscriptFile::same_as(const std::string& path) const {
+    struct stat info {};
+    return fd_ >= 0 && ::stat(path.c_str(), &info) == 0 && info.st_dev == device_ &&
+           info.st_ino == inode_;
 }
 
 void TranscriptFile::close() {
     if (fd_ < 0) return;
-    if (!line_.empty()) end_line();
     ::close(fd_);
     fd_ = -1;
-    skip_empty_ = false;
 }
 
 }  // namespace pc::host

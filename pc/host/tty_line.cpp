@@ -21,8 +21,17 @@
 //   PC's UART would not have kept it.
 // - A pty never comes back: once its master is closed, the kernel gives its number
 //   (/dev/pts/N) to the next pty opened, which may be another program's terminal. A
-//   lost pty is therefore never opened again under the same device number; a link
-//   pointed at a new pty is followed (Unix98 pty slaves have majors 136 to 143).
+//   lost pty is therefore never opened again under the same device number when it
+//   is named directly, nor through a link left as it was; a link made anew since the
+//   loss (socat pty,link=NAME restarted, which usually gets the lowest free number,
+//   the lost one's) is the user's word for the new device, and is followed whatever
+//   number it leads to. A link is known by its inode and the time it was made
+//   (Unix98 pty slaves have majors 136 to 143).
+// - A far side that stops reading (a stalled USB CDC device, a bridge whose other
+//   end hangs) fills the device's output buffer: write() gives EAGAIN and the byte is
+//   refused, the device watched for POLLOUT meanwhile. close() would wait for that
+//   buffer to drain (a USB serial port up to 30 s): what is left is given 0.1 s and
+//   then flushed.
 #include "pc/host/tty_line.h"
 
 #include <fcntl.h>
@@ -33,15 +42,18 @@
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/host/events.h"
 #include "pc/host/image_files.h"
+#include "pc/host/printable.h"
 
 namespace pc::host {
 namespace {
@@ -150,9 +162,10 @@ uint32_t standard_speed(uint32_t bits_per_second) {
 }
 
 std::string open_error_message(const Names& names, const std::string& port,
-                               const std::string& device, int error, const std::string& group) {
-    std::string text =
-        names.program + ": no se puede abrir " + port + " (" + device + "): " + reason(error);
+                               const std::string& device, int error, const std::string& group,
+                               bool named_by_program) {
+    std::string text = names.program + ": no se puede abrir " + port + " (" + printable(device) +
+                       "): " + reason(error);
     switch (error) {
         case EACCES:
         case EPERM:
@@ -165,6 +178,9 @@ std::string open_error_message(const Names& names, const std::string& port,
         case ENOENT:
         case ENXIO:
         case ENODEV: {
+            if (named_by_program)
+                return text + ". Compruebe el nombre dado en la l\u00ednea de \u00f3rdenes; " +
+                       names.program + " --list da los puertos serie de esta m\u00e1quina.";
             const std::string variable = names.variable_prefix + port;
             return text + ". Indique el dispositivo con " + variable + ", p. ej. " + variable +
                    "=/dev/ttyUSB0.";
@@ -176,12 +192,13 @@ std::string open_error_message(const Names& names, const std::string& port,
 
 std::string gone_message(const Names& names, const std::string& port, const std::string& device,
                          int error) {
-    return names.program + ": se ha perdido " + port + " (" + device + "): " + reason(error) +
-           " (\u00bfse ha desconectado el cable o el adaptador?).";
+    return names.program + ": se ha perdido " + port + " (" + printable(device) +
+           "): " + reason(error) + " (\u00bfse ha desconectado el cable o el adaptador?).";
 }
 
 TtyLine::TtyLine(const std::string& device, const std::string& port, const Names& names,
-                 const chips::LineSettings& format, std::function<void()> on_failure)
+                 const chips::LineSettings& format, std::function<void()> on_failure,
+                 bool named_by_program)
     : device_(device),
       port_(port),
       names_(names),
@@ -190,14 +207,27 @@ TtyLine::TtyLine(const std::string& device, const std::string& port, const Names
       queue_(new uint8_t[queue_bytes]) {
     const int error = open_device();
     if (error != 0)
-        throw OpenError(open_error_message(names_, port_, device_, error, owner_group(device_)));
+        throw OpenError(open_error_message(names_, port_, device_, error, owner_group(device_),
+                                           named_by_program));
 }
 
 namespace {
 bool is_pty_slave(const struct stat& status) {
     return S_ISCHR(status.st_mode) && major(status.st_rdev) >= 136 && major(status.st_rdev) <= 143;
 }
+
+// The link that path is, if it is one: which inode, made when.
+std::optional<LinkIdentity> link_at(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+    return LinkIdentity{status.st_dev, status.st_ino, status.st_ctim.tv_sec,
+                        status.st_ctim.tv_nsec};
+}
 }  // namespace
+
+short TtyLine::wanted_events() const {
+    return static_cast<short>((paused_ ? 0 : POLLIN) | (backed_up_ ? POLLOUT : 0));
+}
 
 int TtyLine::open_device() {
     auto refuse = [&](int error) {
@@ -210,10 +240,14 @@ int TtyLine::open_device() {
     struct stat status {};
     if (::fstat(fd_, &status) != 0) return refuse(errno);
     // The pty that was lost, under its number given to another: let go before it is
-    // locked or made exclusive.
-    if (lost_pty_ && is_pty_slave(status) && status.st_rdev == *lost_pty_) return refuse(ENODEV);
+    // locked or made exclusive, unless a link made since the loss leads to it.
+    const std::optional<LinkIdentity> link = link_at(device_);
+    if (lost_pty_ && is_pty_slave(status) && status.st_rdev == *lost_pty_ &&
+        (!link || link == lost_link_))
+        return refuse(ENODEV);
     opened_pty_.reset();
     if (is_pty_slave(status)) opened_pty_ = status.st_rdev;
+    opened_link_ = link;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return refuse(errno == EWOULDBLOCK ? EBUSY : errno);
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return refuse(errno);
@@ -228,7 +262,8 @@ int TtyLine::open_device() {
     if (::tcsetattr(fd_, TCSANOW, &settings) != 0) return refuse(errno);
     tolerate(::ioctl(fd_, format_.break_on ? TIOCSBRK : TIOCCBRK));
     ::tcflush(fd_, TCIFLUSH);
-    events::watch(fd_, paused_ ? 0 : POLLIN, [this](short revents) { on_ready(revents); });
+    backed_up_ = false;
+    events::watch(fd_, wanted_events(), [this](short revents) { on_ready(revents); });
     return 0;
 }
 
@@ -239,10 +274,26 @@ TtyLine::~TtyLine() {
 void TtyLine::release() {
     if (fd_ < 0) return;
     lost_pty_ = opened_pty_;
+    lost_link_ = opened_link_;
     events::unwatch(fd_);
     tolerate(::ioctl(fd_, TIOCNXCL));
+    let_output_go();
     ::close(fd_);  // also gives the flock back
     fd_ = -1;
+}
+
+// What the device still holds to send: 0.1 s to go (a live line takes a few bytes in
+// a few milliseconds), then dropped, so that close does not wait for a far side that
+// does not read.
+void TtyLine::let_output_go() {
+    constexpr auto kLetGo = std::chrono::milliseconds(100);
+    constexpr timespec kLook{0, 5'000'000};
+    const auto until = std::chrono::steady_clock::now() + kLetGo;
+    int waiting = 0;
+    while (::ioctl(fd_, TIOCOUTQ, &waiting) == 0 && waiting > 0 &&
+           std::chrono::steady_clock::now() < until)
+        ::nanosleep(&kLook, nullptr);
+    if (::ioctl(fd_, TIOCOUTQ, &waiting) != 0 || waiting > 0) ::tcflush(fd_, TCOFLUSH);
 }
 
 bool TtyLine::reopen() {
@@ -256,6 +307,11 @@ bool TtyLine::reopen() {
 
 void TtyLine::on_ready(short revents) {
     if (failure_) return;
+    // Room again: the UART's poll, which follows the wait, offers its byte.
+    if ((revents & POLLOUT) && backed_up_) {
+        backed_up_ = false;
+        events::change(fd_, wanted_events());
+    }
     if (revents & POLLIN) {
         read_device();
     } else if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -292,7 +348,7 @@ void TtyLine::read_device() {
         return;
     }
     paused_ = true;
-    events::change(fd_, 0);
+    events::change(fd_, wanted_events());
 }
 
 void TtyLine::fail(int error) {
@@ -318,7 +374,7 @@ void TtyLine::settle() {
     // Reading starts again once half the queue is free, not once per byte.
     if (paused_ && count_ <= queue_bytes / 2) {
         paused_ = false;
-        if (fd_ >= 0) events::change(fd_, POLLIN);
+        if (fd_ >= 0) events::change(fd_, wanted_events());
     }
 }
 
@@ -333,31 +389,24 @@ std::optional<chips::SerialLine::Received> TtyLine::receive() {
     return Received{*ready_++, 0};
 }
 
-void TtyLine::send(uint8_t byte) {
-    if (failure_) return;
+bool TtyLine::send(uint8_t byte) {
+    if (failure_) return true;  // lost, as on a cut cable
     for (;;) {
         const ssize_t put = ::write(fd_, &byte, 1);
-        if (put == 1) return;
+        if (put == 1) return true;
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && errno == EAGAIN) {
-            // The device's output buffer is full: wait while it drains, as the PC
-            // waited for its transmitter, and read what comes meanwhile (the far
-            // end may wait for its own output to be read before it reads ours).
-            pollfd out{fd_, static_cast<short>(POLLOUT | (paused_ ? 0 : POLLIN)), 0};
-            if (::poll(&out, 1, -1) < 0 && errno != EINTR) {
-                fail(errno);
-                return;
+            // The device's output buffer is full: the UART keeps the byte, and the
+            // program's wait hears when the device takes more (reading it meanwhile:
+            // the far end may wait for its own output to be read before it reads ours).
+            if (!backed_up_) {
+                backed_up_ = true;
+                events::change(fd_, wanted_events());
             }
-            if (out.revents & POLLIN) read_device();
-            if (failure_) return;
-            if (out.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                fail(out.revents & POLLHUP ? 0 : EIO);
-                return;
-            }
-            continue;
+            return false;
         }
         fail(put < 0 ? errno : EIO);
-        return;
+        return true;
     }
 }
 

@@ -15,20 +15,27 @@
 // came into the queue, and a write that waits for the device to drain reads too.
 // Everything runs on the program's thread.
 //
-//   TtyLine(device, port, names, format, on_failure)  opens at format; throws
-//                          OpenError with the user's message (names: how it names
-//                          the program and the port's variable); on_failure runs
-//                          when the device goes away
-//   send, receive, set_format, set_modem_control   the SerialLine side (program thread)
+//   TtyLine(device, port, names, format, on_failure, named_by_program)  opens at
+//                          format; throws OpenError with the user's message (names:
+//                          how it names the program and the port's variable; a device
+//                          the program was told of is pointed back to its command
+//                          line); on_failure runs when the device goes away
+//   send, receive, set_format, set_modem_control   the SerialLine side (program
+//                          thread); send refuses a byte while the device's output
+//                          buffer is full (its far side does not read), the device
+//                          watched in the wait until it takes more
 //   failure()              program thread: the message once the device went away
 //                          (read error, hang-up, end of file, failed write); bytes
 //                          sent from then on are lost, as on a cut cable
 //   release()              program thread, after a failure: the device closed (so
-//                          that the kernel may give its name to the next one)
+//                          that the kernel may give its name to the next one), what it
+//                          still held to send given 0.1 s and then dropped
 //   reopen()               program thread, after a failure: the same path opened
 //                          again as at construction, with the format and modem lines
 //                          last set; true once it is open (failure() is then empty),
-//                          false while it cannot be (the bytes not yet taken stay)
+//                          false while it cannot be (the bytes not yet taken stay). A
+//                          pty under the number of the one lost is not taken, unless
+//                          the path is a link made anew since the loss
 //   standard_speed(b)      the standard speed nearest to b bits a second
 //   open_error_message, gone_message   the texts, for the tests
 #ifndef PC_HOST_TTY_LINE_H
@@ -51,6 +58,15 @@
 
 namespace pc::host {
 
+// A symbolic link as made: the same name made again is another link.
+struct LinkIdentity {
+    dev_t device;
+    ino_t inode;
+    time_t made_s;
+    long made_ns;
+    bool operator==(const LinkIdentity&) const = default;
+};
+
 class TtyLine final : public chips::SerialLine {
   public:
     struct OpenError : std::runtime_error {
@@ -61,12 +77,13 @@ class TtyLine final : public chips::SerialLine {
     static constexpr size_t run_bytes = 4096;                 // the most set out for take()
 
     TtyLine(const std::string& device, const std::string& port, const Names& names,
-            const chips::LineSettings& format, std::function<void()> on_failure = {});
+            const chips::LineSettings& format, std::function<void()> on_failure = {},
+            bool named_by_program = false);
     ~TtyLine() override;
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
 
-    void send(uint8_t byte) override;
+    bool send(uint8_t byte) override;
     std::optional<Received> receive() override;
     void set_format(const chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
@@ -81,14 +98,18 @@ class TtyLine final : public chips::SerialLine {
     void read_device();
     void settle();
     void fail(int error);
+    short wanted_events() const;
+    void let_output_go();
 
     std::string device_;
     std::string port_;
     Names names_;
     std::function<void()> on_failure_;
     int fd_ = -1;
-    std::optional<dev_t> opened_pty_;  // the device number of the pty open, if it is one
-    std::optional<dev_t> lost_pty_;    // that of the pty lost: never opened again
+    std::optional<dev_t> opened_pty_;          // the device number of the pty open, if it is one
+    std::optional<dev_t> lost_pty_;            // that of the pty lost: never opened again
+    std::optional<LinkIdentity> opened_link_;  // the path, when it is a link
+    std::optional<LinkIdentity> lost_link_;    // that link at the loss
     // What the UART set last (program thread), given again to a device opened anew.
     chips::LineSettings format_;
     std::optional<std::pair<bool, bool>> modem_control_;
@@ -96,13 +117,15 @@ class TtyLine final : public chips::SerialLine {
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
     size_t head_ = 0;
     size_t count_ = 0;
-    bool paused_ = false;  // the queue is full: the device is not read
+    bool paused_ = false;     // the queue is full: the device is not read
+    bool backed_up_ = false;  // the device took no more: watched for room
     std::optional<std::string> failure_;
 };
 
 uint32_t standard_speed(uint32_t bits_per_second);
 std::string open_error_message(const Names& names, const std::string& port,
-                               const std::string& device, int error, const std::string& group);
+                               const std::string& device, int error, const std::string& group,
+                               bool named_by_program = false);
 std::string gone_message(const Names& names, const std::string& port, const std::string& device,
                          int error);
 

@@ -166,6 +166,23 @@ class Pty {
         }
     }
 
+    // With the slave kept: writes to it until the kernel's buffers between the slave
+    // and the master take no more, as a far side that stopped reading leaves them;
+    // the bytes written. Whoever writes to the slave then waits, or is refused.
+    size_t fill_unread() const {
+        if (kept_ < 0) throw std::runtime_error("no slave kept");
+        const int flags = ::fcntl(kept_, F_GETFL);
+        ::fcntl(kept_, F_SETFL, flags | O_NONBLOCK);
+        const std::string chunk(1024, 'f');
+        size_t written = 0;
+        for (;;) {
+            const ssize_t w = ::write(kept_, chunk.data(), chunk.size());
+            if (w <= 0) break;
+            written += static_cast<size_t>(w);
+        }
+        ::fcntl(kept_, F_SETFL, flags);
+        return written;
+    }
     // The settings the slave was given (by the program, once it opened it).
     termios settings() const {
         termios settings{};

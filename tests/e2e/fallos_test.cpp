@@ -2,9 +2,13 @@
 // window made too small, the device in use, the board talking while the program
 // asks a question. The built orbita in tmux against orbita-board or a pty of the test.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -162,6 +166,129 @@ INSTANTIATE_TEST_SUITE_P(Fallos, LineaPerdida,
                                            Perdida{"LongInclude", Fase::fuente, false}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// ---- A line that stops taking bytes: a stalled USB device, a bridge whose far end hangs ----
+
+enum class Salida { control_s, sigterm, sola };
+
+struct Parada {
+    const char* nombre;
+    Salida salida;
+};
+
+void PrintTo(const Parada& p, std::ostream* os) {
+    *os << p.nombre;
+}
+
+class LineaParada : public Fallos, public ::testing::WithParamInterface<Parada> {};
+
+// The test plays the board: it answers the reset, reads the start of a 32 KB load
+// and stops reading, the kernel's buffers full behind it. Control-S and a signal end
+// the program at once; left alone, the line is given up after 5 s, naming its
+// device. Either way the terminal is put back and the device let go.
+TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
+    const Parada& p = GetParam();
+    file("eforth.bin", std::string(32767, '\x5a'));
+    e2e::Linea linea;
+    auto s = start(linea.device());
+    action(*s, "a");
+    ASSERT_EQ(linea.read(1), std::vector<uint8_t>{0xFF});
+    linea.write("?");
+    ASSERT_EQ(linea.read(1), std::vector<uint8_t>{0x87});
+    linea.write(std::string(1, '\x87'));
+    ASSERT_EQ(linea.read(5), (std::vector<uint8_t>{0x83, 0x80, 0x00, 0x7F, 0xFF}));
+    ASSERT_EQ(linea.read(2000).size(), 2000u);  // well into the load
+    // Full, and full still a second later: the kernel moves what it holds along
+    // between its buffers for a while.
+    EXPECT_GT(linea.fill_unread(), 0u);
+    for (auto full_since = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - full_since < 1s;) {
+        std::this_thread::sleep_for(100ms);
+        if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+    }
+    ASSERT_FALSE(s->ended()) << s->screen();
+
+    const auto sent = std::chrono::steady_clock::now();
+    if (p.salida == Salida::control_s) s->keys("C-s");
+    if (p.salida == Salida::sigterm) {
+        ASSERT_EQ(kill(s->command_pid(), SIGTERM), 0);
+    }
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }, 20s)) << s->screen();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    std::cerr << p.nombre << ": the end " << took.count() << " ms after\n";
+    switch (p.salida) {
+        case Salida::control_s:
+            EXPECT_LT(took, 1000ms);  // 0.2 s, and tmux's and the shell's steps
+            EXPECT_EQ(s->exit_status(), 1);
+            EXPECT_TRUE(s->wait_for("Operación interrumpida con CONTROL S.")) << s->screen();
+            break;
+        case Salida::sigterm:
+            EXPECT_LT(took, 1000ms);
+            EXPECT_EQ(s->exit_status(), 128 + SIGTERM);
+            break;
+        case Salida::sola:
+            EXPECT_GT(took, 3s);
+            EXPECT_EQ(s->exit_status(), 1);
+            EXPECT_NE(s->screen_joined().find("orbita: COM1 (" + linea.device() +
+                                              ") no acepta datos desde hace 5 s: la línea se ha "
+                                              "detenido"),
+                      std::string::npos)
+                << s->screen();
+            break;
+    }
+    expect_terminal_restored(*s);
+    EXPECT_EQ(s->screen().find("fue correcta"), std::string::npos);
+    const int device = ::open(linea.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(device, 0);
+    EXPECT_EQ(::flock(device, LOCK_EX | LOCK_NB), 0) << "the device let go";
+    ::close(device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
+                         ::testing::Values(Parada{"ControlS", Salida::control_s},
+                                           Parada{"Sigterm", Salida::sigterm},
+                                           Parada{"LeftAlone", Salida::sola}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// In the terminal a line that stops taking bytes is let go after 5 s, as a lost one is
+// waited for: the top row and the title say so, what is typed is lost, the board's
+// side still comes. Control-S ends the terminal at once, before that or after.
+TEST_F(Fallos, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
+    for (const bool aviso : {true, false}) {
+        SCOPED_TRACE(aviso ? "after the notice" : "while the key waits");
+        e2e::Linea linea;
+        auto s = start(linea.device());
+        action(*s, "t");
+        ASSERT_TRUE(s->wait_for(kTerminal));
+        EXPECT_GT(linea.fill_unread(), 0u);
+        for (auto full_since = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - full_since < 1s;) {
+            std::this_thread::sleep_for(100ms);
+            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+        }
+        s->literal(aviso ? "a" : "ab");  // 'a' stays in the transmitter, 'b' waits for it
+        if (aviso) {
+            ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
+                << s->screen();
+            EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
+            linea.write("sigue\r\n");
+            ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
+        } else {
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        s->keys("C-s");
+        ASSERT_TRUE(ends(*s)) << s->screen();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - sent);
+        std::cerr << (aviso ? "after the notice" : "while the key waits") << ": the end "
+                  << took.count() << " ms after Control-S\n";
+        EXPECT_LT(took, 1000ms);
+        EXPECT_EQ(s->exit_status(), 0);
+        expect_terminal_restored(*s);
+    }
+}
+
 // ---- The line lost in the terminal and back under the same name ----
 
 const char* const kEsperando = "COM1 perdido, esperando a que vuelva (CONTROL S termina): ";
@@ -211,6 +338,48 @@ TEST_F(Fallos, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
     ASSERT_TRUE(ends(*s));
     EXPECT_EQ(s->exit_status(), 0);
     expect_terminal_restored(*s);
+}
+
+// The common reconnect: a bridge (socat pty,link=NAME) restarted makes a new pty,
+// which gets the lowest free number, usually the lost one's, and makes its link
+// anew. A link left as it was is not followed to that number (it may be anybody's
+// terminal by now); the link made anew is, and the terminal goes on. While the line
+// is waited for, the title says so, as the top row does.
+TEST_F(Fallos, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
+    const fs::path link = folder_ / ".puente";
+    auto primera = std::make_unique<e2e::Linea>(false);  // the number is free once it goes
+    const std::string numero = primera->device();
+    point(link, numero);
+    auto s = start(link.string());
+    action(*s, "t");
+    ASSERT_TRUE(s->wait_for(kTerminal));
+    primera->write("hola\r\n");
+    ASSERT_TRUE(s->wait_for("hola"));
+
+    primera.reset();  // the bridge ends; its link stays behind, as after a kill -9
+    ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();
+    EXPECT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title().starts_with("orbita: COM1 perdido, esperando a que vuelva");
+    })) << s->title();
+    e2e::Linea segunda(false);
+    if (segunda.device() != numero) GTEST_SKIP() << "the kernel gave another number";
+    std::this_thread::sleep_for(1200ms);  // two tries on the stale link
+    EXPECT_TRUE(s->screen().find(kEsperando) != std::string::npos) << s->screen();
+
+    point(link, segunda.device());  // the bridge's link made anew
+    ASSERT_TRUE(s->wait_until([&](const std::string& screen) {
+        return screen.find("esperando") == std::string::npos;
+    })) << s->screen();
+    segunda.write("otra vez\r\n");
+    ASSERT_TRUE(s->wait_for("otra vez")) << s->screen();
+    s->literal("k");
+    EXPECT_EQ(segunda.read(1), std::vector<uint8_t>{'k'});
+    EXPECT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == "orbita COM1: terminal";
+    })) << s->title();
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s));
+    EXPECT_EQ(s->exit_status(), 0);
 }
 
 // While the line is waited for, Control-S and the signals end the program; the

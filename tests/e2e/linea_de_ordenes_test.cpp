@@ -176,6 +176,48 @@ TEST_F(LineaDeOrdenes, TheListShowsEachSerialDeviceWithWhatTheKernelSays) {
     EXPECT_EQ(unreadable.err, "orbita: el núcleo no da la lista de sus puertos serie\n");
 }
 
+// An adapter whose EEPROM strings hold escape sequences, a CR or a BEL, and names
+// with control characters: each string the list reads (the stable name, the device,
+// the driver, the USB numbers and names) shows them escaped, so that nothing in it
+// can retitle or clear the user's terminal or hide a line.
+TEST_F(LineaDeOrdenes, TheListShowsControlCharactersInEveryStringItReadsEscaped) {
+    const std::string usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-2";
+    const std::string tty =
+        "ttyUSB\x07"
+        "0";
+    file(usb + "/idVendor",
+         "04\x1b"
+         "03");
+    file(usb + "/idProduct", "60\r01");
+    file(usb + "/manufacturer",
+         "FT\x1b]2;pwned\x07"
+         "DI");
+    file(usb + "/product",
+         "FT232R\rUSB\x9b"
+         "2J\xc2\x9b"
+         "UART \xc3\xb1");
+    link(usb + "/1-2:1.0/" + tty + "/driver",
+         "../../../../../../bus/usb-serial/drivers/ftdi\x1b[2J_sio");
+    link(usb + "/1-2:1.0/" + tty + "/tty/" + tty + "/device", "../../../" + tty);
+    link("sys/class/tty/" + tty,
+         "../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/" + tty + "/tty/" + tty);
+    file("dev/" + tty, "");
+    link("dev/serial/by-id/usb-FTDI\x1b[H-if00", "../../" + tty);
+
+    const std::string dev = (folder_ / "dev").string();
+    const auto salida = run("--list", "ORBITA_SYSFS=" + quote((folder_ / "sys").string()) +
+                                          " ORBITA_DEV=" + quote(dev));
+    EXPECT_EQ(salida.status, 0);
+    EXPECT_EQ(salida.out, dev + "/serial/by-id/usb-FTDI\\x1b[H-if00 -> " + dev +
+                              "/ttyUSB\\x070  ftdi\\x1b[2J_sio  USB 04\\x1b03:60\\x0d01 "
+                              "FT\\x1b]2;pwned\\x07DI FT232R\\x0dUSB\\x9b2J\\xc2\\x9bUART "
+                              "\xc3\xb1\n");
+    for (char c : salida.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "a raw control byte: " << int{byte};
+    }
+}
+
 TEST_F(LineaDeOrdenes, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
     const struct {
         const char* arguments;
@@ -200,6 +242,60 @@ TEST_F(LineaDeOrdenes, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
     }
 }
 
+// The menus need a terminal to draw on and to read keys from: without one (standard
+// input at its end or a closed pipe, the output into a file) the program would wait
+// at the first menu for ever. It says so in one line and ends with status 2, before
+// it touches a device.
+TEST_F(LineaDeOrdenes, WithoutATerminalTheProgramSaysSoAndEndsWithStatusTwo) {
+    const std::string line =
+        "orbita: necesita un terminal: la entrada o la salida estándar no lo es (sin "
+        "terminal, --batch)\n";
+    for (const char* redirection : {"< /dev/null", "<&-"}) {
+        const auto salida = run("/dev/orbita-no-existe " + std::string(redirection));
+        EXPECT_EQ(salida.status, 2) << redirection;
+        EXPECT_EQ(salida.err, line) << redirection;
+        EXPECT_EQ(salida.out, "") << redirection;
+    }
+    const auto tuberia = run("/dev/orbita-no-existe", "true |");
+    EXPECT_EQ(tuberia.status, 2);
+    EXPECT_EQ(tuberia.err, line);
+    // The keyboard a terminal, the screen a file.
+    const fs::path out = folder_ / "pantalla";
+    e2e::Sesion s(orbita() + " /dev/orbita-no-existe >" + quote(out.string()), folder_);
+    ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
+    EXPECT_EQ(s.exit_status(), 2);
+    EXPECT_NE(s.screen_joined().find(line.substr(0, line.size() - 1)), std::string::npos)
+        << s.screen();
+    EXPECT_EQ(read(out), "");
+}
+
+// A device named on the command line that is not there: the advice is that line and
+// the list of ports, not the variable (the command line wins over it).
+TEST_F(LineaDeOrdenes, AMissingDeviceNamedOnTheCommandLinePointsBackToIt) {
+    struct Caso {
+        std::string command, advice;
+    } casos[] = {
+        {"env -u ORBITA_COM1 " + orbita() + " /dev/orbita-no-existe",
+         "orbita: no se puede abrir COM1 (/dev/orbita-no-existe): el dispositivo no existe. "
+         "Compruebe el nombre dado en la línea de órdenes; orbita --list da los puertos serie de "
+         "esta máquina."},
+        {"ORBITA_COM1=/dev/orbita-no-existe " + orbita(),
+         "orbita: no se puede abrir COM1 (/dev/orbita-no-existe): el dispositivo no existe. "
+         "Indique el dispositivo con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."},
+    };
+    for (const Caso& caso : casos) {
+        e2e::Sesion s(caso.command, folder_);
+        ASSERT_TRUE(s.wait_for(kAyudaPuertos)) << s.screen();
+        s.keys("Enter");  // COM1: opened when chosen
+        ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
+        EXPECT_EQ(s.exit_status(), 1);
+        std::string joined = s.screen_joined();
+        for (size_t at = joined.find('\n'); at != std::string::npos; at = joined.find('\n'))
+            joined.erase(at, 1);
+        EXPECT_NE(joined.find(caso.advice), std::string::npos) << s.screen();
+    }
+}
+
 TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
     const auto version = run("-V");
     EXPECT_EQ(version.status, 0);
@@ -207,8 +303,11 @@ TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
     const auto help = run("/dev/ttyUSB0 --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with(kUso)) << help.out;
-    for (const char* named : {"--com1", "--com2", "--list", "--version", "ORBITA_COM1",
-                              "ORBITA_COM2", "CONTROL S", "0 y el código", "README.md"}) {
+    // Every variable the program reads, and the messages point to.
+    for (const char* named :
+         {"--com1", "--com2", "--list", "--version", "ORBITA_COM1", "ORBITA_COM2",
+          "ORBITA_CARPETAS", "ORBITA_NO_RECONNECT", "ORBITA_PROMPT", "ORBITA_PNG", "ORBITA_SYSFS",
+          "ORBITA_DEV", "CONTROL S", "0 y el código", "README.md"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
 }

@@ -1,7 +1,9 @@
 // The workbench around the PC's screens: a load read back (--verify) and the
 // session's log (--log), the built orbita in tmux against orbita-board.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <iterator>
 #include <cctype>
 
@@ -59,8 +61,10 @@ TEST_F(Taller, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
     }
 }
 
+// The program's own messages about a request (here a file not found) are in it too,
+// bracketed as the requests are.
 TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
-    file("demo.f", ": CUBO DUP DUP * * ;\n3 CUBO .\nINCLUDE otro.f\n");
+    file("demo.f", ": CUBO DUP DUP * * ;\n3 CUBO .\nINCLUDE otro.f\nINCLUDE nada.f\n");
     file("otro.f", "2 CUBO .\n");
     file("sesion.log", "de antes\n");
     e2e::Placa placa;
@@ -88,13 +92,100 @@ TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     for (const char* linea :
          {"\n[env\xC3\xADo del fichero fuente demo.f, nivel 1]\n", "\n3 CUBO .27  ok\n",
           "\n[env\xC3\xADo del fichero fuente otro.f, nivel 2]\n", "\n2 CUBO .8  ok\n",
-          "\n[imagen de 4 bytes guardada en cuatro.bin]\n", "\n[la placa termina el terminal]\n"}) {
+          "\n[nada.f  no encontrado.]\n", "\n[imagen de 4 bytes guardada en cuatro.bin]\n",
+          "\n[la placa termina el terminal]\n"}) {
         EXPECT_NE(log.find(linea), std::string::npos) << linea << "\n" << log;
     }
     ASSERT_EQ(log.back(), '\n');
     const std::string ultima = log.substr(log.rfind('\n', log.size() - 2) + 1);
     EXPECT_TRUE(coincide(ultima, "[fin de la sesi\xC3\xB3n, " + fecha + "]\n")) << log;
     EXPECT_EQ(log.find('\r'), std::string::npos);
+}
+
+// A log that cannot be written (a full disk; /dev/full) is said once on the status
+// row while the session goes on, and at the end, whose status says so.
+TEST_F(Taller, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
+    e2e::Placa placa;
+    auto s = start(placa.device(), "--log /dev/full", 80, 26);
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
+    const std::string dicho =
+        "orbita COM1: no se escribe el registro /dev/full: no queda sitio en el disco";
+    ASSERT_TRUE(s->wait_until([&](const std::string&) {
+        return e2e::rtrim(s->row(25)) == dicho && s->title() == dicho;
+    })) << s->row(25);
+    line(*s, "1 2 + .");
+    ASSERT_TRUE(s->wait_for("3  ok")) << s->screen();
+    s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); })) << s->screen();
+    EXPECT_EQ(s->exit_status(), 1);
+    const std::string screen = s->screen_joined();
+    const size_t at = screen.find("orbita: el registro");
+    ASSERT_NE(at, std::string::npos) << screen;
+    EXPECT_TRUE(coincide(e2e::rtrim(screen.substr(at, screen.find('\n', at) - at)),
+                         "orbita: el registro /dev/full no pudo escribirse: no queda sitio en el "
+                         "disco; le faltan # l\xC3\xADneas"))
+        << screen;
+}
+
+// What may not be a log is refused at start, the program going no further: a binary
+// of the folder (it would be loaded into the board, or grow with what it loads),
+// under its name or another, and a FIFO nobody reads (opening it would wait for ever).
+TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
+    file("eforth.bin", "\x01");
+    std::filesystem::create_hard_link(folder_ / "eforth.bin", folder_ / "otro.log");
+    ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* registro;
+        const char* linea;
+    } casos[] = {
+        {"eforth.bin",
+         "orbita: el registro eforth.bin es un fichero binario de esta carpeta (eforth.bin o una "
+         "aplicación): no se escribe en él"},
+        {"otro.log",
+         "orbita: el registro otro.log es un fichero binario de esta carpeta (eforth.bin o una "
+         "aplicación): no se escribe en él"},
+        {"nuevo.BIN",  // not there: not made either
+         "orbita: el registro nuevo.BIN es un fichero binario de esta carpeta (eforth.bin o "
+         "una aplicación): no se escribe en él"},
+        {"fifo", "orbita: no puede abrirse el registro fifo: es una FIFO que nadie lee"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.registro);
+        e2e::Sesion s(
+            e2e::quote(e2e::binary("orbita").string()) + " --log " + caso.registro + " /dev/null",
+            folder_);
+        ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
+        EXPECT_EQ(s.exit_status(), 1);
+        std::string joined = s.screen_joined();
+        std::erase(joined, '\n');
+        EXPECT_NE(joined.find(caso.linea), std::string::npos) << s.screen();
+    }
+    EXPECT_EQ(read("eforth.bin"), "\x01");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "nuevo.BIN"));
+}
+
+// While the name of an image is asked for, the title and the status row say that the
+// image came whole and that its name is awaited, not the receive's last count.
+TEST_F(Taller, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
+    e2e::Placa placa;
+    auto s = start(placa.device(), "", 80, 26);
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
+    line(*s, "32768 8192 UPLOAD");  // sent in one burst
+    ASSERT_TRUE(s->wait_for("Introduzca el nombre de fichero:")) << s->screen();
+    const std::string esperando =
+        "orbita COM1: imagen de 8192 bytes recibida entera: se espera su nombre";
+    EXPECT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == esperando && e2e::rtrim(s->row(25)) == esperando;
+    })) << s->title();
+    line(*s, "grande.bin");
+    ASSERT_TRUE(s->wait_for("Imagen de 8192 bytes guardada en grande.bin")) << s->screen();
+    EXPECT_TRUE(s->wait_until([&](const std::string&) {
+        return s->title() == "orbita COM1: terminal";
+    })) << s->title();
+    s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
 }
 
 // An image under a name that is a file already: asked first, no by default.

@@ -10,7 +10,9 @@
 //             fills it).
 //             12 to 15: silent for 0 to 3 ticks (the value less 12), and once the
 //             input is used up the board stops for good, wherever it was in a
-//             request. The user then types Control-S: at 12 and 13 after kEspera
+//             request: it neither sends nor reads, every byte the PC sends refused
+//             (its transmitter held until the PC gives the line up). The user then
+//             types Control-S: at 12 and 13 after kEspera
 //             ticks, when every request must have ended by itself and the terminal's
 //             own loop takes the key (it is sent to the board); at 14 and 15 three
 //             ticks into the silence, and the run must end before the next tick.
@@ -87,7 +89,8 @@ const Nombre kNombres[4] = {
 constexpr unsigned long kTicsMaximos = 4'000'000;
 
 // A board that stopped: by this many ticks every request has ended by its own bounds
-// (five echo time-outs, the waits after the CRs still to send in each open file).
+// (five echo time-outs, the waits after the CRs still to send in each open file, the
+// line that takes nothing given up after 91 ticks).
 constexpr unsigned long kEspera = 1000;
 constexpr unsigned kPrimeraParada = 12;  // bits 0-3 from here on: the board stops
 constexpr uint8_t kControlS = 0x13;
@@ -122,10 +125,12 @@ class Placa final : public pc::chips::SerialLine {
         linea_.clear();
         leidos_ = 0;
     }
-    void send(uint8_t byte) override {
+    bool send(uint8_t byte) override {
         if (traza_) fprintf(stderr, ">%02X ", byte);
         if (byte == kControlS && tecleado_ != 0) control_s_enviado_ = true;
+        if (para_ && pos_ == tam_) return false;  // stopped dead: it reads nothing either
         suelta(eco_);
+        return true;
     }
     // The run has ended: what the stop and the user's Control-S demand.
     void comprueba_final() const {

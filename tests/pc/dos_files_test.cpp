@@ -205,7 +205,8 @@ TEST_F(DosFiles, WritingRefusesAFileNobodyMayWriteWhoeverRunsIt) {
 }
 
 // A name chosen by someone else, opened beneath the current folder (`trabajo`) or a
-// folder allowed besides (`permitida`), by the kernel and by the walk alike.
+// folder allowed besides (`permitida`), by the kernel and by the walk alike; what
+// leads out is told apart by what leads it out, its letters or a link.
 class Beneath : public ::testing::TestWithParam<pc::host::files::Beneath> {
   protected:
     void SetUp() override {
@@ -252,13 +253,13 @@ TEST_P(Beneath, OpensWhatLiesInsideAndRefusesWhatLeadsOut) {
         {"sub/../a.f", "a", 0},
         {"sub/arriba", "a", 0},
         {"dentro", "b", 0},
-        {"../fuera.f", "", EXDEV},
-        {"sub/../../fuera.f", "", EXDEV},
-        {"salida", "", EXDEV},
+        {"../fuera.f", "", EPERM},  // led out by its letters
+        {"sub/../../fuera.f", "", EPERM},
+        {"salida", "", EXDEV},  // led out by a link
         {"absoluto", "", EXDEV},
-        {(root_ / "trabajo" / "a.f").string(), "", EXDEV},
-        {"/etc/passwd", "", EXDEV},
-        {"../nada.f", "", EXDEV},  // refused before it is looked for
+        {(root_ / "trabajo" / "a.f").string(), "", EPERM},
+        {"/etc/passwd", "", EPERM},
+        {"../nada.f", "", EPERM},  // refused before it is looked for
         {"bucle", "", ELOOP},
         {"fifo", "", ENXIO},
         {"sub", "", EISDIR},
@@ -267,7 +268,8 @@ TEST_P(Beneath, OpensWhatLiesInsideAndRefusesWhatLeadsOut) {
         {"../permitida/p.f", "p", 0},
         {permitida, "p", 0},
         {"../permitida/sale", "", EXDEV},
-        {"../permitida/../fuera.f", "", EXDEV},
+        {"../permitida/../fuera.f", "", EPERM},
+        {(root_ / "permitida" / "sale").string(), "", EXDEV},  // absolute, inside: the link
     };
     const std::vector<std::string> also = {"../permitida"};
     for (const Row& row : rows) {

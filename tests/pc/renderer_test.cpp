@@ -55,6 +55,7 @@ class Terminal {
         return rows;
     }
     std::vector<std::string> history;
+    std::string title;
     int column() const { return column_; }
     int row() const { return row_; }
     bool region_whole() const { return top_ == 0 && bottom_ == rows_ - 1; }
@@ -69,6 +70,12 @@ class Terminal {
         return out;
     }
     size_t sequence(const std::string& bytes, size_t at) {
+        if (bytes.at(at + 1) == ']') {  // the window title, to the BEL
+            const size_t end = bytes.find('\a', at);
+            EXPECT_EQ(bytes.substr(at + 2, 2), "2;");
+            title = bytes.substr(at + 4, end - at - 4);
+            return end + 1;
+        }
         EXPECT_EQ(bytes.at(at + 1), '[') << at;
         size_t end = at + 2;
         const bool private_mode = bytes[end] == '?';
@@ -99,6 +106,8 @@ class Terminal {
             top_ = number(0, 1) - 1;
             bottom_ = number(1, rows_) - 1;
             row_ = column_ = 0;
+        } else if (final == 't') {  // the title kept and given back
+            EXPECT_TRUE(numbers[0] == 22 || numbers[0] == 23) << numbers[0];
         } else {
             EXPECT_EQ(final, 'm');
         }
@@ -287,8 +296,9 @@ TEST(RendererTest, TheEndLeavesTheDrawingAndPutsTheCursorBelow) {
     renderer.resize(80, 30);
     renderer.set_status("perdido", false);
     (void)renderer.frame(screen);
-    // the scroll region back, the status row cleared, the cursor on it
-    EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[r\x1b[25;1H\r\n\x1b[K\x1b[?25h");
+    // the title the terminal had back, the scroll region back, the status row
+    // cleared, the cursor on it
+    EXPECT_EQ(renderer.finish(), "\x1b[0m\x1b[23;0t\x1b[r\x1b[25;1H\r\n\x1b[K\x1b[?25h");
 }
 
 // The title the terminal had is pushed with the first title shown, and the end pops it
@@ -446,10 +456,12 @@ TEST_F(ScrollTest, TheStatusIsOutsideThePcsScreenAndNeverInTheHistory) {
         frame(renderer, terminal);
         const size_t history = terminal.history.size();
 
+        renderer.set_progress("orbita COM1: terminal");
         renderer.set_status("COM1 perdido", true);
         terminal.take(renderer.frame(pc::video::text_screen()));
         const int status_row = rows > 25 ? 25 : 0;
         EXPECT_EQ(terminal.screen()[static_cast<size_t>(status_row)], "COM1 perdido");
+        EXPECT_EQ(terminal.title, "orbita: COM1 perdido") << "the title says it too";
 
         print(30);
         terminal.take(renderer.frame(pc::video::text_screen()));
@@ -460,8 +472,9 @@ TEST_F(ScrollTest, TheStatusIsOutsideThePcsScreenAndNeverInTheHistory) {
         renderer.set_status("", true);
         frame(renderer, terminal);
         if (rows > 25) {
-            EXPECT_EQ(terminal.screen()[25], "");
+            EXPECT_EQ(terminal.screen()[25], "orbita COM1: terminal");
         }
+        EXPECT_EQ(terminal.title, "orbita COM1: terminal");
     }
 }
 

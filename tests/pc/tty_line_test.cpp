@@ -39,7 +39,7 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
     pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
     line.set_format({});                 // 9600 8N1
     line.set_modem_control(true, true);  // a pty has no modem lines: tolerated
-    for (int i = 0; i < 256; ++i) line.send(static_cast<uint8_t>(i));
+    for (int i = 0; i < 256; ++i) EXPECT_TRUE(line.send(static_cast<uint8_t>(i)));
     const auto sent = pty.read(256);
     ASSERT_EQ(sent.size(), 256u);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(sent[static_cast<size_t>(i)], i);
@@ -124,14 +124,29 @@ TEST_F(TtyLineTest, ASecondOpenIsRefusedWhileTheFirstHoldsTheDevice) {
     }
 }
 
-TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessage) {
-    try {
-        pc::host::TtyLine line("/dev/orbita-no-such-tty", "COM1", kNames, {});
-        FAIL() << "opened a missing device";
-    } catch (const pc::host::TtyLine::OpenError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("orbita: no se puede abrir COM1 "
-                                            "(/dev/orbita-no-such-tty): el dispositivo no existe"));
-        EXPECT_THAT(error.what(), HasSubstr("con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."));
+// Named by a variable, the advice is the variable; named on the command line, which
+// wins over it, the advice is that line and the list of ports. A name's control
+// characters are shown escaped.
+TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessageWithAdviceThatCanHelp) {
+    for (const bool named_by_program : {false, true}) {
+        try {
+            pc::host::TtyLine line("/dev/orbita-no-such-tty\x1b[2J", "COM1", kNames, {}, {},
+                                   named_by_program);
+            FAIL() << "opened a missing device";
+        } catch (const pc::host::TtyLine::OpenError& error) {
+            EXPECT_THAT(error.what(),
+                        HasSubstr("orbita: no se puede abrir COM1 "
+                                  "(/dev/orbita-no-such-tty\\x1b[2J): el dispositivo no existe"));
+            if (named_by_program) {
+                EXPECT_THAT(error.what(),
+                            HasSubstr(". Compruebe el nombre dado en la l\u00ednea de "
+                                      "\u00f3rdenes; orbita --list da los puertos serie de esta "
+                                      "m\u00e1quina."));
+            } else {
+                EXPECT_THAT(error.what(),
+                            HasSubstr("con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."));
+            }
+        }
     }
 }
 
@@ -141,7 +156,7 @@ TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
     std::optional<std::string> failure;
     pc::cpu::wait_until([&] { return (failure = line.failure()).has_value(); });
     EXPECT_THAT(*failure, HasSubstr("orbita: se ha perdido COM1 (" + pty.device() + ")"));
-    line.send(0x41);  // writes after the loss are dropped quietly
+    EXPECT_TRUE(line.send(0x41)) << "taken: writes after the loss are dropped quietly";
 }
 
 // The device back under the same name (a symbolic link, as the by-id names are):
@@ -162,7 +177,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     prueba::Pty next{false};
     line.release();
     EXPECT_FALSE(line.reopen()) << "the old device is gone";
-    line.send(0x41);  // lost, as on a cut cable
+    EXPECT_TRUE(line.send(0x41));  // lost, as on a cut cable
 
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(next.device().c_str(), link.c_str()), 0);
@@ -175,7 +190,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     EXPECT_EQ(::cfgetospeed(&settings), B19200);
     EXPECT_EQ(settings.c_cflag & (CSIZE | CSTOPB), CS8 | CSTOPB);
 
-    line.send(0x42);
+    EXPECT_TRUE(line.send(0x42));
     EXPECT_EQ(next.read(1), std::vector<uint8_t>{0x42});
     ASSERT_EQ(::write(next.master(), "x", 1), 1);
     std::optional<pc::chips::SerialLine::Received> got;
@@ -198,6 +213,48 @@ TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
     const int slave = ::open(other.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     EXPECT_GE(slave, 0) << "not held, not made exclusive";
     if (slave >= 0) ::close(slave);
+}
+
+// A bridge made again (socat pty,link=NAME restarted) usually gets the lowest free
+// number, the lost one's: a link left as it was is not followed to it (the number may
+// be anybody's by now), one made anew since the loss is the user's word for the new
+// device and is.
+TEST_F(TtyLineTest, ALinkMadeAnewIsFollowedToThePtyUnderTheLostNumber) {
+    const std::string link = ::testing::TempDir() + "orbita-puente-" + std::to_string(getpid());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
+    pc::host::TtyLine line(link, "COM1", kNames, {});
+    const std::string number = pty.device();
+    pty.hang_up();
+    pc::cpu::wait_until([&] { return line.failure().has_value(); });
+    line.release();
+    prueba::Pty again{false};
+    if (again.device() != number) GTEST_SKIP() << "the kernel gave another number";
+    EXPECT_FALSE(line.reopen()) << "the link as it was";
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(again.device().c_str(), link.c_str()), 0);
+    ASSERT_TRUE(line.reopen()) << "the link made anew";
+    EXPECT_TRUE(line.send(0x42));
+    EXPECT_EQ(again.read(1), std::vector<uint8_t>{0x42});
+    ::unlink(link.c_str());
+}
+
+// A far side that stops reading: once the kernel's buffers are full the line refuses
+// the byte (it never waits in send), and the program's wait hears when it may take
+// more.
+TEST_F(TtyLineTest, AFarSideThatStopsReadingHasTheByteRefusedUntilItReadsAgain) {
+    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    size_t taken = 0;
+    while (line.send('a')) ASSERT_LT(++taken, size_t{1} << 20) << "never refused";
+    EXPECT_GT(taken, 1000u) << "the kernel holds some";
+    EXPECT_FALSE(line.send('b')) << "still full";
+    std::thread reader([&] { pty.read(taken); });
+    bool sent = false;
+    pc::cpu::wait_until([&] { return sent = line.send('c'); },
+                        std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    reader.join();
+    EXPECT_TRUE(sent) << "room again once it read";
+    EXPECT_FALSE(line.failure());
 }
 
 TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {

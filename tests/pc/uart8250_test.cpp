@@ -1,6 +1,7 @@
 // The 8250 through its ports, with an in-process line on the far side and its
 // interrupt output recorded: divisor latch, receive buffer and data ready, the
-// interrupt and OUT2, line status, transmit, modem lines, loopback, IIR.
+// interrupt and OUT2, line status, transmit (and a line that takes nothing), modem
+// lines, loopback, IIR.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,7 +17,7 @@ namespace {
 constexpr uint16_t base = 0x3F8;
 
 struct Step {
-    enum Op { out, in, push, push_error, poll, irq, edges, sent, format, modem } op;
+    enum Op { out, in, push, push_error, poll, irq, edges, sent, format, modem, refuse, stop } op;
     int arg = 0;    // register offset; pushed byte; irq level; dtr
     int value = 0;  // written, expected read, error bits, expected rate or rts
     int extra = 0;  // expected data bits
@@ -100,6 +101,13 @@ TEST_P(Uart8250Table, Runs) {
                 EXPECT_EQ(line.dtr, s.arg != 0);
                 EXPECT_EQ(line.rts, s.value != 0);
                 break;
+            case Step::refuse:  // the line takes nothing (1) or everything (0)
+                line.refusing = s.arg != 0;
+                break;
+            case Step::stop:
+                uart.stop_holding();
+                EXPECT_TRUE(uart.line_stopped());
+                break;
         }
     }
     EXPECT_EQ(connects, 1);  // opened at the first access, once
@@ -137,6 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
              {{S::in, 5, 0x60}, {S::out, 0, 'x'}, {S::sent, 'x'}, {S::in, 5, 0x60},
               {S::out, 1, 0x02}, {S::out, 4, 0x08}, {S::irq, 1}, {S::in, 2, 0x02},
               {S::irq, 0}, {S::in, 2, 0x01}}},
+        // A line that takes nothing holds THR (THRE and TEMT 0, no THRE interrupt);
+        // written over, THR keeps the new byte; the poll offers it again.
+        Case{"ALineThatTakesNothingHoldsTheTransmitterUntilItTakesTheByte",
+             {{S::out, 1, 0x02}, {S::out, 4, 0x08}, {S::in, 2, 0x02}, {S::irq, 0},
+              {S::refuse, 1}, {S::out, 0, 'x'}, {S::in, 5, 0x00}, {S::sent, -1},
+              {S::poll}, {S::in, 5, 0x00}, {S::irq, 0}, {S::out, 0, 'y'}, {S::poll},
+              {S::in, 5, 0x00}, {S::refuse, 0}, {S::poll}, {S::sent, 'y'}, {S::in, 5, 0x60},
+              {S::irq, 1}, {S::in, 2, 0x02}, {S::irq, 0}}},
+        // Given up on, the line's refused bytes go, until it takes one again.
+        Case{"ALineGivenUpOnDropsWhatItRefusesUntilItTakesAByte",
+             {{S::refuse, 1}, {S::out, 0, 'a'}, {S::in, 5, 0x00}, {S::stop},
+              {S::in, 5, 0x60}, {S::out, 0, 'b'}, {S::in, 5, 0x60}, {S::sent, -1},
+              {S::refuse, 0}, {S::out, 0, 'c'}, {S::sent, 'c'}, {S::refuse, 1},
+              {S::out, 0, 'd'}, {S::in, 5, 0x00}, {S::refuse, 0}, {S::poll}, {S::sent, 'd'}}},
         Case{"ModemControlDrivesDtrAndRts",
              {{S::out, 4, 0x0B}, {S::modem, 1, 1}, {S::in, 4, 0x0B}, {S::out, 4, 0x01},
               {S::modem, 1, 0}, {S::out, 4, 0xFF}, {S::in, 4, 0x1F}, {S::modem, 0, 0},

@@ -40,9 +40,10 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
         entrantes.insert(entrantes.end(), bytes.begin(), bytes.end());
         pc::cpu::attention();
     }
-    void send(uint8_t byte) override {
+    bool send(uint8_t byte) override {
         enviados.push_back(byte);
         if (enviados.size() <= respuestas.size()) push(respuestas[enviados.size() - 1]);
+        return true;
     }
     std::optional<Received> receive() override {
         if (entrantes.empty()) return std::nullopt;

@@ -72,10 +72,11 @@ TEST_F(Imagen, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
     EXPECT_EQ(ficheros(), 0u);
 }
 
-TEST_F(Imagen, EscOrAnEmptyNameSavesNothingAndSaysSo) {
-    const std::string tecleos[] = {"\r", "\x1b", "abc\x1b"};  // Esc, even after a name
+// Esc and Control-S (the way out everywhere) cancel the name, even after one typed.
+TEST_F(Imagen, EscControlSOrAnEmptyNameSavesNothingAndSaysSo) {
+    const std::string tecleos[] = {"\r", "\x1b", "abc\x1b", "\x13", "abc\x13"};
     placa([](Linea& linea) {
-        for (int i = 0; i < 4; ++i) linea.escribe(imagen("abc"));
+        for (int i = 0; i < 6; ++i) linea.escribe(imagen("abc"));
     });
     for (const std::string& tecleo : tecleos) {
         SCOPED_TRACE(tecleo);
@@ -168,17 +169,31 @@ TEST_F(Imagen, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(ficheros(), 1u);
 }
 
-TEST_F(Imagen, AFolderOfThatNameCannotBeOpened) {
-    std::filesystem::create_directory(carpeta() / "sub");
-    placa([](Linea& linea) { linea.escribe(imagen("abc") + imagen("abc")); });
-    teclea("sub\r");
-    recibe_imagen();
-    teclea("nada/x.bin\r");  // a folder that is not there
-    recibe_imagen();
-    EXPECT_THAT(pantalla(), HasSubstr("\nNo puedo abrir el archivo\n"));
-    EXPECT_THAT(pantalla(), HasSubstr("x.bin\n\nNo puedo abrir el archivo"));
-    EXPECT_EQ(ficheros(), 1u);
-    EXPECT_TRUE(std::filesystem::is_empty(carpeta() / "sub"));
+// The message, and on the line after it the name and why.
+TEST_F(Imagen, AFileThatCannotBeMadeIsSaidWithItsNameAndWhy) {
+    namespace fs = std::filesystem;
+    fs::create_directory(carpeta() / "sub");
+    escribe_fichero("sub.bin", "");
+    const struct {
+        const char* nombre;
+        const char* razon;
+    } casos[] = {
+        {"sub", "es una carpeta"},
+        {"nada/x.bin", "la carpeta no existe"},
+        {"sub.bin/x.bin", "lo que debe contenerlo no es una carpeta"},
+    };
+    placa([](Linea& linea) {
+        for (int i = 0; i < 3; ++i) linea.escribe(imagen("abc"));
+    });
+    for (const auto& caso : casos) {
+        teclea(std::string(caso.nombre) + "\r");
+        recibe_imagen();
+        EXPECT_THAT(pantalla(),
+                    HasSubstr(std::string(caso.nombre) + "\n\nNo puedo abrir el archivo\n" +
+                              caso.nombre + ": " + caso.razon));
+    }
+    EXPECT_EQ(ficheros(), 2u);
+    EXPECT_TRUE(fs::is_empty(carpeta() / "sub"));
 }
 
 TEST_F(Imagen, OneTooLongForTheBufferIsReadWholeAndRefused) {
@@ -235,7 +250,8 @@ TEST_F(Imagen, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
     EXPECT_EQ(fs::status(carpeta() / "img.bin").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(lee_fichero("leer.bin"), "de ayer");
-    EXPECT_THAT(pantalla(), HasSubstr("leer.bin\n\nNo puedo abrir el archivo"));
+    EXPECT_THAT(pantalla(), HasSubstr("leer.bin\n\nNo puedo abrir el archivo\n"
+                                      "leer.bin: no hay permiso para escribirlo ah\xA1"));
     EXPECT_EQ(ficheros(), 2u);
 }
 

@@ -3,6 +3,7 @@
 // binary to load that is no ordinary file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pc/conio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,31 +94,76 @@ TEST_P(Pedidos, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
 const std::string kSale =
     "  no permitido: sale de la carpeta de trabajo (v\x82"
     "ase ORBITA_CARPETAS).";
+const std::string kEnlace =
+    "  no permitido: un enlace lleva fuera de su carpeta (v\x82"
+    "ase ORBITA_CARPETAS).";
 
 INSTANTIATE_TEST_SUITE_P(
     Nombres, Pedidos,
-    ::testing::Values(Pedido{"Absoluto", "/etc/passwd", "",
-                             "/etc/passwd  no permitido: nombre absoluto (v\x82"
-                             "ase ORBITA_CARPETAS)."},
-                      Pedido{"SubePorPuntos", "../fuera.f", "", "../fuera.f" + kSale},
-                      Pedido{"EnlaceQueSale", "enlace.f", "", "enlace.f" + kSale},
-                      Pedido{"Subcarpeta", "sub/b.f", "\rb\r", ""},
-                      Pedido{"EnlaceQueQuedaDentro", "dentro.f", "\rb\r", ""},
-                      Pedido{"Tty", "/dev/tty", "", "/dev/tty  no encontrado."},
-                      Pedido{"Zero", "/dev/zero", "", "/dev/zero  no encontrado."},
-                      Pedido{"Stdin", "/dev/stdin", "",  // a link out of /dev, to /proc
-                             "/dev/stdin  no permitido: nombre absoluto (v\x82"
-                             "ase ORBITA_CARPETAS)."},
-                      Pedido{"Fifo", "fifo", "", "fifo  no encontrado."},
-                      Pedido{"Carpeta", "sub", "", "sub  no encontrado."},
-                      Pedido{"ConEnie",
-                             "se\xA4"
-                             "al.f",
-                             "\rs\r", ""},
-                      Pedido{"CarpetaPermitida", "../permitida/p.f", "\rp\r", ""}),
+    ::testing::Values(
+        Pedido{"Absoluto", "/etc/passwd", "",
+               "/etc/passwd  no permitido: nombre absoluto (v\x82"
+               "ase ORBITA_CARPETAS)."},
+        Pedido{"SubePorPuntos", "../fuera.f", "", "../fuera.f" + kSale},
+        Pedido{"EnlaceQueSale", "enlace.f", "", "enlace.f" + kEnlace},
+        Pedido{"AbsolutoPermitidoPorUnEnlaceQueSale", "/dev/stdin", "",
+               "/dev/stdin" + kEnlace},  // a link out of /dev, to /proc
+        Pedido{"Subcarpeta", "sub/b.f", "\rb\r", ""},
+        Pedido{"EnlaceQueQuedaDentro", "dentro.f", "\rb\r", ""},
+        Pedido{"Tty", "/dev/tty", "", "/dev/tty  no encontrado."},
+        Pedido{"Zero", "/dev/zero", "", "/dev/zero  no encontrado."},
+        Pedido{"Fifo", "fifo", "", "fifo  no encontrado."},
+        Pedido{"Carpeta", "sub", "", "sub  no encontrado."},
+        Pedido{"ConEnie",
+               "se\xA4"
+               "al.f",
+               "\rs\r", ""},
+        Pedido{"CarpetaPermitida", "../permitida/p.f", "\rp\r", ""},
+        // A NUL names no file, not the one before it; a control byte is
+        // looked for as it stands and shown as '?' (a CR would hide the
+        // line, an ESC drive nothing on the PC's screen but still garble it).
+        Pedido{"NulEnElNombre", std::string("dentro.f\0x", 10), "", "dentro.f?x  no encontrado."},
+        Pedido{"NulAlFinal", std::string("dentro.f\0", 9), "", "dentro.f?  no encontrado."},
+        Pedido{"CrEnElNombre", "sub\r/b.f", "", "sub?/b.f  no encontrado."},
+        Pedido{"EscEnElNombre", "\x1b[2J\x07", "", "?[2J?  no encontrado."}),
     [](const auto& info) { return std::string(info.param.caso); });
 
-// A binary to load that is a folder or a FIFO: the open error, not a load of nothing.
+// The session's log is never sent to the board, under whatever name it is asked for.
+class LogComoFuente : public banco::Banco {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        fs::current_path(carpeta());
+        ASSERT_EQ(registro_abre("sesion.log"), 0);
+        fs::create_hard_link(carpeta() / "sesion.log", carpeta() / "otro.f");
+        abre_com1();
+    }
+    void TearDown() override {
+        registro_cierra();
+        Banco::TearDown();
+    }
+};
+
+TEST_F(LogComoFuente, IsRefusedWithAMessageAndNothingSent) {
+    for (const std::string nombre : {"sesion.log", "otro.f"}) {
+        placa([nombre](Linea& linea) { pide_y_repite(linea, nombre); });
+        envia_fichero();
+        EXPECT_EQ(banco::texto(recibido()), "") << nombre;
+        EXPECT_EQ(sin_saltos(pantalla()),
+                  nombre + "  no permitido: es el registro de la sesi\xA2n (--log).");
+        EXPECT_EQ(INPUT_SOURCE, 0);
+        clrscr();
+    }
+    registro_cierra();
+    std::ifstream log(carpeta() / "sesion.log");
+    const std::string text(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(text.find("[otro.f  no permitido: es el registro de la sesi\xC3\xB3n (--log).]\n"),
+              std::string::npos)
+        << text;
+}
+
+// A binary to load that is not there, a folder, a FIFO or the session's log: the
+// DOS's error and why, not a load of nothing.
 banco::Banco* saliente = nullptr;
 
 void informa_al_salir() {
@@ -137,25 +183,32 @@ bool termina(int status) {
     return WIFEXITED(status);
 }
 
-TEST_F(Binario, AFolderOrAFifoIsNotLoaded) {
+TEST_F(Binario, ThatCannotBeOpenedIsNotLoadedAndTheReasonIsSaid) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fs::create_directory(carpeta() / "eforth.bin");
     ASSERT_EQ(mkfifo((carpeta() / "luces.bin").c_str(), 0600), 0);
     struct Caso {
         const char* fichero;
-        int error;
+        int dos;
+        const char* razon;
     };
-    for (const Caso caso : {Caso{"eforth.bin", EISDIR}, Caso{"luces.bin", ENXIO}}) {
+    // The names' dots match any byte: near enough.
+    for (const Caso caso :
+         {Caso{"falta.bin", 2, "no existe"}, Caso{"eforth.bin", 5, "es una carpeta"},
+          Caso{"luces.bin", 5, "no es un fichero ordinario"},
+          Caso{"sesion.log", 5, "es el registro \\(--log\\)"}}) {
         EXPECT_EXIT(
             {
                 placa([](Linea&) {});
                 saliente = this;
                 std::atexit(informa_al_salir);
+                if (registro_abre("sesion.log") != 0) std::exit(3);
                 envia_binario(caso.fichero, 0x8000);
             },
             termina,
-            "^No pudo abrirse el fichero binario ERROR del DOS: " + std::to_string(caso.error) +
-                "\n$")
+            "^No pudo abrirse el fichero binario ERROR del DOS: " + std::to_string(caso.dos) +
+                "\n" + std::string(caso.fichero) + " \\(en la carpeta /[^)]*\\): " + caso.razon +
+                "\\.\n")
             << caso.fichero;
     }
 }

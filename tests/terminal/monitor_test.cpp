@@ -5,6 +5,7 @@
 #include <pc/dos.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -240,16 +241,20 @@ TEST_F(Salida, AWrongAnswerToWriteMemoryEndsTheProgram) {
         "No pudo transmitirse el programa\n\\[enlace cerrado\\]");
 }
 
-TEST_F(Salida, AMissingBinaryEndsTheProgramWithTheSystemsErrorNumber) {
+// Found before the board is reset: the first thing said, with the DOS's number, then
+// the file, the folder and why.
+TEST_F(Salida, AMissingBinaryEndsTheProgramBeforeTheResetSayingWhereItWasLookedFor) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             placa([](Linea&) {});
             al_salir();
-            envia_binario("falta.bin", 0x8000);
+            strcpy(fich, "falta.bin");
+            ejecuta_eforth();
         },
         ::testing::ExitedWithCode(1),
-        "^No pudo abrirse el fichero binario ERROR del DOS: 2\n\\[enlace cerrado\\]");
+        "^No pudo abrirse el fichero binario ERROR del DOS: 2\n"
+        "falta\\.bin \\(en la carpeta /.*\\): no existe\\.\n\\[enlace cerrado\\]");
 }
 
 // Control-S typed while a monitor command runs (here before it, so that the first look
@@ -287,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Ordenes, ControlSTabla,
 // first byte of each command: noise, or a banner, while the load runs.
 class PlacaConRuido final : public pc::chips::SerialLine {
   public:
-    void send(uint8_t byte) override {
+    bool send(uint8_t byte) override {
         std::lock_guard lock(mutex_);
         orden_.push_back(byte);
         const uint8_t cmd = orden_[0];
@@ -299,11 +304,12 @@ class PlacaConRuido final : public pc::chips::SerialLine {
         if (cmd == 0x83 && orden_.size() >= 5) total = 5 + (orden_[3] << 8 | orden_[4]) + 1;
         if (cmd == 0x83 && orden_.size() < 5) total = 5;
         if (cmd == 0x86) total = 4;
-        if (orden_.size() < total) return;
+        if (orden_.size() < total) return true;
         salida_.push_back(cmd == 0xFF ? 0x00 : cmd);
         if (cmd == 0x86) salida_.insert(salida_.end(), {'l', 'i', 's', 't', 'o', 0x1B, 0x03});
         orden_.clear();
         pc::cpu::attention();
+        return true;
     }
     std::optional<Received> receive() override {
         std::lock_guard lock(mutex_);

@@ -13,9 +13,9 @@
 // row down, TAB to the next multiple of 8, the bottom row scrolls up; every other
 // byte is drawn as its glyph), and fgets(stdin) reads one echoed line (Backspace
 // edits, Enter ends it and echoes CR LF, at most 255 characters are taken and the
-// bell rings for more). Esc cancels the line: it echoes CR LF as Enter does and
-// fgets gives NULL with ferror(stdin) set and errno ECANCELED; clearerr(stdin)
-// before reading on.
+// bell rings for more). Esc cancels the line, and so does Control-S (this PC's
+// way out everywhere): it echoes CR LF as Enter does and fgets gives NULL with
+// ferror(stdin) set and errno ECANCELED; clearerr(stdin) before reading on.
 //
 //   gotoxy(x, y)         column, row from 1, relative to the window; outside it: ignored
 //   wherex(), wherey()   the position, relative to the window
@@ -36,6 +36,7 @@
 //                        taken otherwise. The scan code of an extended key is not a key.
 //                        Not a call of the PC's library: where the PC's program would
 //                        have hooked the keyboard's interrupt to watch for the key
+//   kbfind(key)          nonzero when such a key waits; nothing is taken (the same hook)
 #ifndef PC_CONIO_H
 #define PC_CONIO_H
 
@@ -64,6 +65,7 @@ void _setcursortype(int type);
 int kbhit(void);
 int getch(void);
 int kbtake(int key);
+int kbfind(int key);
 
 #ifdef __cplusplus
 }

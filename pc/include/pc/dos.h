@@ -44,15 +44,22 @@
 //   _dos_fopen_beneath(p, m)  the same for reading a name someone else chose (the board):
 //                             only what lies beneath the current directory, or beneath
 //                             a directory of ORBITA_CARPETAS (':' between them), opens;
-//                             an absolute name, or one that leads out by ".." or by a
-//                             link, gives NULL and errno EXDEV (also when the file is
-//                             not there); a relative link that stays inside is followed
+//                             a name that leads out by its own letters (absolute, or
+//                             by "..") gives NULL and errno EPERM, one that a link leads
+//                             out of its folder EXDEV (both also when the file is not
+//                             there); a relative link that stays inside is followed
 //   _dos_rename(a, b)         rename(3), replacing b; when b is an ordinary file the
 //                             file that takes its place takes its permissions and, where
 //                             the user may give it, its owner
 //   _dos_remove(p)            remove(3)
 //                             (these four deliver no interrupt: what waits, a quit
 //                             signal too, waits for the next PC operation)
+//   _doserrno                 the DOS error of the last of these opens that failed, as
+//                             DOS numbered them: 2 file not found, 3 path not found,
+//                             4 too many open files, 5 access denied (a folder, a
+//                             device, no permission), 0 before any
+//   _dos_getcwd(buf, size)    the current directory as the program names it; buf, or
+//                             NULL when it does not fit
 //   harderr(handler)          critical-error hook; hardretn(code) makes the failed call
 //                             return code to the program
 //
@@ -118,6 +125,8 @@ FILE* _dos_fopen(const char* pathname, const char* mode);
 FILE* _dos_fopen_beneath(const char* pathname, const char* mode);
 int _dos_rename(const char* oldname, const char* newname);
 int _dos_remove(const char* pathname);
+extern int _doserrno;
+char* _dos_getcwd(char* buf, int size);
 
 #define _HARDERR_IGNORE 0
 #define _HARDERR_RETRY 1

@@ -16,8 +16,10 @@
 //                            (/dev/serial/by-id) and one per device without one, in
 //                            the order of the devices; the count, or -1 when the
 //                            kernel's list cannot be read. The list stays valid until
-//                            the next call. ORBITA_SYSFS and ORBITA_DEV, when set,
-//                            stand for /sys and /dev (a test hook: a fake tree).
+//                            the next call. Its texts are for the user's terminal:
+//                            every control character in them shown as \xHH. ORBITA_SYSFS and
+//                            ORBITA_DEV, when set, stand for /sys and /dev (a test hook: a fake
+//                            tree).
 #ifndef PC_WIRING_H
 #define PC_WIRING_H
 
