@@ -126,8 +126,14 @@ void terminal_por_lotes(void) {
     for (i = 0; i < n_envios && fin_terminal; i++) {
         // The user's own file, named on the command line: any path the user may read.
         f = fopen(envios[i], "rb");
+        if (f != NULL && registro_es(f)) {
+            fclose(f);
+            mensaje("\n%s  no permitido: es el registro de la sesi\xA2n (--log).\n", envios[i]);
+            sin_enviar = VERDADERO;
+            continue;
+        }
         if (f == NULL) {
-            printf("\n%s  no encontrado.\n", envios[i]);
+            mensaje("\n%s  no encontrado.\n", envios[i]);
             sin_enviar = VERDADERO;
             continue;
         }
