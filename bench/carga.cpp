@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "board.h"
+#include "carpeta.h"
 #include "orbita.h"
 #include "pc/bus.h"
 #include "pc/clock.h"
@@ -30,31 +31,6 @@
 namespace {
 
 constexpr size_t kImagen = 0x7FFF;
-
-// A folder of its own for the files, removed at the end.
-class Carpeta {
-  public:
-    Carpeta() {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "orbita-bench-XXXXXX").string();
-        if (mkdtemp(plantilla.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        ruta_ = plantilla;
-        antes_ = std::filesystem::current_path();
-        std::filesystem::current_path(ruta_);
-    }
-    ~Carpeta() {
-        std::error_code error;
-        std::filesystem::current_path(antes_, error);
-        std::filesystem::remove_all(ruta_, error);
-    }
-    void escribe(const std::string& nombre, const std::string& contenido) {
-        std::ofstream(ruta_ / nombre, std::ios::binary) << contenido;
-    }
-
-  private:
-    std::filesystem::path ruta_;
-    std::filesystem::path antes_;
-};
 
 void enciende(const std::string& dispositivo, pc::ClockKind reloj) {
     pc::Config config;

@@ -24,35 +24,12 @@
 #include <string>
 
 #include "board.h"
+#include "carpeta.h"
 #include "orbita.h"
 #include "pc/machine.h"
 #include "transmit.h"
 
 namespace {
-
-class Carpeta {
-  public:
-    Carpeta() {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "orbita-bench-XXXXXX").string();
-        if (mkdtemp(plantilla.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        ruta_ = plantilla;
-        antes_ = std::filesystem::current_path();
-        std::filesystem::current_path(ruta_);
-    }
-    ~Carpeta() {
-        std::error_code error;
-        std::filesystem::current_path(antes_, error);
-        std::filesystem::remove_all(ruta_, error);
-    }
-    void escribe(const std::string& nombre, const std::string& contenido) {
-        std::ofstream(ruta_ / nombre, std::ios::binary) << contenido;
-    }
-
-  private:
-    std::filesystem::path ruta_;
-    std::filesystem::path antes_;
-};
 
 int lineas() {
     const char* n = getenv("ORBITA_BENCH_LINEAS");

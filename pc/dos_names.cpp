@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "pc/host/cp437.h"
+#include "pc/host/utf8.h"
 #include "pc/host/directory.h"
 
 namespace pc::dos_names {
@@ -33,42 +34,10 @@ std::string plain(const std::string& program_name) {
     return disk;
 }
 
-// One UTF-8 character at text[at]: its code point and length, or nothing when the
-// bytes there are not one (cut short, overlong, a surrogate, beyond U+10FFFF).
-std::optional<std::pair<char32_t, size_t>> decode(const std::string& text, size_t at) {
-    const auto lead = static_cast<uint8_t>(text[at]);
-    size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80) return std::make_pair(char32_t{lead}, size_t{1});
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<uint8_t>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        code = code << 6 | (next & 0x3F);
-    }
-    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    return std::make_pair(code, length);
-}
-
 std::string shown(const std::string& disk_name) {
     std::string name;
     for (size_t at = 0; at < disk_name.size();) {
-        const auto character = decode(disk_name, at);
+        const auto character = host::utf8::decode(disk_name, at);
         if (!character) {
             name.push_back(kUnshown);
             ++at;
