@@ -65,10 +65,9 @@ static const struct {
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
-#define USO                                                                                 \
-    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"                                                \
-    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [--timeout SEGUNDOS] [OPCIONES]" \
-    " [DISPOSITIVO]\n"                                                                      \
+#define USO                                                                            \
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"                                           \
+    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [OPCIONES] [DISPOSITIVO]\n" \
     "     orbita --list | --help | --version\n"
 
 static void ayuda(void) {
@@ -82,10 +81,9 @@ static void ayuda(void) {
            "  -1, --com1 DISPOSITIVO   el dispositivo serie de COM1\n"
            "  -2, --com2 DISPOSITIVO   el dispositivo serie de COM2\n"
            "  -L, --log FICHERO        a\xC3\xB1"
-           "ade a FICHERO lo que la placa muestra en el terminal\n"
-           "                           y sus peticiones, en UTF-8, con la fecha del "
-           "principio\n"
-           "                           y del fin\n"
+           "ade a FICHERO lo que la placa muestra en pantalla\n"
+           "                           y sus peticiones, en UTF-8, con la fecha del\n"
+           "                           principio y del fin\n"
            "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
            "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
            "tiempo)\n"
@@ -118,7 +116,7 @@ static void ayuda(void) {
            "omisi\xC3\xB3n)\n"
            "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
            "l\xC3\xADnea: su\n"
-           "                           nombre estable, el dispositivo y lo que dice el "
+           "                           nombre estable, el dispositivo, lo que dice el "
            "n\xC3\xBA"
            "cleo\n"
            "  -h, --help               esta ayuda\n"

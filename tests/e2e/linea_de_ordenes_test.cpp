@@ -21,8 +21,7 @@ using e2e::rtrim;
 
 const char* const kUso =
     "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"
-    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [--timeout SEGUNDOS] [OPCIONES] "
-    "[DISPOSITIVO]\n"
+    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [OPCIONES] [DISPOSITIVO]\n"
     "     orbita --list | --help | --version\n";
 
 class LineaDeOrdenes : public ::testing::Test {
