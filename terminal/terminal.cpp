@@ -59,6 +59,14 @@ static logico usuario_sale = FALSO;  // Control-S ended a service: the terminal 
 // unless the command line lets a board that buffers what it receives take more.
 contador ventana_eco = 1;
 static contador debidos = 0;
+// The bytes whose echo is owed, in the order sent (the window is at most 255).
+static octeto sin_eco_aun[256];
+static octeto entrada = 0, salida = 0;
+// An echo of the line came other than the byte sent, or not at all: the board is
+// out of step (a late answer taken for echoes, a slow board), and what comes after
+// the line's CR cannot be told from echoes still on their way. Its answer is not
+// judged.
+static logico desfase = FALSO;
 
 // Where each open source file is: its name and the line being sent.
 static struct {
@@ -322,13 +330,16 @@ static logico otra_espera(contador nivel) {
 // what the board asked meanwhile.
 static logico toma_eco(contador nivel) {
     contador dato = recibe_envio();
+    octeto enviado = sin_eco_aun[salida++];
 
     debidos--;
     if (dato >= 0) {
         sin_eco = 0;
+        if ((octeto)dato != enviado) desfase = VERDADERO;
         atiende_octeto((octeto)dato);
         return (logico)(INPUT_SOURCE > nivel);
     }
+    desfase = VERDADERO;
     if (dato == SIN_RESPUESTA) return otra_espera(nivel);
     fuente_detenida(dato, nivel);
     return FALSO;
@@ -339,14 +350,18 @@ static logico toma_eco(contador nivel) {
 // silent for a pause. Its first byte is awaited for a receive time-out. A request in
 // the answer is served where it comes, and what the line says after it is its answer.
 // primera: the file's leading CR, whose answer belongs to the line that asked for the
-// file: it is not classified, and only the pause ends it.
+// file: it is not classified, and only the pause ends it. Nor is the answer of a line
+// whose echoes were out of step.
 static logico tras_cr(contador nivel, logico primera) {
     contador dato;
     long silencio;
+    logico en_paso;  // every echo of the line came back as sent
 
     while (debidos > 0)
         if (!toma_eco(nivel)) return FALSO;
     envia_rs232c(CR);
+    en_paso = (logico)!desfase;
+    desfase = FALSO;
     respuesta_empieza();
     dato = recibe_envio();
     if (dato == SIN_RESPUESTA) return otra_espera(nivel);
@@ -384,7 +399,7 @@ static logico tras_cr(contador nivel, logico primera) {
         fuente_detenida(dato, nivel);
         return FALSO;
     }
-    if (!primera && respuesta_es_error()) {
+    if (!primera && en_paso && respuesta_es_error()) {
         error_de_la_placa(lugar[nivel].nombre, lugar[nivel].linea, (contador)(nivel + 1));
         if (parar_al_error) {
             mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", lugar[0].nombre);
@@ -413,6 +428,7 @@ static void envia_texto(contador nivel) {
         } else {
             if (debidos >= ventana_eco && !toma_eco(nivel)) return;
             envia_rs232c((octeto)c);
+            sin_eco_aun[entrada++] = (octeto)c;
             debidos++;
         }
         if (fin_de_linea) lugar[nivel].linea++;
@@ -539,6 +555,8 @@ void envia_abierto(FILE* f) {
     if (nivel == 0) {
         errores_empieza();
         debidos = 0;
+        entrada = salida = 0;
+        desfase = FALSO;
     }
     registro_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
     estado_envio(nivel);

@@ -270,6 +270,37 @@ TEST_F(Respuestas, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
     EXPECT_EQ(INPUT_SOURCE, 0);
 }
 
+// A board slower than the receive time-out answers a line while the next one goes
+// out: its late answer is taken for that line's echoes, and what follows that line's
+// CR is echoes still on their way. A line whose echoes came back other than sent is
+// not judged: no error is made of a board out of step.
+TEST_F(Respuestas, ALateAnswerTakenForEchoesIsNoError) {
+    escribe_fichero("a.f", "lento\ndos\n");
+    placa([](Linea& linea) {
+        linea.escribe(pide("a.f"));
+        std::string actual, debida;
+        for (;;) {
+            const uint8_t byte = linea.lee();
+            if (byte == '\r') {
+                if (actual.empty())
+                    linea.escribe(" ok\r\n");
+                else
+                    debida = " ok\r\n";  // said once the next byte comes
+                actual.clear();
+                continue;
+            }
+            linea.escribe(debida + std::string(1, static_cast<char>(byte)));
+            debida.clear();
+            actual.push_back(static_cast<char>(byte));
+        }
+    });
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\rlento\rdos\r");
+    EXPECT_EQ(errores_cuenta(), 0u);
+    EXPECT_THAT(pantalla(), Not(HasSubstr("La placa se\xA4"
+                                          "al\xA2")));
+}
+
 // With a window the PC sends on before the echoes: a board that echoes only in fours
 // gets every line without a time-out.
 TEST_F(Respuestas, AWindowLetsBytesGoOutBeforeTheirEchoes) {
