@@ -8,7 +8,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 #include "placa_cpu.h"
@@ -36,17 +36,42 @@ int tests_in(const std::string& text) {
     return count;
 }
 
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // The log's lines that tell of a fault: a test that failed, or a line whose answer
 // is an error's.
 std::string faults(const std::string& log) {
-    const std::regex error(" (\\?|underflow|overflow|division by zero|dictionary full)$");
+    const char* const errors[] = {" ?", " underflow", " overflow", " division by zero",
+                                  " dictionary full"};
     std::istringstream lines(log);
     std::string found;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("FALLO", 0) == 0 || std::regex_search(line, error)) found += line + "\n";
+        bool error = line.rfind("FALLO", 0) == 0;
+        for (const char* e : errors) error = error || ends_with(line, e);
+        if (error) found += line + "\n";
     }
     return found;
+}
+
+// The harness's closing words, "PRUEBAS n FALLOS m": n and m, if the text holds them.
+std::optional<std::pair<int, int>> summary(const std::string& text) {
+    for (size_t at = text.find("PRUEBAS "); at != std::string::npos;
+         at = text.find("PRUEBAS ", at + 1)) {
+        size_t next = at + 8;
+        const size_t tests_end = text.find_first_not_of("0123456789", next);
+        if (tests_end == next || tests_end == std::string::npos) continue;
+        const int tests = std::stoi(text.substr(next, tests_end - next));
+        if (text.compare(tests_end, 8, " FALLOS ") != 0) continue;
+        next = tests_end + 8;
+        const size_t failed_end = text.find_first_not_of("0123456789", next);
+        if (failed_end == next) continue;
+        return std::make_pair(tests, std::stoi(text.substr(next, failed_end - next)));
+    }
+    return std::nullopt;
 }
 
 class S51NucleoLento : public ::testing::TestWithParam<const char*> {
@@ -75,21 +100,19 @@ TEST_P(S51NucleoLento, EveryTestOfTheFilePasses) {
     ASSERT_TRUE(s.wait_for("ORBITA 535 eFORTH 1.0 en ROM")) << s.screen();
     s.literal("INCLUDE " + file);
     s.keys("Enter");
-    const std::regex summary("PRUEBAS [0-9]+ FALLOS [0-9]+");
-    ASSERT_TRUE(s.wait_until(
-        [&](const std::string& screen) { return std::regex_search(screen, summary); }, 600s))
+    ASSERT_TRUE(
+        s.wait_until([&](const std::string& screen) { return summary(screen).has_value(); }, 600s))
         << s.screen();
     s.literal("BYE");
     s.keys("Enter");
     ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
 
     const std::string log = contents(folder_ / "sesion.log");
-    std::smatch counts;
-    ASSERT_TRUE(std::regex_search(log, counts, std::regex("PRUEBAS ([0-9]+) FALLOS ([0-9]+)")))
-        << log;
+    const auto counts = summary(log);
+    ASSERT_TRUE(counts) << log;
     EXPECT_EQ(faults(log), "") << "what the board said of " << file;
-    EXPECT_EQ(std::stoi(counts[2]), 0) << counts[0];
-    EXPECT_EQ(std::stoi(counts[1]), tests_in(contents(kForthFiles / file)))
+    EXPECT_EQ(counts->second, 0) << "failed";
+    EXPECT_EQ(counts->first, tests_in(contents(kForthFiles / file)))
         << "every test of " << file << " ran";
 }
 
