@@ -45,7 +45,9 @@ namespace pc::host {
 // below. Renderer::finish writes these bytes, and a signal handler writes the same
 // ones from a copy of the facts (restore_bytes makes no allocation and no library
 // call: async-signal-safe).
-struct Restore {
+// Four bytes, aligned as one word: a signal handler reads it from a lock-free atomic
+// (clang calls the library for an atomic of a struct aligned less than its size).
+struct alignas(uint32_t) Restore {
     bool title_pushed = false;
     bool region_set = false;
     bool status_drawn = false;
