@@ -4,6 +4,7 @@
 #include <pc/batch.h>
 #include <unistd.h>
 
+#include "pc/host/files.h"
 #include "pc/host/transcript_file.h"
 #include "pc/machine.h"
 #include "pc/video/screen_line.h"
@@ -44,4 +45,8 @@ extern "C" void batch_end(void) {
     if (auto line = said_row.end()) said.line(*line);
     board_text.close();
     said.close();
+}
+
+extern "C" FILE* batch_input(void) {
+    return pc::host::files::standard_input_stream();
 }

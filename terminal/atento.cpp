@@ -8,8 +8,6 @@
 #include "orbita.h"
 #include "transmit.h"
 
-logico esc_detiene = FALSO;
-
 logico pide_salir(void) {
     if (plazo_agotado()) fin_por_plazo();
     return (logico)(kbtake(CONTROL_S) != 0);
@@ -24,8 +22,8 @@ contador pide_parar(logico con_esc) {
 
 // The receive of the serial driver, with the keyboard looked at before it and at every
 // wake of its wait: a key wakes the processor as a byte or a tick does.
-contador recibe_atento(void) {
-    contador parada = pide_parar(esc_detiene);
+static contador recibe_mirando(logico con_esc) {
+    contador parada = pide_parar(con_esc);
 
     if (parada) return parada;
     if (!seriell_rx_status()) {
@@ -34,9 +32,17 @@ contador recibe_atento(void) {
             if (klick_cnt < 0) return SIN_RESPUESTA;
             if (seriell_rx_status()) break;
             halt();
-            parada = pide_parar(esc_detiene);
+            parada = pide_parar(con_esc);
             if (parada) return parada;
         }
     }
     return recibe_rs232c();
+}
+
+contador recibe_atento(void) {
+    return recibe_mirando(FALSO);
+}
+
+contador recibe_atento_esc(void) {
+    return recibe_mirando(VERDADERO);
 }

@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <pc/batch.h>
 #include <pc/bios.h>
@@ -99,11 +98,7 @@ static void atiende_hasta_silencio(long tics) {
     while (fin_terminal) {
         if (pide_salir()) return;
         if (seriell_rx_status()) {
-            octeto c = (octeto)recibe_rs232c();
-            if (c == 0x1B)
-                controlador_ficheros();
-            else
-                muestra_octeto(c);
+            atiende_octeto((octeto)recibe_rs232c());
             desde = biostime(0, 0);
             continue;
         }
@@ -139,10 +134,7 @@ void terminal_por_lotes(void) {
         }
         envia_nombrado(envios[i], f);
     }
-    if (fin_terminal && !isatty(STDIN_FILENO)) {
-        f = fdopen(dup(STDIN_FILENO), "rb");
-        if (f != NULL) envia_nombrado("entrada est\xA0ndar", f);
-    }
+    if (fin_terminal && (f = batch_input()) != NULL) envia_nombrado("entrada est\xA0ndar", f);
     atiende_hasta_silencio(tics_de_silencio);
     adios();
 }

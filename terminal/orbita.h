@@ -16,7 +16,7 @@
 #define CONTROL_S 19        // the user's way out: ends the terminal, and any wait for the board
 #define SIN_RESPUESTA (-1)  // recibe_atento: nothing came within the receive time-out
 #define CORTADO (-2)        // recibe_atento: the user typed Control-S meanwhile
-#define DETENIDO (-3)       // recibe_atento: Esc typed while esc_detiene holds
+#define DETENIDO (-3)       // recibe_atento_esc: Esc typed meanwhile
 #define TECLA_ESC 27        // stops a source file being sent, and nothing else
 
 extern octeto buffer[TAM_BUFFER];
@@ -44,13 +44,13 @@ contador recibe_monitor(void);
 // Control-S: a waiting one is taken out of the keyboard buffer (VERDADERO), the other
 // keys stay. recibe_atento: the next byte from the board, 0 to 255, or SIN_RESPUESTA
 // after the receive time-out, or CORTADO when Control-S was typed meanwhile.
-// While esc_detiene holds (a source file's own waits), Esc typed gives DETENIDO.
+// recibe_atento_esc, a source file's own receive, gives DETENIDO for Esc typed too.
 logico pide_salir(void);
 contador recibe_atento(void);
+contador recibe_atento_esc(void);
 // CORTADO when Control-S waits (taken out of the keyboard buffer), else DETENIDO when
 // con_esc and Esc waits, else 0.
 contador pide_parar(logico con_esc);
-extern logico esc_detiene;
 
 // The load read back from the board and compared with buffer: 0 when equal, -1 when
 // not (said on the screen). verificar_carga asks for it after every load.
@@ -93,8 +93,9 @@ void envia_fichero(void);
 // closed). INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it.
 void envia_abierto(FILE* f);
 void adios(void);
-void muestra_octeto(
-    octeto c);  // a byte of the board's text: the screen (or standard output) and the log
+// A byte of the board's output: ESC begins a request, served at once; any other is
+// shown (on the screen, or standard output without one) and logged.
+void atiende_octeto(octeto c);
 // A checked image of longitud bytes in buffer: asks for the name, saves it.
 void pide_y_guarda(uint16_t longitud);
 

@@ -58,8 +58,8 @@ static logico usuario_sale = FALSO;  // Control-S ended a service: the terminal 
 // Bytes of a source file sent whose echo was not read yet: at most ventana_eco, 1
 // unless the command line lets a board that buffers what it receives take more.
 contador ventana_eco = 1;
-static contador debidos = 0;
-// The bytes whose echo is owed, in the order sent (the window is at most 255).
+// Those bytes, in the order sent: the window is at most 255, so the ring's indices,
+// a byte each, never meet but when it is empty.
 static octeto sin_eco_aun[256];
 static octeto entrada = 0, salida = 0;
 // An echo of the line came other than the byte sent, or not at all: the board is
@@ -79,7 +79,11 @@ static octeto recibe_octeto(void) {
     return (octeto)recibe_rs232c();
 }
 
-void muestra_octeto(octeto c) {
+static contador debidos(void) {
+    return (octeto)(entrada - salida);
+}
+
+static void muestra_octeto(octeto c) {
     if (por_lotes)
         batch_board_byte(c);
     else
@@ -87,8 +91,7 @@ void muestra_octeto(octeto c) {
     registro_octeto(c);
 }
 
-// A byte the board sent while its output is shown: a request or a character.
-static void atiende_octeto(octeto c) {
+void atiende_octeto(octeto c) {
     if (c == ESC)
         controlador_ficheros();
     else
@@ -307,16 +310,6 @@ static void estado_envio(contador nivel) {
                lugar[nivel].linea, nivel + 1, n, n == 1 ? "" : "es");
 }
 
-// The transfer's own receive: Esc typed stops the transfer.
-static contador recibe_envio(void) {
-    contador dato;
-
-    esc_detiene = VERDADERO;
-    dato = recibe_atento();
-    esc_detiene = FALSO;
-    return dato;
-}
-
 // A receive time-out while a file is sent: VERDADERO while the board has not been
 // silent for ESPERAS_ECO of them in a row; else the file is given up.
 static logico otra_espera(contador nivel) {
@@ -329,10 +322,9 @@ static logico otra_espera(contador nivel) {
 // served at once). FALSO: the transfer stops here, given up, stopped, or closed by
 // what the board asked meanwhile.
 static logico toma_eco(contador nivel) {
-    contador dato = recibe_envio();
+    contador dato = recibe_atento_esc();
     octeto enviado = sin_eco_aun[salida++];
 
-    debidos--;
     if (dato >= 0) {
         sin_eco = 0;
         if ((octeto)dato != enviado) desfase = VERDADERO;
@@ -342,6 +334,17 @@ static logico toma_eco(contador nivel) {
     desfase = VERDADERO;
     if (dato == SIN_RESPUESTA) return otra_espera(nivel);
     fuente_detenida(dato, nivel);
+    return FALSO;
+}
+
+// The answer just taken: an error of the board is located, and with --stop-on-error
+// nothing more is sent (FALSO).
+static logico juzga_respuesta(contador nivel, logico primera, logico en_paso) {
+    if (primera || !en_paso || !respuesta_es_error()) return VERDADERO;
+    error_de_la_placa(lugar[nivel].nombre, lugar[nivel].linea, (contador)(nivel + 1));
+    if (!parar_al_error) return VERDADERO;
+    mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", lugar[0].nombre);
+    cierra_fuentes();
     return FALSO;
 }
 
@@ -357,22 +360,20 @@ static logico tras_cr(contador nivel, logico primera) {
     long silencio;
     logico en_paso;  // every echo of the line came back as sent
 
-    while (debidos > 0)
+    while (debidos() > 0)
         if (!toma_eco(nivel)) return FALSO;
     envia_rs232c(CR);
     en_paso = (logico)!desfase;
     desfase = FALSO;
     respuesta_empieza();
-    dato = recibe_envio();
+    dato = recibe_atento_esc();
     if (dato == SIN_RESPUESTA) return otra_espera(nivel);
-    while (dato >= 0) {
-        sin_eco = 0;
-        // A board that never falls silent still lets the user out.
-        contador parada = pide_parar(VERDADERO);
-        if (parada != 0) {
-            fuente_detenida(parada, nivel);
+    for (;;) {
+        if (dato < 0) {
+            fuente_detenida(dato, nivel);
             return FALSO;
         }
+        sin_eco = 0;
         if (dato == ESC) {
             controlador_ficheros();
             if (INPUT_SOURCE <= nivel) return FALSO;
@@ -381,33 +382,16 @@ static logico tras_cr(contador nivel, logico primera) {
             atiende_octeto((octeto)dato);
             respuesta_octeto((octeto)dato);
         }
-        dato = SIN_RESPUESTA;
+        // The keys are looked at for every byte too: a board that never falls silent
+        // still lets the user out.
         silencio = biostime(0, 0);
-        while (!seriell_rx_status() && biostime(0, 0) - silencio < TICS_PAUSA &&
-               (primera || !respuesta_con_aviso())) {
+        while ((dato = pide_parar(VERDADERO)) == 0 && !seriell_rx_status()) {
+            if ((!primera && respuesta_con_aviso()) || biostime(0, 0) - silencio >= TICS_PAUSA)
+                return juzga_respuesta(nivel, primera, en_paso);
             halt();
-            dato = pide_parar(VERDADERO);
-            if (dato != 0) {
-                fuente_detenida(dato, nivel);
-                return FALSO;
-            }
-            dato = SIN_RESPUESTA;
         }
-        if (seriell_rx_status()) dato = recibe_rs232c();
+        if (dato == 0) dato = recibe_rs232c();
     }
-    if (dato != SIN_RESPUESTA) {
-        fuente_detenida(dato, nivel);
-        return FALSO;
-    }
-    if (!primera && en_paso && respuesta_es_error()) {
-        error_de_la_placa(lugar[nivel].nombre, lugar[nivel].linea, (contador)(nivel + 1));
-        if (parar_al_error) {
-            mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", lugar[0].nombre);
-            cierra_fuentes();
-            return FALSO;
-        }
-    }
-    return VERDADERO;
 }
 
 // One leading CR, then the text with every line end as one CR, each byte after the
@@ -426,17 +410,16 @@ static void envia_texto(contador nivel) {
             if (!tras_cr(nivel, primera)) return;
             primera = FALSO;
         } else {
-            if (debidos >= ventana_eco && !toma_eco(nivel)) return;
+            if (debidos() >= ventana_eco && !toma_eco(nivel)) return;
             envia_rs232c((octeto)c);
             sin_eco_aun[entrada++] = (octeto)c;
-            debidos++;
         }
         if (fin_de_linea) lugar[nivel].linea++;
         c = lee_fuente(FD[este_fichero]);
         // The title names the line being sent: never one past the file's end.
         if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
     } while (c != EOF);
-    while (debidos > 0)
+    while (debidos() > 0)
         if (!toma_eco(nivel)) return;
 
     INPUT_SOURCE--;
@@ -554,7 +537,6 @@ void envia_abierto(FILE* f) {
     lugar[nivel].linea = 1;
     if (nivel == 0) {
         errores_empieza();
-        debidos = 0;
         entrada = salida = 0;
         desfase = FALSO;
     }

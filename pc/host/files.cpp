@@ -257,4 +257,13 @@ bool regular_without_write_bits(const std::string& path) {
            (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+std::FILE* standard_input_stream() {
+    if (isatty(STDIN_FILENO)) return nullptr;
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) ::close(fd);
+    return stream;
+}
+
 }  // namespace pc::host::files

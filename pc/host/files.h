@@ -15,6 +15,7 @@
 #ifndef PC_HOST_FILES_H
 #define PC_HOST_FILES_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ int rename_keeping_mode(const std::string& from, const std::string& to);
 // An ordinary file that nobody may write by its mode bits (root included, who passes
 // access(2)); false when there is none.
 bool regular_without_write_bits(const std::string& path);
+
+// Standard input as a stream of its own when it is not a terminal (a pipe, a file),
+// to be read as a file; nullptr on a terminal or when it cannot be had.
+std::FILE* standard_input_stream();
 
 }  // namespace pc::host::files
 

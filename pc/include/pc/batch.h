@@ -10,8 +10,12 @@
 //   wire_batch()         0, or -1 once the PC is on (too late)
 //   batch_board_byte(c)  a byte the board showed, code page 437
 //   batch_end()          the line begun is written (at exit too)
+//   batch_input()        standard input as a stream to read as a file, when it is not
+//                        a terminal (the lines a script pipes in); NULL otherwise
 #ifndef PC_BATCH_FACADE_H
 #define PC_BATCH_FACADE_H
+
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -20,6 +24,7 @@ extern "C" {
 int wire_batch(void);
 void batch_board_byte(unsigned char code);
 void batch_end(void);
+FILE* batch_input(void);
 
 #ifdef __cplusplus
 }
