@@ -26,6 +26,10 @@ void envia_rs232c(uint16_t obyte);
 // that takes nothing).
 void envia_dato_rs232c(uint16_t obyte);
 contador recibe_rs232c(void);
+// The same wait with something looked at before it and at every wake of it (a key
+// wakes the processor as a byte or a tick does): mira gives 0 to go on, or a value
+// below -1 that the receive gives back at once. recibe_rs232c is it with NULL.
+contador recibe_mirando_rs232c(contador (*mira)(void));
 contador seriell_rx_status(void);
 void vacia_rs232c(void);
 
