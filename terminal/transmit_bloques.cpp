@@ -59,12 +59,8 @@ contador lesen(contador typ, octeto* dest, uint16_t len) {
     return 0;
 }
 
-static void descarta_recibidos(void) {
-    while (seriell_rx_status()) (void)recibe_rs232c();
-}
-
 contador reset(void) {
-    descarta_recibidos();
+    vacia_rs232c();
     envia_rs232c(0xFF);
     if (recibe_rs232c() == -1) {
         puts(
@@ -72,7 +68,7 @@ contador reset(void) {
             "El Microcontrolador no responde!");
         return -1;
     }
-    descarta_recibidos();
+    vacia_rs232c();
     envia_rs232c(0x87);
     if (recibe_rs232c() != 0x87) {
         puts(
