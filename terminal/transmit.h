@@ -1,7 +1,6 @@
 // TRANSMIT: the interrupt-driven RS-232 driver for COM1/COM2 (a 512-byte receive
 // ring filled by the receive handler, a receive time-out counted in clock ticks,
-// polled transmission) and, on top of it, the framed block exchange and the board
-// RAM test.
+// polled transmission) and, on top of it, the framed block exchange.
 #ifndef TRANSMIT_H
 #define TRANSMIT_H
 
@@ -36,7 +35,5 @@ void vacia_rs232c(void);
 // Framed blocks: type byte, data bytes, sum byte (8-bit sum of the data bytes).
 void senden(contador typ, const octeto* source, uint16_t len);
 contador lesen(contador typ, octeto* dest, uint16_t len);
-contador reset(void);
-contador hw_test(void);
 
 #endif
