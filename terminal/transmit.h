@@ -35,5 +35,8 @@ void vacia_rs232c(void);
 // Framed blocks: type byte, data bytes, sum byte (8-bit sum of the data bytes).
 void senden(contador typ, const octeto* source, uint16_t len);
 contador lesen(contador typ, octeto* dest, uint16_t len);
+// The same with a look, as recibe_mirando_rs232c's, at every byte: a stop reads as
+// the byte missing.
+contador lesen_mirando(contador typ, octeto* dest, uint16_t len, contador (*mira)(void));
 
 #endif

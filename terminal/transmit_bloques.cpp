@@ -31,22 +31,26 @@ void senden(contador typ, const octeto* source, uint16_t len) {
     outportb(com, suma);
 }
 
-contador lesen(contador typ, octeto* dest, uint16_t len) {
+contador lesen_mirando(contador typ, octeto* dest, uint16_t len, contador (*mira)(void)) {
     octeto suma = 0;
     contador dato;
     uint16_t i;
 
-    dato = recibe_rs232c();
-    if (dato == -1) return -1;
+    dato = recibe_mirando_rs232c(mira);
+    if (dato < 0) return -1;
     if (dato != typ) return -2;
     for (i = 0; i < len; i++) {
-        dato = recibe_rs232c();
-        if (dato == -1) return -3;
+        dato = recibe_mirando_rs232c(mira);
+        if (dato < 0) return -3;
         dest[i] = (octeto)dato;
         suma += (octeto)dato;
     }
-    dato = recibe_rs232c();
-    if (dato == -1) return -4;
+    dato = recibe_mirando_rs232c(mira);
+    if (dato < 0) return -4;
     if (dato != suma) return -5;
     return 0;
+}
+
+contador lesen(contador typ, octeto* dest, uint16_t len) {
+    return lesen_mirando(typ, dest, len, NULL);
 }
