@@ -278,49 +278,6 @@ void attach(int port_number, chips::SerialLine* line) {
         ports[static_cast<size_t>(port_number - 1)].attached = line;
 }
 
-void InProcessLine::push(const std::vector<uint8_t>& bytes, uint8_t errors) {
-    {
-        std::lock_guard lock(mutex_);
-        for (uint8_t byte : bytes) incoming_.push_back({byte, errors});
-    }
-    cpu::attention();
-}
-
-size_t InProcessLine::waiting() {
-    std::lock_guard lock(mutex_);
-    return incoming_.size();
-}
-
-std::vector<uint8_t> InProcessLine::take_sent() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(sent_, {});
-}
-
-bool InProcessLine::send(uint8_t byte) {
-    if (refusing) return false;
-    std::lock_guard lock(mutex_);
-    sent_.push_back(byte);
-    return true;
-}
-
-std::optional<chips::SerialLine::Received> InProcessLine::receive() {
-    std::lock_guard lock(mutex_);
-    if (incoming_.empty()) return std::nullopt;
-    const Received received = incoming_.front();
-    incoming_.pop_front();
-    return received;
-}
-
-void InProcessLine::set_format(const chips::LineSettings& new_settings) {
-    settings = new_settings;
-    ++format_changes;
-}
-
-void InProcessLine::set_modem_control(bool new_dtr, bool new_rts) {
-    dtr = new_dtr;
-    rts = new_rts;
-}
-
 }  // namespace pc::serial
 
 extern "C" void line_wait(int allowed) {
