@@ -33,6 +33,15 @@ constexpr int kStopSeconds = 5;
 
 class WaitingPort;
 
+// A port's line as the program meets it: there, or lost and what becomes of it.
+enum class LineState : uint8_t {
+    there,              // open, or not yet opened
+    lost,               // gone: the end of the program at its next PC operation
+    lost_during_input,  // gone during a console line input: the end at the program's
+                        // next serial operation or halt, so that the line typed is used
+    waited_for,         // gone, and waited for: the notice shown, tried every kRetryEvery
+};
+
 struct Port {
     const char* name;
     uint16_t base;
@@ -41,14 +50,12 @@ struct Port {
     bool named_by_program = false;
     chips::SerialLine* attached = nullptr;
     std::unique_ptr<host::TtyLine> tty{};
+    chips::SerialLine* far_side = nullptr;  // the one connected: attached, or the tty
     std::unique_ptr<chips::Uart8250> uart{};
     std::unique_ptr<WaitingPort> registers{};
-    // The device went away (program thread): the message, whether it waits for the
-    // program's next serial operation or halt, and the wait for its return.
-    bool lost = false;
+    // Program thread: the line's state, the message of its loss, its next try.
+    LineState state = LineState::there;
     std::string lost_message{};
-    bool deferred = false;
-    bool waiting = false;
     Clock::time_point next_try{};
     // The transmitter held by a line that takes nothing: since which tick; whether
     // the line was given up on (its notice shown).
@@ -67,7 +74,7 @@ host::Names names;  // the configuration's, for the devices' messages
 
 // A lost device ends the program at the program's next serial operation.
 void end_if_lost(const Port& port) {
-    if (port.lost && !losses.waits()) fatal(port.lost_message);
+    if (port.state != LineState::there && !losses.waits()) fatal(port.lost_message);
 }
 
 // The UART's registers on the bus, with the wait the PC spent polling: a read of
@@ -138,7 +145,7 @@ std::array<Port, 2> ports{{{"COM1", 0x3F8, irq::com1_line}, {"COM2", 0x2F8, irq:
 chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
     if (port.attached) {
         port.attached->set_format(format);
-        return port.attached;
+        return port.far_side = port.attached;
     }
     try {
         port.tty = std::make_unique<host::TtyLine>(port.device, port.name, names, format,
@@ -146,7 +153,7 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }
-    return port.tty.get();
+    return port.far_side = port.tty.get();
 }
 
 std::string waiting_notice(const Port& port) {
@@ -186,28 +193,26 @@ void watch_transmitter(Port& port) {
         " detenido, no acepta datos: lo enviado se pierde (CONTROL S termina): " + device);
 }
 
-// A device that went away: closed at once (the kernel may give its name to the
-// next one); then either waited for, tried again every kRetryEvery, or the end of
-// the program, now or, after a loss during a console line input, at the program's
-// next serial operation or halt.
+// A line that went away (its device let go at once: the kernel may give its name to
+// the next one): either waited for, asked back every kRetryEvery, or the end of the
+// program, now or, after a loss during a console line input, at the program's next
+// serial operation or halt.
 void look_at_line(Port& port) {
-    if (!port.lost) {
-        std::optional<std::string> failure = port.tty->failure();
-        if (!failure) return;
-        port.lost = true;
-        port.lost_message = *failure;
-        port.deferred = console::reading_line();
-        port.tty->release();
+    if (port.state == LineState::there) {
+        std::optional<std::string> lost = port.far_side->lost();
+        if (!lost) return;
+        port.state = console::reading_line() ? LineState::lost_during_input : LineState::lost;
+        port.lost_message = std::move(*lost);
         port.next_try = Clock::now() + kRetryEvery;
     }
     if (losses.waits()) {
-        if (!port.waiting) {
-            port.waiting = true;
+        if (port.state != LineState::waited_for) {
+            port.state = LineState::waited_for;
             console::notice(waiting_notice(port));
         }
         if (Clock::now() >= port.next_try) {
-            if (port.tty->reopen()) {
-                port.lost = port.waiting = false;
+            if (port.far_side->come_back()) {
+                port.state = LineState::there;
                 console::notice("");
                 return;
             }
@@ -216,14 +221,14 @@ void look_at_line(Port& port) {
         cpu::wake_by(port.next_try);  // a sleep through the ticks too
         return;
     }
-    if (!port.deferred || cpu::halting()) fatal(port.lost_message);
+    if (port.state != LineState::lost_during_input || cpu::halting()) fatal(port.lost_message);
     cpu::poll_at_halt();
 }
 
 void poll_ports() {
     for (Port& port : ports) {
         if (!port.uart) continue;
-        if (port.tty) look_at_line(port);
+        if (port.far_side) look_at_line(port);
         port.uart->poll();
         if (port.uart->transmitter_held() || port.stopped) watch_transmitter(port);
     }
@@ -240,8 +245,9 @@ void install_serial(const Config& config) {
     losses.reconnect = config.reconnect;
     names = config.names;
     for (Port& port : ports) {
-        port.attached = nullptr;
-        port.lost = port.deferred = port.waiting = port.stopped = false;
+        port.attached = port.far_side = nullptr;
+        port.state = LineState::there;
+        port.stopped = false;
         port.held_since.reset();
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
@@ -259,8 +265,8 @@ void remove_serial() {
         port.registers.reset();
         port.uart.reset();
         port.tty.reset();  // stops its reader, closes the device
-        port.attached = nullptr;
-        port.lost = port.deferred = port.waiting = false;
+        port.attached = port.far_side = nullptr;
+        port.state = LineState::there;
     }
 }
 

@@ -10,8 +10,10 @@
 // the same path tried every 0.5 s and opened with the settings the UART last gave,
 // the notice cleared) or the end of the program through pc::fatal, at the next PC
 // operation; after a loss during a console line input, at the program's next
-// access to a UART or halt, so that the line typed is still used.
-// Tests may put a line of their own on a port instead.
+// access to a UART or halt, so that the line typed is still used. The loss and the
+// return are the line's to say (SerialLine::lost and come_back).
+// Tests may put a line of their own on a port instead: lost, it is dealt with as a
+// device is.
 //
 //   attach(n, line)   after power_on, before the first access to COM n's ports:
 //                     COM n is wired to line (not owned; it must outlive power-off)

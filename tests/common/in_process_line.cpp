@@ -26,6 +26,7 @@ std::vector<uint8_t> InProcessLine::take_sent() {
 }
 
 bool InProcessLine::send(uint8_t byte) {
+    if (lost_) return true;
     if (refusing) return false;
     std::lock_guard lock(mutex_);
     sent_.push_back(byte);
@@ -48,6 +49,18 @@ void InProcessLine::set_format(const pc::chips::LineSettings& new_settings) {
 void InProcessLine::set_modem_control(bool new_dtr, bool new_rts) {
     dtr = new_dtr;
     rts = new_rts;
+}
+
+bool InProcessLine::come_back() {
+    if (!lost_) return true;
+    ++asked_back;
+    if (comes_back) lost_.reset();
+    return !lost_;
+}
+
+void InProcessLine::lose(const std::string& message) {
+    lost_ = message;
+    pc::cpu::attention();
 }
 
 }  // namespace prueba

@@ -11,12 +11,17 @@
 //   push(bytes, errors)   any thread: bytes for the UART to receive
 //   waiting()             any thread: how many it has not taken yet
 //   take_sent()           any thread: what the UART sent since the last call
+//   lose(message)         program thread: the line is lost, with that message, until
+//                         come_back() finds comes_back set; what is sent meanwhile is
+//                         dropped, as on a cut cable
 #ifndef TESTS_COMMON_IN_PROCESS_LINE_H
 #define TESTS_COMMON_IN_PROCESS_LINE_H
 
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "pc/chips/serial_line.h"
@@ -33,6 +38,10 @@ class InProcessLine final : public pc::chips::SerialLine {
     std::optional<Received> receive() override;
     void set_format(const pc::chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
+    std::optional<std::string> lost() const override { return lost_; }
+    bool come_back() override;
+
+    void lose(const std::string& message);
 
     // Program thread, as the UART left them.
     pc::chips::LineSettings settings;
@@ -40,11 +49,14 @@ class InProcessLine final : public pc::chips::SerialLine {
     bool rts = false;
     int format_changes = 0;
     bool refusing = false;
+    bool comes_back = false;
+    int asked_back = 0;  // calls of come_back() while lost
 
   private:
     std::mutex mutex_;
     std::deque<Received> incoming_;
     std::vector<uint8_t> sent_;
+    std::optional<std::string> lost_;
 };
 
 }  // namespace prueba
