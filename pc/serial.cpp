@@ -17,6 +17,7 @@
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/devices.h"
+#include "pc/host/cp437.h"
 #include "pc/host/printable.h"
 #include "pc/host/tty_line.h"
 #include "pc/irq.h"
@@ -71,6 +72,14 @@ struct Losses {
 };
 Losses losses;
 host::Names names;  // the configuration's, for the devices' messages
+// The program's words in them (Config::line_how_to_end, line_why_stopped), each
+// with the brackets it goes in: "" for none.
+std::string how_to_end;
+std::string why_stopped;
+
+std::string in_brackets(const std::string& words) {
+    return words.empty() ? "" : " (" + words + ")";
+}
 
 // A lost device ends the program at the program's next serial operation.
 void end_if_lost(const Port& port) {
@@ -157,8 +166,8 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
 }
 
 std::string waiting_notice(const Port& port) {
-    return std::string(port.name) +
-           " perdido, esperando a que vuelva (CONTROL S termina): " + host::printable(port.device);
+    return std::string(port.name) + " perdido, esperando a que vuelva" + how_to_end + ": " +
+           host::printable(port.device);
 }
 
 // A line that takes nothing: the transmitter held for kStopTicks ends the program,
@@ -183,14 +192,12 @@ void watch_transmitter(Port& port) {
     const std::string device = host::printable(port.device);
     if (!losses.waits())
         fatal(names.program + ": " + port.name + " (" + device + ") no acepta datos desde hace " +
-              std::to_string(kStopSeconds) +
-              " s: la l\u00ednea se ha detenido (\u00bfha dejado de leer la placa, o el "
-              "puente que lleva a ella?).");
+              std::to_string(kStopSeconds) + " s: la l\u00ednea se ha detenido" + why_stopped +
+              ".");
     port.uart->stop_holding();
     port.stopped = true;
-    console::notice(
-        std::string(port.name) +
-        " detenido, no acepta datos: lo enviado se pierde (CONTROL S termina): " + device);
+    console::notice(std::string(port.name) + " detenido, no acepta datos: lo enviado se pierde" +
+                    how_to_end + ": " + device);
 }
 
 // A line that went away (its device let go at once: the kernel may give its name to
@@ -244,6 +251,8 @@ void install_serial(const Config& config) {
     losses = Losses{};
     losses.reconnect = config.reconnect;
     names = config.names;
+    how_to_end = in_brackets(config.line_how_to_end);
+    why_stopped = in_brackets(config.line_why_stopped);
     for (Port& port : ports) {
         port.attached = port.far_side = nullptr;
         port.state = LineState::there;
@@ -289,4 +298,14 @@ void attach(int port_number, chips::SerialLine* line) {
 extern "C" void line_wait(int allowed) {
     pc::enter();
     pc::serial::wait_for_lost_lines(allowed != 0);
+}
+
+extern "C" int line_texts(const char* how_to_end, const char* why_stopped) {
+    auto utf8 = [](const char* text) {
+        std::string out;
+        for (const char* c = text ? text : ""; *c; ++c)
+            out += pc::host::cp437::utf8(static_cast<uint8_t>(*c));
+        return out;
+    };
+    return pc::wire_line_texts(utf8(how_to_end), utf8(why_stopped)) ? 0 : -1;
 }
