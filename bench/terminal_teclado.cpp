@@ -14,6 +14,7 @@
 #include "orbita.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "in_process_line.h"
 #include "pc/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
@@ -31,7 +32,7 @@ void BM_ControlSBajoInundacion(benchmark::State& state) {
         config.clock = pc::ClockKind::manual;
         config.paced_line = false;
         pc::power_on(config);
-        pc::serial::InProcessLine linea;
+        prueba::InProcessLine linea;
         pc::serial::attach(1, &linea);
         InitCom(1, 9600);
         linea.push(std::vector<uint8_t>(kInundacion, 'x'));

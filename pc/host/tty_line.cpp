@@ -296,9 +296,8 @@ void TtyLine::let_output_go() {
     if (::ioctl(fd_, TIOCOUTQ, &waiting) != 0 || waiting > 0) ::tcflush(fd_, TCOFLUSH);
 }
 
-bool TtyLine::reopen() {
-    if (!failure()) return true;
-    release();
+bool TtyLine::come_back() {
+    if (!failure_) return true;
     if (open_device() != 0) return false;  // at the format last set
     if (modem_control_) set_modem_control(modem_control_->first, modem_control_->second);
     failure_.reset();
@@ -351,14 +350,25 @@ void TtyLine::read_device() {
     events::change(fd_, wanted_events());
 }
 
+// The device let go at once, so that the kernel may give its name to the next one.
 void TtyLine::fail(int error) {
     if (failure_) return;
     failure_ = gone_message(names_, port_, device_, error);
+    release();
     if (on_failure_) on_failure_();
 }
 
-std::optional<std::string> TtyLine::failure() {
+std::optional<std::string> TtyLine::lost() const {
     return failure_;
+}
+
+// The UART takes a byte at a time, a call each: the queue is handed over in runs, a
+// byte of the run set out per call, and settled (its count made right) when the run
+// is used up or the device is read.
+std::optional<chips::SerialLine::Received> TtyLine::receive() {
+    if (ready_ != ready_end_) [[likely]]
+        return Received{*ready_++, 0};
+    return receive_run();
 }
 
 // The bytes taken from the run set out leave the queue.
@@ -378,9 +388,9 @@ void TtyLine::settle() {
     }
 }
 
-// The oldest byte, and the run of the queue behind it set out for take(): short,
-// so that the queue's count is right again after a few KiB.
-std::optional<chips::SerialLine::Received> TtyLine::receive() {
+// The oldest byte, and the run of the queue behind it set out: short, so that the
+// queue's count is right again after a few KiB.
+std::optional<chips::SerialLine::Received> TtyLine::receive_run() {
     settle();
     if (count_ == 0) return std::nullopt;
     const size_t run = std::min({count_, queue_bytes - head_, run_bytes});

@@ -24,18 +24,19 @@
 //                          thread); send refuses a byte while the device's output
 //                          buffer is full (its far side does not read), the device
 //                          watched in the wait until it takes more
-//   failure()              program thread: the message once the device went away
-//                          (read error, hang-up, end of file, failed write); bytes
-//                          sent from then on are lost, as on a cut cable
-//   release()              program thread, after a failure: the device closed (so
-//                          that the kernel may give its name to the next one), what it
-//                          still held to send given 0.1 s and then dropped
-//   reopen()               program thread, after a failure: the same path opened
-//                          again as at construction, with the format and modem lines
-//                          last set; true once it is open (failure() is then empty),
-//                          false while it cannot be (the bytes not yet taken stay). A
-//                          pty under the number of the one lost is not taken, unless
+//   lost()                 program thread: the message once the device went away
+//                          (read error, hang-up, end of file, failed write), the
+//                          device closed then (so that the kernel may give its name
+//                          to the next one), what it still held to send given 0.1 s
+//                          and then dropped; bytes sent from then on are lost, as on
+//                          a cut cable
+//   come_back()            program thread, after a loss: the same path opened again
+//                          as at construction, with the format and modem lines last
+//                          set; true once it is open (lost() is then empty), false
+//                          while it cannot be (the bytes not yet taken stay). A pty
+//                          under the number of the one lost is not taken, unless
 //                          the path is a link made anew since the loss
+//   release()              the device closed, as at a loss (the destructor's)
 //   standard_speed(b)      the standard speed nearest to b bits a second
 //   open_error_message, gone_message   the texts, for the tests
 #ifndef PC_HOST_TTY_LINE_H
@@ -74,7 +75,7 @@ class TtyLine final : public chips::SerialLine {
     };
 
     static constexpr size_t queue_bytes = size_t{256} << 10;  // 273 s at 960 B/s
-    static constexpr size_t run_bytes = 4096;                 // the most set out for take()
+    static constexpr size_t run_bytes = 4096;  // the most handed over before a settle
 
     TtyLine(const std::string& device, const std::string& port, const Names& names,
             const chips::LineSettings& format, std::function<void()> on_failure = {},
@@ -87,16 +88,17 @@ class TtyLine final : public chips::SerialLine {
     std::optional<Received> receive() override;
     void set_format(const chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
+    std::optional<std::string> lost() const override;
+    bool come_back() override;
 
-    std::optional<std::string> failure();
     void release();
-    bool reopen();
 
   private:
     int open_device();  // 0, or the errno of the step that failed (nothing left open)
     void on_ready(short revents);
     void read_device();
     void settle();
+    std::optional<Received> receive_run();
     void fail(int error);
     short wanted_events() const;
     void let_output_go();
@@ -117,6 +119,10 @@ class TtyLine final : public chips::SerialLine {
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
     size_t head_ = 0;
     size_t count_ = 0;
+    // The run of the queue being handed over, [ready_, ready_end_): its bytes are
+    // still counted in count_ until settle().
+    const uint8_t* ready_ = nullptr;
+    const uint8_t* ready_end_ = nullptr;
     bool paused_ = false;     // the queue is full: the device is not read
     bool backed_up_ = false;  // the device took no more: watched for room
     std::optional<std::string> failure_;

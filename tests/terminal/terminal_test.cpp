@@ -5,6 +5,7 @@
 
 #include "banco.h"
 #include "pc/keyboard.h"
+#include "in_process_line.h"
 #include "pc/serial.h"
 #include "orbita.h"
 #include "transmit.h"
@@ -86,7 +87,7 @@ class TerminalInundado : public banco::Banco {
         pc::serial::attach(1, &linea_);
         abre_com1();
     }
-    pc::serial::InProcessLine linea_;
+    prueba::InProcessLine linea_;
 };
 
 TEST_F(TerminalInundado, TheKeysAreReadWhileTheBoardFloodsTheLine) {
