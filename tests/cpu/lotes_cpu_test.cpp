@@ -40,13 +40,14 @@ class S51Lotes : public ::testing::Test {
         std::ifstream in(folder_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // The one command of a project's CI; its status.
+    // The one command of a project's CI; its status. The board has answered every
+    // line before the final silence begins, so a short one (--idle) ends it sooner.
     int run(const std::string& files) {
-        const std::string command = "cd " + e2e::quote(folder_.string()) + " && " +
-                                    e2e::quote(e2e::binary("orbita-board").string()) +
-                                    " --cpu --run -- " +
-                                    e2e::quote(e2e::binary("orbita").string()) + " --batch rom " +
-                                    files + " >salida 2>errores; echo $?";
+        const std::string command =
+            "cd " + e2e::quote(folder_.string()) + " && " +
+            e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- " +
+            e2e::quote(e2e::binary("orbita").string()) + " --batch rom --idle 0.2 " + files +
+            " >salida 2>errores; echo $?";
         return std::stoi(e2e::run(command));
     }
     fs::path folder_;

@@ -72,6 +72,17 @@ class Fallos : public e2e::EnCarpeta {
     void file(const std::string& name, const std::string& contents) {
         std::ofstream(folder_ / name, std::ios::binary) << contents;
     }
+    // The board stops reading: the kernel's buffers between the program and the test
+    // filled, and full still after a while (the kernel moves what it holds along
+    // between them once, within milliseconds of the fill).
+    static void stop_reading(const e2e::Linea& linea) {
+        EXPECT_GT(linea.fill_unread(), 0u);
+        for (auto full_since = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - full_since < 500ms;) {
+            std::this_thread::sleep_for(100ms);
+            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+        }
+    }
     // The folder's files, without the session's own notes (names beginning with a dot).
     std::vector<std::string> files() {
         std::vector<std::string> names;
@@ -196,15 +207,8 @@ TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
     ASSERT_EQ(linea.read(1), std::vector<uint8_t>{0x87});
     linea.write(std::string(1, '\x87'));
     ASSERT_EQ(linea.read(5), (std::vector<uint8_t>{0x83, 0x80, 0x00, 0x7F, 0xFF}));
-    ASSERT_EQ(linea.read(2000).size(), 2000u);  // well into the load
-    // Full, and full still a second later: the kernel moves what it holds along
-    // between its buffers for a while.
-    EXPECT_GT(linea.fill_unread(), 0u);
-    for (auto full_since = std::chrono::steady_clock::now();
-         std::chrono::steady_clock::now() - full_since < 1s;) {
-        std::this_thread::sleep_for(100ms);
-        if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
-    }
+    ASSERT_EQ(linea.read(96).size(), 96u);  // into the load's data: a tenth of a second
+    stop_reading(linea);
     ASSERT_FALSE(s->ended()) << s->screen();
 
     const auto sent = std::chrono::steady_clock::now();
@@ -254,41 +258,41 @@ INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
 // In the terminal a line that stops taking bytes is let go after 5 s, as a lost one is
 // waited for: the top row and the title say so, what is typed is lost, the board's
 // side still comes. Control-S ends the terminal at once, before that or after.
-TEST_F(Fallos, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
-    for (const bool aviso : {true, false}) {
-        SCOPED_TRACE(aviso ? "after the notice" : "while the key waits");
-        e2e::Linea linea;
-        auto s = start(linea.device());
-        action(*s, "t");
-        ASSERT_TRUE(s->wait_for(kTerminal));
-        EXPECT_GT(linea.fill_unread(), 0u);
-        for (auto full_since = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - full_since < 1s;) {
-            std::this_thread::sleep_for(100ms);
-            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
-        }
-        s->literal(aviso ? "a" : "ab");  // 'a' stays in the transmitter, 'b' waits for it
-        if (aviso) {
-            ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
-                << s->screen();
-            EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
-            linea.write("sigue\r\n");
-            ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
-        } else {
-            std::this_thread::sleep_for(300ms);
-        }
-        const auto sent = std::chrono::steady_clock::now();
-        s->keys("C-s");
-        ASSERT_TRUE(ends(*s)) << s->screen();
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - sent);
-        std::cerr << (aviso ? "after the notice" : "while the key waits") << ": the end "
-                  << took.count() << " ms after Control-S\n";
-        EXPECT_LT(took, 1000ms);
-        EXPECT_EQ(s->exit_status(), 0);
-        expect_terminal_restored(*s);
+class TerminalParado : public Fallos, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TerminalParado, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
+    const bool aviso = GetParam();
+    e2e::Linea linea;
+    auto s = start(linea.device());
+    action(*s, "t");
+    ASSERT_TRUE(s->wait_for(kTerminal));
+    stop_reading(linea);
+    s->literal(aviso ? "a" : "ab");  // 'a' stays in the transmitter, 'b' waits for it
+    if (aviso) {
+        ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
+            << s->screen();
+        EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
+        linea.write("sigue\r\n");
+        ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
+    } else {
+        std::this_thread::sleep_for(300ms);
     }
+    const auto sent = std::chrono::steady_clock::now();
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s)) << s->screen();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    std::cerr << (aviso ? "after the notice" : "while the key waits") << ": the end "
+              << took.count() << " ms after Control-S\n";
+    EXPECT_LT(took, 1000ms);
+    EXPECT_EQ(s->exit_status(), 0);
+    expect_terminal_restored(*s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fallos, TerminalParado, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "AfterTheNotice" : "WhileTheKeyWaits");
+                         });
 
 // ---- The line lost in the terminal and back under the same name ----
 
@@ -634,9 +638,9 @@ std::vector<std::string> teletype_tail(const std::string& text, size_t count) {
 
 TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
     // Three times what a pty holds (about 20 KB) while the prompt waits: a minute of
-    // a 9600 baud line, sent ten times as fast.
-    constexpr unsigned kSeconds = 6;
-    constexpr unsigned kBytesPerSecond = 9600;
+    // a 9600 baud line, sent thirty times as fast.
+    constexpr unsigned kSeconds = 2;
+    constexpr unsigned kBytesPerSecond = 28800;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
     e2e::Placa placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
@@ -645,7 +649,7 @@ TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) 
     rom_terminal(*s);
     line(*s, "32768 100 UPLOAD");
     ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 2));  // the user thinks it over
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 1));  // the user thinks it over
     line(*s, "flood.bin");
 
     const unsigned numbers = kSeconds * kBytesPerSecond / 7;
@@ -680,7 +684,7 @@ TEST_F(Fallos, TheLineLostAtTheFileNameStillSavesTheImage) {
         ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
         s->literal("imagen.bin");
         placa.kill(SIGKILL);
-        std::this_thread::sleep_for(1s);  // the loss is seen meanwhile (a tick)
+        std::this_thread::sleep_for(300ms);  // the loss is seen meanwhile (a tick)
         EXPECT_FALSE(s->ended()) << "the question is still asked";
         s->keys("Enter");
         if (reconnect) {

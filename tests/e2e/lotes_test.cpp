@@ -108,6 +108,11 @@ class Lotes : public e2e::EnCarpeta {
     }
 };
 
+// The board's silence that ends a session once everything went (--idle, 1 s by
+// default), for a test that does not look at it: the board has answered every line
+// before it begins.
+const char* const kSilencioCorto = "0.2";
+
 struct Final {
     const char* nombre;
     std::vector<std::string> placa;  // orbita-board's options
@@ -122,7 +127,7 @@ TEST_P(FinalesDeLotes, EachOutcomeHasItsStatusAndItsWords) {
     const Final& f = GetParam();
     e2e::Placa placa(f.placa);
     std::vector<std::string> orden = f.orden;
-    orden.push_back(placa.device());
+    orden.insert(orden.end(), {"--idle", kSilencioCorto, placa.device()});
     Orbita orbita(folder_, orden);
     EXPECT_EQ(orbita.status(), f.estado) << orbita.errores();
     EXPECT_THAT(orbita.errores(), HasSubstr(f.dicho));
@@ -213,7 +218,8 @@ TEST_F(Lotes, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
 TEST_F(Lotes, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
     e2e::Placa placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_,
-                  {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", placa.device()},
+                  {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", "--idle",
+                   kSilencioCorto, placa.device()},
                   "1 2 + .\nWORDS\n");
     ASSERT_EQ(orbita.status(), 0) << orbita.errores();
     std::istringstream log(orbita.lee("sesion.log"));

@@ -62,8 +62,8 @@ TEST_F(Salir, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
     auto s = start(placa.device());
     action(*s, "a");
     ASSERT_TRUE(s->wait_for("Direccion en ORBITA 535")) << s->screen();
-    // Well into the load: a second of the line's bytes sent, as the title says.
-    ASSERT_TRUE(s->wait_until([&](const std::string&) { return loaded(s->title()) >= 960; }))
+    // Into the load: a quarter of a second of the line's bytes sent, as the title says.
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return loaded(s->title()) >= 240; }))
         << s->title();
     const auto took = control_s(*s);
     ASSERT_TRUE(s->ended()) << s->screen();

@@ -229,7 +229,7 @@ TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     std::string fuente;
     for (int i = 1; i <= 10; ++i) fuente += std::to_string(i) + " DROP\n";
     file("largo.f", fuente);
-    file("eforth.bin", std::string(3000, '\x22'));
+    file("eforth.bin", std::string(1000, '\x22'));  // a second at 9600 baud
     e2e::Placa placa({"--hold-9600"});
     auto s = std::make_unique<e2e::Sesion>("printf '\\033]2;antes\\007'; " +
                                                e2e::quote(e2e::binary("orbita").string()) + " " +
@@ -238,7 +238,7 @@ TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     ASSERT_TRUE(s->wait_for(e2e::kAyudaPuertos)) << s->screen();
     EXPECT_EQ(s->title(), "orbita");
     action(*s, "a");
-    const std::string carga = "orbita COM1: carga: # de 3000 bytes (# %), quedan # s";
+    const std::string carga = "orbita COM1: carga: # de 1000 bytes (# %), quedan # s";
     // The title and the row are read one after the other: both may be a frame apart.
     ASSERT_TRUE(s->wait_until([&](const std::string&) {
         return coincide(s->title(), carga) && coincide(e2e::rtrim(s->row(25)), carga);
