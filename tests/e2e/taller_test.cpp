@@ -39,27 +39,49 @@ std::string imagen() {
     return bytes;
 }
 
-TEST_F(Taller, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
-    file("eforth.bin", imagen());
-    {
-        e2e::Placa placa;
-        auto s = start(placa.device(), "--verify");
-        action(*s, "a");
-        ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
-        s->keys("C-s");
-        ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
-        EXPECT_EQ(s->exit_status(), 0);
-    }
-    {
-        e2e::Placa placa({"--corrupt-bank", "1:0x30"});  // 0x8830
-        auto s = start(placa.device(), "-v");
-        action(*s, "a");
-        ASSERT_TRUE(s->wait_for("ERROR: la carga difiere en 34864 - $8830")) << s->screen();
-        ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
-        EXPECT_EQ(s->exit_status(), 1);
-        EXPECT_EQ(s->screen().find("Contador de Programa"), std::string::npos) << s->screen();
-    }
+// A load read back equal is started; one whose second block reads back a byte
+// wrong is not, and that byte's address is named. The long option and the short one.
+struct Verificacion {
+    const char* nombre;
+    std::vector<std::string> placa;  // orbita-board's options
+    const char* opcion;              // --verify, or its short form
+    const char* visto;               // on the screen once the read back is done
+    int estado;                      // 0: started, and ended by Control-S
+};
+
+void PrintTo(const Verificacion& v, std::ostream* os) {
+    *os << v.nombre;
 }
+
+class Verificada : public Taller, public ::testing::WithParamInterface<Verificacion> {};
+
+TEST_P(Verificada, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
+    const Verificacion& v = GetParam();
+    file("eforth.bin", imagen());
+    e2e::Placa placa(v.placa);
+    auto s = start(placa.device(), v.opcion);
+    action(*s, "a");
+    ASSERT_TRUE(s->wait_for(v.visto)) << s->screen();
+    if (v.estado == 0) s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); })) << s->screen();
+    EXPECT_EQ(s->exit_status(), v.estado);
+    // Started: the program says so, or the board's greeting is in the terminal, which
+    // cleared the program's words.
+    const std::string screen = s->screen();
+    EXPECT_EQ(screen.find("Contador de Programa") != std::string::npos ||
+                  screen.find("eForth stand-in at $8100") != std::string::npos,
+              v.estado == 0)
+        << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Taller, Verificada,
+                         ::testing::Values(Verificacion{"Equal", {}, "--verify", e2e::kTerminal, 0},
+                                           Verificacion{"Differs",
+                                                        {"--corrupt-bank", "1:0x30"},  // 0x8830
+                                                        "-v",
+                                                        "ERROR: la carga difiere en 34864 - $8830",
+                                                        1}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // The program's own messages about a request (here a file not found) are in it too,
 // bracketed as the requests are.
