@@ -1,7 +1,9 @@
-// bios.h: int86 and int86x. Interrupt 10h goes to the video BIOS; no other BIOS
-// interrupt is on this PC, so the registers come back as they went in.
+// bios.h: int86 and int86x, and the time-of-day tick count. Interrupt 10h goes to the
+// video BIOS; no other BIOS interrupt is on this PC, so the registers come back as
+// they went in.
 #include <pc/bios.h>
 
+#include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/video/video.h"
 
@@ -18,6 +20,13 @@ int int86x(int intno, union REGS* inregs, union REGS* outregs, struct SREGS* seg
 int int86(int intno, union REGS* inregs, union REGS* outregs) {
     SREGS scratch{};
     return int86x(intno, inregs, outregs, &scratch);
+}
+
+// The count since power-on, 18.2 a second. Setting it (cmd 1) is not offered:
+// the count must never jump back.
+long biostime(int, long) {
+    pc::enter();
+    return static_cast<long>(pc::clock::ticks());
 }
 
 }  // extern "C"

@@ -11,19 +11,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "pc/chips/bus_device.h"
+
 namespace pc::bus {
 
-struct PortDevice {
-    virtual ~PortDevice() = default;
-    virtual uint8_t read_port(uint16_t port) = 0;
-    virtual void write_port(uint16_t port, uint8_t value) = 0;
-};
-
-struct MemoryDevice {
-    virtual ~MemoryDevice() = default;
-    virtual uint8_t read_memory(uint32_t linear) = 0;
-    virtual void write_memory(uint32_t linear, uint8_t value) = 0;
-};
+using chips::MemoryDevice;
+using chips::PortDevice;
 
 struct PortAccess {
     bool write = false;

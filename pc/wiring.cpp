@@ -1,4 +1,6 @@
-// wiring.h: the COM ports' devices named before power-on, and the host's list.
+// wiring.h: the COM ports' devices named before power-on, and the host's list;
+// bios.h's comdevice: the device behind each port, as the machine was wired.
+#include <pc/bios.h>
 #include <pc/wiring.h>
 
 #include <vector>
@@ -20,6 +22,13 @@ extern "C" int wire_com(int port, const char* device) {
 
 extern "C" int wire_no_reconnect(void) {
     return pc::wire_no_reconnect() ? 0 : -1;
+}
+
+extern "C" const char* comdevice(int com_nr) {
+    pc::enter();
+    if (com_nr == 1) return pc::config().com1_device.c_str();
+    if (com_nr == 2) return pc::config().com2_device.c_str();
+    return nullptr;
 }
 
 extern "C" int serial_devices(const struct serial_device** list) {
