@@ -1,9 +1,11 @@
-// dos.h: the processor, the ports and the memory.
+// dos.h: the processor: its interrupt flag, its waits (halt, delay) and its vectors.
 #include <pc/dos.h>
 
-#include "pc/bus.h"
+#include <chrono>
+
 #include "pc/cpu.h"
 #include "pc/machine.h"
+#include "pc/speaker.h"
 
 extern "C" {
 
@@ -37,37 +39,14 @@ void setvect(int interruptno, vector_t handler) {
     pc::cpu::set_vector(interruptno, handler);
 }
 
-// The screen's own ports (the video chips, 3B0h-3DFh): what was printed is on the
-// screen before they are read or written.
-static void enter_port(int port) {
-    if (port >= 0x3B0 && port <= 0x3DF)
-        pc::enter();
-    else
-        pc::enter_off_screen();
-}
-
-unsigned char inportb(int port) {
-    enter_port(port);
-    return pc::bus::in(static_cast<uint16_t>(port));
-}
-
-void outportb(int port, unsigned char value) {
-    enter_port(port);
-    pc::bus::out(static_cast<uint16_t>(port), value);
-}
-
-static uint32_t linear(unsigned segment, unsigned offset) {
-    return ((segment & 0xFFFFu) << 4) + (offset & 0xFFFFu);
-}
-
-unsigned char peekb(unsigned segment, unsigned offset) {
+// A real wait that keeps delivering; the speaker's record notes it (a tone lasts
+// from sound to nosound).
+void delay(unsigned milliseconds) {
     pc::enter();
-    return pc::bus::read(linear(segment, offset));
-}
-
-void pokeb(unsigned segment, unsigned offset, unsigned char value) {
-    pc::enter();
-    pc::bus::write(linear(segment, offset), value);
+    pc::speaker::delayed(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    pc::cpu::wait_until([] { return false; }, deadline);
 }
 
 }  // extern "C"

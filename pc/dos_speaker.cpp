@@ -1,9 +1,6 @@
-// dos.h: the speaker (silent) and delay (a real wait that keeps delivering).
+// dos.h: the speaker, silent, and the record of what it was told.
 #include <pc/dos.h>
 
-#include <chrono>
-
-#include "pc/cpu.h"
 #include "pc/machine.h"
 #include "pc/speaker.h"
 
@@ -16,6 +13,10 @@ const Record& record() {
 }
 void clear_record() {
     state = Record{};
+}
+void delayed(unsigned milliseconds) {
+    ++state.delays;
+    state.last_delay_ms = milliseconds;
 }
 }  // namespace pc::speaker
 
@@ -34,15 +35,6 @@ void nosound(void) {
     pc::enter();
     ++state.silences;
     state.sounding = false;
-}
-
-void delay(unsigned milliseconds) {
-    pc::enter();
-    ++state.delays;
-    state.last_delay_ms = milliseconds;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    pc::cpu::wait_until([] { return false; }, deadline);
 }
 
 }  // extern "C"

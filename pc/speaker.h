@@ -16,6 +16,8 @@ struct Record {
 
 const Record& record();
 void clear_record();
+// delay() of dos.h, which waits as long as a tone lasts.
+void delayed(unsigned milliseconds);
 
 }  // namespace pc::speaker
 
