@@ -11,6 +11,8 @@ namespace pc::batch {
 // What the program prints on the console (code page 437), to standard error; its
 // empty lines left out.
 void messages(std::string_view bytes);
+// The line begun is written, standard error's copy closed (batch_end of pc/batch.h).
+void end_messages();
 
 }  // namespace pc::batch
 
