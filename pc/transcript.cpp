@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/dos_names.h"
+#include "pc/host/cp437.h"
 #include "pc/host/directory.h"
 #include "pc/host/transcript_file.h"
 #include "pc/video/screen_line.h"
@@ -22,13 +23,13 @@ extern "C" int transcript_open(const char* path) {
 
 extern "C" void transcript_byte(unsigned char code) {
     if (!transcript.is_open()) return;
-    if (auto line = row.put(code)) transcript.line(*line);
+    if (auto line = row.put(code)) transcript.line(pc::host::cp437::to_utf8(*line));
 }
 
 extern "C" void transcript_note(const char* text) {
     if (!transcript.is_open() || !text) return;
-    if (auto line = row.end()) transcript.line(*line);
-    transcript.line(text);
+    if (auto line = row.end()) transcript.line(pc::host::cp437::to_utf8(*line));
+    transcript.line(pc::host::cp437::to_utf8(text));
 }
 
 extern "C" int transcript_error(void) {
@@ -58,6 +59,6 @@ extern "C" int transcript_among(const char* pattern) {
 }
 
 extern "C" void transcript_close(void) {
-    if (auto line = row.end()) transcript.line(*line);
+    if (auto line = row.end()) transcript.line(pc::host::cp437::to_utf8(*line));
     transcript.close();
 }

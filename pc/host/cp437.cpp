@@ -97,6 +97,12 @@ std::optional<uint8_t> from_unicode(char32_t character) {
     return std::nullopt;
 }
 
+std::string to_utf8(std::string_view text) {
+    std::string out;
+    for (const char c : text) out += utf8(static_cast<uint8_t>(c));
+    return out;
+}
+
 std::string from_utf8(std::string_view text) {
     std::string out;
     for (size_t at = 0; at < text.size();) {

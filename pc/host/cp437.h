@@ -20,6 +20,8 @@ char32_t unicode(uint8_t code);
 // The code page 437 code of a typed character: ASCII 32-126 as itself, the
 // characters of codes 128-255 as their codes; anything else has none.
 std::optional<uint8_t> from_unicode(char32_t character);
+// A code page 437 text in UTF-8, every code as its glyph.
+std::string to_utf8(std::string_view text);
 // A UTF-8 text in code page 437; what it lacks (and broken UTF-8) becomes '?'.
 std::string from_utf8(std::string_view text);
 
