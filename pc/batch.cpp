@@ -4,10 +4,10 @@
 #include <pc/batch.h>
 #include <unistd.h>
 
+#include "pc/core/machine.h"
 #include "pc/host/cp437.h"
 #include "pc/host/files.h"
 #include "pc/host/transcript_file.h"
-#include "pc/machine.h"
 #include "pc/video/screen_line.h"
 
 namespace {

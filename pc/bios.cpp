@@ -3,8 +3,8 @@
 // they went in.
 #include <pc/bios.h>
 
-#include "pc/clock.h"
-#include "pc/machine.h"
+#include "pc/core/clock.h"
+#include "pc/core/machine.h"
 #include "pc/video/video.h"
 
 extern "C" {

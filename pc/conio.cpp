@@ -2,7 +2,7 @@
 #include <pc/conio.h>
 
 #include "pc/console.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace console = pc::console;
 

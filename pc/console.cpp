@@ -4,7 +4,7 @@
 
 #include <pc/conio.h>
 
-#include "pc/cpu.h"
+#include "pc/core/cpu.h"
 #include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 

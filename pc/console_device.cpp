@@ -2,9 +2,9 @@
 // terminal and its renderer, and standard input/output through the console.
 #include "pc/batch_console.h"
 #include "pc/console.h"
-#include "pc/cpu.h"
-#include "pc/devices.h"
 #include "pc/console_stdio.h"
+#include "pc/core/cpu.h"
+#include "pc/core/devices.h"
 #include "pc/host/user_terminal.h"
 #include "pc/keyboard.h"
 #include "pc/video/text_screen.h"

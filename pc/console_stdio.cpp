@@ -10,7 +10,7 @@
 #include <string>
 
 #include "pc/console.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace pc::console_stdio {
 namespace {

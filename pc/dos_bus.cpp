@@ -1,8 +1,8 @@
 // dos.h: the I/O ports and the memory, through the PC's buses.
 #include <pc/dos.h>
 
-#include "pc/bus.h"
-#include "pc/machine.h"
+#include "pc/core/bus.h"
+#include "pc/core/machine.h"
 
 extern "C" {
 

@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "pc/cpu.h"
-#include "pc/machine.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
 #include "pc/speaker.h"
 
 extern "C" {

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "pc/core/machine.h"
 #include "pc/dos_names.h"
 #include "pc/host/directory.h"
-#include "pc/machine.h"
 
 namespace {
 

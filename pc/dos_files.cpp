@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "pc/core/machine.h"
 #include "pc/dos_names.h"
 #include "pc/host/cp437.h"
 #include "pc/host/files.h"
-#include "pc/machine.h"
 
 namespace {
 

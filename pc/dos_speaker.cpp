@@ -1,7 +1,7 @@
 // dos.h: the speaker, silent, and the record of what it was told.
 #include <pc/dos.h>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "pc/speaker.h"
 
 namespace pc::speaker {

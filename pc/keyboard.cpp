@@ -7,10 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include "pc/bus.h"
-#include "pc/cpu.h"
+#include "pc/core/bus.h"
+#include "pc/core/cpu.h"
+#include "pc/core/irq.h"
 #include "pc/host/key_decoder.h"
-#include "pc/irq.h"
 
 namespace pc::keyboard {
 namespace {

@@ -11,15 +11,15 @@
 #include <string>
 #include <utility>
 
-#include "pc/bus.h"
-#include "pc/clock.h"
 #include "pc/chips/uart8250.h"
 #include "pc/console.h"
-#include "pc/cpu.h"
-#include "pc/devices.h"
+#include "pc/core/bus.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/devices.h"
+#include "pc/core/irq.h"
 #include "pc/host/printable.h"
 #include "pc/host/tty_line.h"
-#include "pc/irq.h"
 
 namespace pc {
 namespace {

@@ -2,7 +2,7 @@
 #include <pc/status.h>
 
 #include "pc/console.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 extern "C" void status_show(const char* text) {
     pc::ensure_on();

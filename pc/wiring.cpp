@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "pc/core/machine.h"
 #include "pc/host/printable.h"
 #include "pc/host/serial_devices.h"
-#include "pc/machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "pc/host/cp437.h"
 #include "pc/host/image_files.h"
 #include "pc/video/text_screen.h"

@@ -4,11 +4,11 @@
 #include <map>
 #include <string>
 
-#include "pc/cpu.h"
+#include "maquina.h"
+#include "pc/core/cpu.h"
 #include "pc/host/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
-#include "maquina.h"
 
 namespace prueba {
 

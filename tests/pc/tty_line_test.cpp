@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "pc/cpu.h"
-#include "pty.h"
-#include "pc/host/tty_line.h"
-#include "pc/machine.h"
 #include "maquina.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
+#include "pc/host/tty_line.h"
+#include "pty.h"
 
 namespace {
 

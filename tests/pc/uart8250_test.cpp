@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/bus.h"
 #include "pc/chips/uart8250.h"
+#include "pc/core/bus.h"
 #include "pc/serial.h"
 
 namespace {

@@ -11,16 +11,16 @@
 
 #include "banco.h"
 #include "board.h"
-#include "pc/bus.h"
+#include "maquina.h"
 #include "pc/chips/serial_line.h"
-#include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/cpu.h"
-#include "pc/machine.h"
+#include "pc/core/bus.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
 #include "pc/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
-#include "maquina.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // processor's acknowledge, and the request lines the devices drive (pc/irq.h).
 #include <memory>
 
-#include "pc/bus.h"
 #include "pc/chips/pic8259.h"
-#include "pc/cpu.h"
-#include "pc/devices.h"
-#include "pc/irq.h"
+#include "pc/core/bus.h"
+#include "pc/core/cpu.h"
+#include "pc/core/devices.h"
+#include "pc/core/irq.h"
 
 namespace pc {
 namespace {

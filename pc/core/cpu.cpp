@@ -1,14 +1,14 @@
 // The processor: the vector table, the interrupt flag, delivery at PC operations,
 // and the waits (halt and the waits of the BIOS and DOS services).
-#include "pc/cpu.h"
+#include "pc/core/cpu.h"
 
 #include <array>
 #include <atomic>
 #include <utility>
 #include <vector>
 
+#include "pc/core/irq.h"
 #include "pc/host/events.h"
-#include "pc/irq.h"
 
 namespace pc::cpu {
 namespace {

@@ -1,6 +1,6 @@
 // The clock family: the system timer on IR0, the BIOS's tick handler on vector 8,
 // the real clock's schedule, and the hand of the manual clock.
-#include "pc/clock.h"
+#include "pc/core/clock.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,11 +9,11 @@
 #include <mutex>
 #include <thread>
 
-#include "pc/bus.h"
 #include "pc/chips/system_timer.h"
-#include "pc/cpu.h"
-#include "pc/devices.h"
-#include "pc/irq.h"
+#include "pc/core/bus.h"
+#include "pc/core/cpu.h"
+#include "pc/core/devices.h"
+#include "pc/core/irq.h"
 
 namespace pc {
 namespace {

@@ -1,5 +1,5 @@
 // The port and memory buses: dispatch by address to the chip that claimed it.
-#include "pc/bus.h"
+#include "pc/core/bus.h"
 
 #include <array>
 #include <memory>

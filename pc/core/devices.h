@@ -6,7 +6,7 @@
 #ifndef PC_DEVICES_H
 #define PC_DEVICES_H
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace pc {
 

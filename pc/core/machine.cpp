@@ -1,14 +1,14 @@
 // Power on and off, in a fixed order; the exit path for failures of the PC itself.
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/bus.h"
 #include "pc/console_stdio.h"
-#include "pc/cpu.h"
-#include "pc/devices.h"
+#include "pc/core/bus.h"
+#include "pc/core/cpu.h"
+#include "pc/core/devices.h"
 
 namespace pc {
 namespace {
