@@ -6,9 +6,9 @@
 
 #include "maquina.h"
 #include "pc/core/cpu.h"
+#include "pc/facade/speaker.h"
 #include "pc/host/cp437.h"
 #include "pc/keyboard.h"
-#include "pc/speaker.h"
 
 namespace prueba {
 

@@ -5,7 +5,7 @@
 
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
-#include "pc/speaker.h"
+#include "pc/facade/speaker.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 #include <pc/dos.h>
 
 #include "pc/core/machine.h"
-#include "pc/speaker.h"
+#include "pc/facade/speaker.h"
 
 namespace pc::speaker {
 namespace {
