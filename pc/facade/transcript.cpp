@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 #include "pc/host/cp437.h"
 #include "pc/host/directory.h"
 #include "pc/host/transcript_file.h"

@@ -1,5 +1,5 @@
 // Names between code page 437 and UTF-8, and the shown names remembered.
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "pc/host/cp437.h"
-#include "pc/host/utf8.h"
 #include "pc/host/directory.h"
+#include "pc/host/utf8.h"
 
 namespace pc::dos_names {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "pc/core/machine.h"
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 #include "pc/host/directory.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/core/machine.h"
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 #include "pc/host/cp437.h"
 #include "pc/host/files.h"
 
