@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "pc/host/cp437.h"
 #include "pc/host/transcript_file.h"
+#include "pc/video/cp437.h"
 #include "pc/video/screen_line.h"
 
 namespace pc::batch {

@@ -14,8 +14,8 @@
 
 #include "pc/core/machine.h"
 #include "pc/dos/names.h"
-#include "pc/host/cp437.h"
 #include "pc/host/files.h"
+#include "pc/video/cp437.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "pc/host/cp437.h"
 #include "pc/host/directory.h"
 #include "pc/host/utf8.h"
+#include "pc/video/cp437.h"
 
 namespace pc::dos_names {
 namespace {

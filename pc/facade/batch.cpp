@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "pc/core/machine.h"
-#include "pc/host/cp437.h"
 #include "pc/host/files.h"
 #include "pc/host/transcript_file.h"
+#include "pc/video/cp437.h"
 #include "pc/video/screen_line.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "pc/dos/names.h"
-#include "pc/host/cp437.h"
 #include "pc/host/directory.h"
 #include "pc/host/transcript_file.h"
+#include "pc/video/cp437.h"
 #include "pc/video/screen_line.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The key decoder: terminal byte sequences to PC key codes.
 #include "pc/host/key_decoder.h"
 
-#include "pc/host/cp437.h"
+#include "pc/video/cp437.h"
 
 namespace pc::host {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "pc/host/cp437.h"
+#include "pc/video/cp437.h"
 
 namespace pc::host {
 namespace {

@@ -36,9 +36,9 @@
 #include <string>
 #include <string_view>
 
-#include "pc/host/cp437.h"
 #include "pc/host/events.h"
 #include "pc/host/renderer.h"
+#include "pc/video/cp437.h"
 
 namespace pc::host::user_terminal {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "pc/core/machine.h"
-#include "pc/host/cp437.h"
 #include "pc/host/image_files.h"
+#include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 #include "pc/video/video.h"
 

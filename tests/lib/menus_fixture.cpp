@@ -7,8 +7,8 @@
 #include "maquina.h"
 #include "pc/core/cpu.h"
 #include "pc/facade/speaker.h"
-#include "pc/host/cp437.h"
 #include "pc/keyboard.h"
+#include "pc/video/cp437.h"
 
 namespace prueba {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/cp437.h"
 #include "pc/host/key_decoder.h"
+#include "pc/video/cp437.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "console_fixture.h"
 #include "pc/console.h"
-#include "pc/host/cp437.h"
 #include "pc/host/renderer.h"
+#include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 
 namespace {

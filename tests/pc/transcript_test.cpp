@@ -18,8 +18,8 @@
 
 #include "console_fixture.h"
 #include "pc/console.h"
-#include "pc/host/cp437.h"
 #include "pc/host/transcript_file.h"
+#include "pc/video/cp437.h"
 #include "pc/video/screen_line.h"
 
 namespace {

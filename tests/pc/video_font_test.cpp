@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "pc/host/cp437.h"
+#include "pc/video/cp437.h"
 #include "pc/video/video.h"
 
 namespace {

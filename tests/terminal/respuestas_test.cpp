@@ -15,7 +15,7 @@
 #include "banco.h"
 #include "orbita.h"
 #include "pc/console.h"
-#include "pc/host/cp437.h"
+#include "pc/video/cp437.h"
 #include "respuesta.h"
 #include "transmit.h"
 

@@ -1,6 +1,6 @@
 // Code page 437 against Unicode, as the IBM PC's character generator draws it, and
 // in UTF-8 for the terminal.
-#include "pc/host/cp437.h"
+#include "pc/video/cp437.h"
 
 #include <array>
 
