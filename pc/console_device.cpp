@@ -1,7 +1,7 @@
 // The console family's install/remove: the console state, the keyboard, the user's
 // terminal and its renderer, and standard input/output through the console.
-#include "pc/batch_console.h"
 #include "pc/console.h"
+#include "pc/console/batch_console.h"
 #include "pc/console_stdio.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"

@@ -1,5 +1,5 @@
 // batch.h: the board's text to standard output, the program's words to standard error.
-#include "pc/batch_console.h"
+#include "pc/console/batch_console.h"
 
 #include <pc/batch.h>
 #include <unistd.h>

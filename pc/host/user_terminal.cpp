@@ -36,8 +36,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/console/renderer.h"
 #include "pc/host/events.h"
-#include "pc/host/renderer.h"
 #include "pc/video/cp437.h"
 
 namespace pc::host::user_terminal {

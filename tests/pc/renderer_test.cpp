@@ -9,7 +9,7 @@
 
 #include "console_fixture.h"
 #include "pc/console.h"
-#include "pc/host/renderer.h"
+#include "pc/console/renderer.h"
 #include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 

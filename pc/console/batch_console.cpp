@@ -1,6 +1,6 @@
 // The batch console's words: what the program prints, a line at a time to standard
 // error.
-#include "pc/batch_console.h"
+#include "pc/console/batch_console.h"
 
 #include <unistd.h>
 

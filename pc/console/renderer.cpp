@@ -1,5 +1,5 @@
 // The renderer: the text screen as the user's terminal shows it, by differences.
-#include "pc/host/renderer.h"
+#include "pc/console/renderer.h"
 
 #include <algorithm>
 #include <cstdio>
