@@ -21,12 +21,12 @@ void messages(std::string_view bytes) {
     if (!said.is_open()) said.open_fd(STDERR_FILENO, true);
     for (const char c : bytes) {
         if (auto line = said_row.put(static_cast<uint8_t>(c)))
-            said.line(host::cp437::to_utf8(*line));
+            said.line(video::cp437::to_utf8(*line));
     }
 }
 
 void end_messages() {
-    if (auto line = said_row.end()) said.line(host::cp437::to_utf8(*line));
+    if (auto line = said_row.end()) said.line(video::cp437::to_utf8(*line));
     said.close();
 }
 

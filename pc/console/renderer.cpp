@@ -8,7 +8,7 @@
 
 #include "pc/video/cp437.h"
 
-namespace pc::host {
+namespace pc::console {
 namespace {
 
 using video::Cell;
@@ -34,7 +34,7 @@ size_t digits(int n) {
 }
 
 void append_cp437(std::string& out, const char* text) {
-    for (const char* p = text; *p; ++p) out += cp437::utf8(static_cast<uint8_t>(*p));
+    for (const char* p = text; *p; ++p) out += video::cp437::utf8(static_cast<uint8_t>(*p));
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void Renderer::draw_title(std::string& out) {
     out += "\x1b]2;";
     for (char c : title) {
         const auto code = static_cast<uint8_t>(c);
-        out += code < 0x20 || code == 0x7F ? std::string_view(" ") : cp437::utf8(code);
+        out += code < 0x20 || code == 0x7F ? std::string_view(" ") : video::cp437::utf8(code);
     }
     out += '\a';
     title_drawn_ = title;
@@ -122,7 +122,7 @@ void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
     }
     move_to(out, column, row);
     colours(out, cell.attribute);
-    out += cp437::utf8(cell.character);
+    out += video::cp437::utf8(cell.character);
     // past the last column the terminal's cursor waits to wrap: unknown
     at_column_ = column + 1 < kColumns ? column + 1 : -1;
 }
@@ -150,7 +150,7 @@ void Renderer::draw_row(std::string& out, int row, const Cell* want, bool whole)
             bool same_colours = true;
             for (int c = from; c < column && same_colours; ++c) {
                 same_colours = want[c].attribute == attribute_;
-                bytes += cp437::utf8(want[c].character).size();
+                bytes += video::cp437::utf8(want[c].character).size();
             }
             const size_t move = 4 + digits(row + 1) + digits(column + 1);
             if (same_colours && bytes < move) {
@@ -314,26 +314,6 @@ std::string Renderer::frame(video::TextScreen& screen) {
     return out;
 }
 
-size_t restore_bytes(const Restore& restore, char (&out)[kRestoreBytes]) {
-    size_t n = 0;
-    const auto add = [&](const char* text) {
-        while (*text) out[n++] = *text++;
-    };
-    add("\x1b[0m");
-    if (restore.title_pushed) add("\x1b[23;0t");
-    if (restore.region_set) add("\x1b[r");
-    add("\x1b[");
-    char digits[3];
-    int count = 0;
-    for (int row = restore.row; count == 0 || row > 0; row /= 10)
-        digits[count++] = static_cast<char>('0' + row % 10);
-    while (count > 0) out[n++] = digits[--count];
-    add(";1H\r\n");
-    if (restore.status_drawn) add("\x1b[K");
-    add("\x1b[?25h");
-    return n;
-}
-
 Restore Renderer::restore() const {
     Restore restore;
     restore.title_pushed = title_pushed_;
@@ -344,11 +324,11 @@ Restore Renderer::restore() const {
 }
 
 std::string Renderer::finish() {
-    char bytes[kRestoreBytes];
-    const std::string out(bytes, restore_bytes(restore(), bytes));
+    char bytes[host::kRestoreBytes];
+    const std::string out(bytes, host::restore_bytes(restore(), bytes));
     title_pushed_ = false;
     title_drawn_.clear();
     return out;
 }
 
-}  // namespace pc::host
+}  // namespace pc::console

@@ -27,35 +27,20 @@
 // Outside the PC's screen: the status row, a line of the program's own (the state
 // of the serial line). Pure (no system calls); the user's terminal calls it on the
 // program's thread.
-#ifndef PC_HOST_RENDERER_H
-#define PC_HOST_RENDERER_H
+#ifndef PC_CONSOLE_RENDERER_H
+#define PC_CONSOLE_RENDERER_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "pc/host/terminal_restore.h"
 #include "pc/video/text_screen.h"
 
-namespace pc::host {
+namespace pc::console {
 
-// What puts the user's terminal back at the end, as the few facts it depends on:
-// what the terminal was sent that must be undone (a title pushed is popped, a scroll
-// region set is reset, a status row drawn is cleared) and the row the cursor goes
-// below. Renderer::finish writes these bytes, and a signal handler writes the same
-// ones from a copy of the facts (restore_bytes makes no allocation and no library
-// call: async-signal-safe).
-// Four bytes, aligned as one word: a signal handler reads it from a lock-free atomic
-// (clang calls the library for an atomic of a struct aligned less than its size).
-struct alignas(uint32_t) Restore {
-    bool title_pushed = false;
-    bool region_set = false;
-    bool status_drawn = false;
-    uint8_t row = video::kRows;  // from 1: the cursor goes to the line below it
-};
-constexpr size_t kRestoreBytes = 40;  // the longest restore_bytes writes
-// The bytes into out; their count.
-size_t restore_bytes(const Restore& restore, char (&out)[kRestoreBytes]);
+using host::Restore;
 
 class Renderer {
   public:
@@ -135,6 +120,6 @@ class Renderer {
     std::string program_;
 };
 
-}  // namespace pc::host
+}  // namespace pc::console
 
 #endif

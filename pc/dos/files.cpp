@@ -66,7 +66,7 @@ FILE* _dos_fopen_beneath(const char* pathname, const char* mode) {
 }
 
 char* _dos_getcwd(char* buf, int size) {
-    const std::string folder = pc::host::cp437::from_utf8(pc::host::files::current_folder());
+    const std::string folder = pc::video::cp437::from_utf8(pc::host::files::current_folder());
     if (!buf || size <= 0 || folder.size() >= static_cast<size_t>(size)) return nullptr;
     std::memcpy(buf, folder.c_str(), folder.size() + 1);
     return buf;

@@ -28,7 +28,7 @@ std::string plain(const std::string& program_name) {
         if (code < 0x80) {
             disk.push_back(c);
         } else {
-            disk += host::cp437::utf8(code);
+            disk += video::cp437::utf8(code);
         }
     }
     return disk;
@@ -46,7 +46,7 @@ std::string shown(const std::string& disk_name) {
         if (character->first < 0x80) {
             name.push_back(static_cast<char>(character->first));
         } else {
-            const auto code = host::cp437::from_unicode(character->first);
+            const auto code = video::cp437::from_unicode(character->first);
             name.push_back(code ? static_cast<char>(*code) : kUnshown);
         }
         at += character->second;

@@ -25,11 +25,11 @@ extern "C" int wire_batch(void) {
 
 extern "C" void batch_board_byte(unsigned char code) {
     if (!board_text.is_open()) board_text.open_fd(STDOUT_FILENO, false);
-    if (auto line = board_row.put(code)) board_text.line(pc::host::cp437::to_utf8(*line));
+    if (auto line = board_row.put(code)) board_text.line(pc::video::cp437::to_utf8(*line));
 }
 
 extern "C" void batch_end(void) {
-    if (auto line = board_row.end()) board_text.line(pc::host::cp437::to_utf8(*line));
+    if (auto line = board_row.end()) board_text.line(pc::video::cp437::to_utf8(*line));
     board_text.close();
     pc::batch::end_messages();
 }

@@ -23,13 +23,13 @@ extern "C" int transcript_open(const char* path) {
 
 extern "C" void transcript_byte(unsigned char code) {
     if (!transcript.is_open()) return;
-    if (auto line = row.put(code)) transcript.line(pc::host::cp437::to_utf8(*line));
+    if (auto line = row.put(code)) transcript.line(pc::video::cp437::to_utf8(*line));
 }
 
 extern "C" void transcript_note(const char* text) {
     if (!transcript.is_open() || !text) return;
-    if (auto line = row.end()) transcript.line(pc::host::cp437::to_utf8(*line));
-    transcript.line(pc::host::cp437::to_utf8(text));
+    if (auto line = row.end()) transcript.line(pc::video::cp437::to_utf8(*line));
+    transcript.line(pc::video::cp437::to_utf8(text));
 }
 
 extern "C" int transcript_error(void) {
@@ -59,6 +59,6 @@ extern "C" int transcript_among(const char* pattern) {
 }
 
 extern "C" void transcript_close(void) {
-    if (auto line = row.end()) transcript.line(pc::host::cp437::to_utf8(*line));
+    if (auto line = row.end()) transcript.line(pc::video::cp437::to_utf8(*line));
     transcript.close();
 }

@@ -189,7 +189,7 @@ void KeyDecoder::byte(uint8_t b, std::vector<uint8_t>& out) {
             code_point_ = (code_point_ << 6) | (b & 0x3F);
             if (--continuation_left_ == 0) {
                 state_ = State::ground;
-                if (const auto code = cp437::from_unicode(code_point_)) out.push_back(*code);
+                if (const auto code = video::cp437::from_unicode(code_point_)) out.push_back(*code);
             }
             return;
 

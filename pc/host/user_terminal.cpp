@@ -84,7 +84,7 @@ Hooks hooks;
 struct Terminal {
     bool running = false;
     bool output_failed = false;
-    Renderer renderer{""};
+    console::Renderer renderer{""};
     video::TextScreen* screen = nullptr;    // what is drawn, while running
     std::chrono::nanoseconds last_flush{};  // on the coarse clock
     // Frames at rest go out from this time less kFrameBurst; each frame moves it on.
@@ -251,7 +251,7 @@ void start(Hooks given, video::TextScreen& screen, const std::string& program) {
     if (terminal.running) return;
     hooks = std::move(given);
     terminal.output_failed = false;
-    terminal.renderer = Renderer{program};
+    terminal.renderer = console::Renderer{program};
     restore_state.store(terminal.renderer.restore());
     terminal.screen = &screen;
     quit_signal.store(0);
@@ -371,7 +371,7 @@ void bell() {
 }
 
 void notice(const std::string& text) {
-    terminal.renderer.set_status(cp437::from_utf8(text), true);
+    terminal.renderer.set_status(video::cp437::from_utf8(text), true);
     flush();
 }
 

@@ -66,8 +66,7 @@ const Font& load_font(const std::string& path) {
     if (auto found = kept.find(path); found != kept.end()) return found->second;
 
     std::map<char32_t, int> wanted;  // code point -> how many codes still need it
-    for (int code = 0; code < 256; ++code)
-        ++wanted[host::cp437::unicode(static_cast<uint8_t>(code))];
+    for (int code = 0; code < 256; ++code) ++wanted[cp437::unicode(static_cast<uint8_t>(code))];
     std::map<char32_t, std::array<uint8_t, kGlyphBytes>> glyphs;
     const bool read = host::read_lines(path, [&](const std::string& line) {
         char32_t code_point = 0;
@@ -80,7 +79,7 @@ const Font& load_font(const std::string& path) {
     if (!read) font_failure(path, "cannot be read");
     Font font{};
     for (int code = 0; code < 256; ++code) {
-        const char32_t code_point = host::cp437::unicode(static_cast<uint8_t>(code));
+        const char32_t code_point = cp437::unicode(static_cast<uint8_t>(code));
         const auto glyph = glyphs.find(code_point);
         if (glyph == glyphs.end()) {
             font_failure(path, "has no 8 x 16 glyph for " + code_point_name(code_point));

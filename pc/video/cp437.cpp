@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace pc::host::cp437 {
+namespace pc::video::cp437 {
 namespace {
 
 // clang-format off
@@ -129,4 +129,4 @@ std::string from_utf8(std::string_view text) {
     return out;
 }
 
-}  // namespace pc::host::cp437
+}  // namespace pc::video::cp437

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc::host::cp437 {
+namespace pc::video::cp437 {
 
 // The glyph of a code as UTF-8 (one to three bytes).
 std::string_view utf8(uint8_t code);
@@ -25,6 +25,6 @@ std::string to_utf8(std::string_view text);
 // A UTF-8 text in code page 437; what it lacks (and broken UTF-8) becomes '?'.
 std::string from_utf8(std::string_view text);
 
-}  // namespace pc::host::cp437
+}  // namespace pc::video::cp437
 
 #endif

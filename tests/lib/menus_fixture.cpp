@@ -53,7 +53,7 @@ void pulsa(std::initializer_list<unsigned> teclas) {
             }
             pc::keyboard::type_keys(e->second);
         } else if (t >= 0x80) {
-            pc::keyboard::type_keys(pc::host::cp437::utf8(static_cast<uint8_t>(t)));
+            pc::keyboard::type_keys(pc::video::cp437::utf8(static_cast<uint8_t>(t)));
         } else if (t == 0 || t == 0x7F) {
             ADD_FAILURE() << "key 0x" << std::hex << t << " can't be typed";
         } else {

@@ -141,7 +141,7 @@ TEST(KeysTest, AfterAnyGarbageTheNextKeyIsItself) {
 
 TEST(KeysTest, EveryHighGlyphTypedComesBackAsItsCode) {
     for (int code = 0x80; code <= 0xFF; ++code) {
-        const std::string utf8(pc::host::cp437::utf8(static_cast<uint8_t>(code)));
+        const std::string utf8(pc::video::cp437::utf8(static_cast<uint8_t>(code)));
         EXPECT_EQ(decode(utf8), (Keys{static_cast<uint8_t>(code)})) << code;
     }
 }

@@ -35,7 +35,7 @@ std::string contents(const fs::path& path) {
 
 std::string utf8(const std::string& cp437) {
     std::string text;
-    for (char c : cp437) text += pc::host::cp437::utf8(static_cast<uint8_t>(c));
+    for (char c : cp437) text += pc::video::cp437::utf8(static_cast<uint8_t>(c));
     return text;
 }
 
