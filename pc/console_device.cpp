@@ -2,10 +2,10 @@
 // terminal and its renderer, and standard input/output through the console.
 #include "pc/console.h"
 #include "pc/console/batch_console.h"
+#include "pc/console/terminal_display.h"
 #include "pc/console_stdio.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"
-#include "pc/host/user_terminal.h"
 #include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 
@@ -24,14 +24,15 @@ void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
-        host::user_terminal::start(
+        console::terminal_display::start(
             {cpu::attention, keyboard::from_terminal, keyboard::escape_pending,
              keyboard::escape_timeout, console_stdio::sync},
             video::text_screen(), config.names.program);
-        cpu::add_poll(host::user_terminal::poll);
-        console::set_display(
-            {host::user_terminal::flush_if_due, [] { cpu::wake_by(host::user_terminal::rest()); },
-             host::user_terminal::bell, host::user_terminal::notice, host::user_terminal::status});
+        cpu::add_poll(console::terminal_display::poll);
+        console::set_display({console::terminal_display::flush_if_due,
+                              [] { cpu::wake_by(console::terminal_display::rest()); },
+                              console::terminal_display::bell, console::terminal_display::notice,
+                              console::terminal_display::status});
     } else {
         console::set_display({});
     }
@@ -44,7 +45,7 @@ void install_console(const Config& config) {
 
 void remove_console() {
     console_stdio::remove();
-    host::user_terminal::stop();
+    console::terminal_display::stop();
     console::set_display({});
     keyboard::remove();
 }
