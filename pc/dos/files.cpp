@@ -4,8 +4,6 @@
 // a quit signal, which waits for the next PC operation.
 #include <pc/dos.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,19 +17,10 @@
 
 namespace {
 
+namespace files = pc::host::files;
+
 bool for_reading(const char* mode) {
     return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
-}
-
-FILE* stream(int fd) {
-    if (fd < 0) return nullptr;
-    FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return file;
 }
 
 // The open's stream, or NULL with errno and _doserrno telling why.
@@ -48,8 +37,8 @@ int _doserrno = 0;
 
 FILE* _dos_fopen(const char* pathname, const char* mode) {
     const std::string disk = pc::dos_names::to_disk(pathname);
-    if (for_reading(mode)) return opened(stream(pc::host::files::open_regular(disk)));
-    if (mode[0] != 'r' && pc::host::files::regular_without_write_bits(disk)) {
+    if (for_reading(mode)) return opened(files::read_stream(files::open_regular(disk)));
+    if (mode[0] != 'r' && files::regular_without_write_bits(disk)) {
         errno = EACCES;
         return opened(nullptr);
     }
@@ -61,20 +50,20 @@ FILE* _dos_fopen_beneath(const char* pathname, const char* mode) {
         errno = EINVAL;
         return opened(nullptr);
     }
-    return opened(stream(pc::host::files::open_regular_beneath(pc::dos_names::to_disk(pathname),
-                                                               pc::reading_folders())));
+    return opened(files::read_stream(
+        files::open_regular_beneath(pc::dos_names::to_disk(pathname), pc::reading_folders())));
 }
 
 char* _dos_getcwd(char* buf, int size) {
-    const std::string folder = pc::video::cp437::from_utf8(pc::host::files::current_folder());
+    const std::string folder = pc::video::cp437::from_utf8(files::current_folder());
     if (!buf || size <= 0 || folder.size() >= static_cast<size_t>(size)) return nullptr;
     std::memcpy(buf, folder.c_str(), folder.size() + 1);
     return buf;
 }
 
 int _dos_rename(const char* oldname, const char* newname) {
-    return pc::host::files::rename_keeping_mode(pc::dos_names::to_disk(oldname),
-                                                pc::dos_names::to_disk(newname));
+    return files::rename_keeping_mode(pc::dos_names::to_disk(oldname),
+                                      pc::dos_names::to_disk(newname));
 }
 
 int _dos_remove(const char* pathname) {
