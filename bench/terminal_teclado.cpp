@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "orbita.h"
+#include "pc/console/keyboard.h"
 #include "pc/core/machine.h"
-#include "pc/keyboard.h"
 #include "pc/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "pc/chips/uart8250.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"

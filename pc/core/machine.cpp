@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/console_stdio.h"
+#include "pc/console/console_stdio.h"
 #include "pc/core/bus.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"

@@ -1,7 +1,7 @@
 // conio.h: the console calls. Each delivers what waits, then acts on the console.
 #include <pc/conio.h>
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/core/machine.h"
 
 namespace console = pc::console;

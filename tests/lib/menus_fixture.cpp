@@ -5,9 +5,9 @@
 #include <string>
 
 #include "maquina.h"
+#include "pc/console/keyboard.h"
 #include "pc/core/cpu.h"
 #include "pc/facade/speaker.h"
-#include "pc/keyboard.h"
 #include "pc/video/cp437.h"
 
 namespace prueba {

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "maquina.h"
+#include "pc/console/keyboard.h"
 #include "pc/core/cpu.h"
 #include "pc/core/irq.h"
 #include "pc/core/machine.h"
-#include "pc/keyboard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/key_decoder.h"
+#include "pc/console/key_decoder.h"
 #include "pc/video/cp437.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/console/renderer.h"
 #include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"

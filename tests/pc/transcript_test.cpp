@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/host/transcript_file.h"
 #include "pc/video/cp437.h"
 #include "pc/video/screen_line.h"

@@ -14,11 +14,11 @@
 
 #include "maquina.h"
 #include "orbita.h"
+#include "pc/console/keyboard.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
-#include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
 

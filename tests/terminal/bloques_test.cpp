@@ -13,7 +13,7 @@
 #include "board.h"
 #include "maquina.h"
 #include "pc/chips/serial_line.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"

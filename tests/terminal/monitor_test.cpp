@@ -15,9 +15,9 @@
 #include "banco.h"
 #include "orbita.h"
 #include "pc/chips/serial_line.h"
+#include "pc/console/keyboard.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
-#include "pc/keyboard.h"
 #include "pc/serial.h"
 #include "transmit.h"
 

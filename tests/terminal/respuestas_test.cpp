@@ -14,7 +14,7 @@
 
 #include "banco.h"
 #include "orbita.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/video/cp437.h"
 #include "respuesta.h"
 #include "transmit.h"

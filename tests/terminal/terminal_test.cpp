@@ -4,9 +4,9 @@
 #include <string>
 
 #include "banco.h"
-#include "pc/keyboard.h"
-#include "pc/serial.h"
 #include "orbita.h"
+#include "pc/console/keyboard.h"
+#include "pc/serial.h"
 #include "transmit.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The console family's install/remove: the console state, the keyboard, the user's
 // terminal and its renderer, and standard input/output through the console.
-#include "pc/console.h"
 #include "pc/console/batch_console.h"
+#include "pc/console/console.h"
+#include "pc/console/console_stdio.h"
+#include "pc/console/keyboard.h"
 #include "pc/console/terminal_display.h"
-#include "pc/console_stdio.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"
-#include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 
 namespace pc {

@@ -1,5 +1,5 @@
 // stdout and stdin as cookie streams over the console.
-#include "pc/console_stdio.h"
+#include "pc/console/console_stdio.h"
 
 #include <stdio_ext.h>
 #include <sys/types.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/core/machine.h"
 
 namespace pc::console_stdio {

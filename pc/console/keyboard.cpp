@@ -1,16 +1,16 @@
 // The keyboard: decoded keys into the key buffer, the keyboard's interrupt line and
 // the BIOS's handler on vector 9.
-#include "pc/keyboard.h"
+#include "pc/console/keyboard.h"
 
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
 
+#include "pc/console/key_decoder.h"
 #include "pc/core/bus.h"
 #include "pc/core/cpu.h"
 #include "pc/core/irq.h"
-#include "pc/host/key_decoder.h"
 
 namespace pc::keyboard {
 namespace {

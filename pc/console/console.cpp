@@ -1,11 +1,11 @@
 // The console's window and attribute, the conio writes, the teletype and the line
 // input.
-#include "pc/console.h"
+#include "pc/console/console.h"
 
 #include <pc/conio.h>
 
+#include "pc/console/keyboard.h"
 #include "pc/core/cpu.h"
-#include "pc/keyboard.h"
 #include "pc/video/text_screen.h"
 
 namespace pc::console {

@@ -1,5 +1,5 @@
 // The key decoder: terminal byte sequences to PC key codes.
-#include "pc/host/key_decoder.h"
+#include "pc/console/key_decoder.h"
 
 #include "pc/video/cp437.h"
 
