@@ -14,7 +14,7 @@
 #include "orbita.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/machine.h"
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
 

@@ -52,7 +52,7 @@
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
 

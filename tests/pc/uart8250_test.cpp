@@ -10,7 +10,7 @@
 
 #include "pc/chips/uart8250.h"
 #include "pc/core/bus.h"
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "pc/console/keyboard.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 #include "transmit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "banco.h"
 #include "orbita.h"
 #include "pc/console/keyboard.h"
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 #include "transmit.h"
 
 namespace {

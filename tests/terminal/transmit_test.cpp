@@ -24,7 +24,7 @@
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 #include "pty.h"
 #include "transmit.h"
 

@@ -1,6 +1,6 @@
 // The serial family: two 8250s wired to IR4 and IR3, their far sides, and the poll
 // that lets them take waiting bytes and reports a device that went away.
-#include "pc/serial.h"
+#include "pc/serial/serial.h"
 
 #include <pc/line.h>
 
