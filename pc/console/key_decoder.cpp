@@ -3,7 +3,7 @@
 
 #include "pc/video/cp437.h"
 
-namespace pc::host {
+namespace pc::console {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -246,4 +246,4 @@ void KeyDecoder::byte(uint8_t b, std::vector<uint8_t>& out) {
     }
 }
 
-}  // namespace pc::host
+}  // namespace pc::console

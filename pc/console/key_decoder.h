@@ -11,15 +11,15 @@
 // reader waits a short time (about 30 ms) for more bytes and calls
 // escape_timeout() if none came, which gives the lone Esc. One owner at a time (the
 // keyboard serialises the program's thread and a test's script).
-#ifndef PC_HOST_KEY_DECODER_H
-#define PC_HOST_KEY_DECODER_H
+#ifndef PC_CONSOLE_KEY_DECODER_H
+#define PC_CONSOLE_KEY_DECODER_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pc::host {
+namespace pc::console {
 
 // PC scan codes of the extended keys.
 namespace scan {
@@ -60,6 +60,6 @@ class KeyDecoder {
     int continuation_left_ = 0;
 };
 
-}  // namespace pc::host
+}  // namespace pc::console
 
 #endif

@@ -19,7 +19,7 @@ constexpr uint16_t kDataPort = 0x60;
 
 // Shared between the threads that type (a test's) and the program's thread.
 std::mutex mutex;
-host::KeyDecoder decoder;
+console::KeyDecoder decoder;
 std::deque<uint8_t> buffer;
 // read_key gave the 0 of an extended key: the buffer begins with its scan code.
 bool scan_code_first = false;
@@ -134,7 +134,7 @@ bool find_key(uint8_t key) {
 void install() {
     {
         std::lock_guard lock(mutex);
-        decoder = host::KeyDecoder{};
+        decoder = console::KeyDecoder{};
         buffer.clear();
         scan_code_first = false;
     }
@@ -152,7 +152,7 @@ void remove() {
     std::lock_guard lock(mutex);
     buffer.clear();
     scan_code_first = false;
-    decoder = host::KeyDecoder{};
+    decoder = console::KeyDecoder{};
 }
 
 }  // namespace pc::keyboard

@@ -12,7 +12,7 @@ namespace {
 using Keys = std::vector<uint8_t>;
 
 Keys decode(const std::string& bytes) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     Keys keys;
     decoder.feed(bytes, keys);
     decoder.escape_timeout(keys);  // the bytes are all there is
@@ -89,7 +89,7 @@ TEST(KeysTest, KeyTable) {
 }
 
 TEST(KeysTest, AnEscapeWaitsForTheNextByteUntilTheTimeOut) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     Keys keys;
     decoder.feed("\x1b", keys);
     EXPECT_TRUE(decoder.escape_pending());
@@ -113,7 +113,7 @@ TEST(KeysTest, AnEscapeWaitsForTheNextByteUntilTheTimeOut) {
 }
 
 TEST(KeysTest, UTF8SplitBetweenReadsIsOneCharacter) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     Keys keys;
     decoder.feed("\xc3", keys);
     EXPECT_FALSE(decoder.escape_pending());  // no wait: the next byte finishes it
@@ -122,7 +122,7 @@ TEST(KeysTest, UTF8SplitBetweenReadsIsOneCharacter) {
 }
 
 TEST(KeysTest, AfterAnyGarbageTheNextKeyIsItself) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     uint32_t seed = 12345;
     for (int round = 0; round < 2000; ++round) {
         std::string garbage;
