@@ -1,5 +1,5 @@
-// Standard output and input through the console, as on the PC: FILE*s made with
-// fopencookie (glibc), put in place of stdout and stdin. fgets(stdin) takes one
+// Standard output and input through the console, as on the PC: the host's streams
+// (pc/host/stdio_streams.h), put in place of stdout and stdin. fgets(stdin) takes one
 // echoed line from the console's line input; Esc there makes the read fail
 // (ECANCELED: fgets gives NULL, ferror(stdin)). remove() puts the originals back.
 // Program thread only; installed at power-on when the configuration asks.

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/console/console_stdio.h"
 #include "pc/core/bus.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"
+#include "pc/host/stdio_streams.h"
 
 namespace pc {
 namespace {
@@ -121,7 +121,7 @@ void power_on(const Config& config) {
 
 void power_off() {
     if (!on) return;
-    console_stdio::sync();  // the last of what was printed, while the console is there
+    host::stdio_streams::sync();  // the last of what was printed, while the console is there
     on = false;
     remove_serial();
     remove_clock();
@@ -157,7 +157,7 @@ const Config& config() {
 
 void enter() {
     ensure_on();
-    console_stdio::sync();
+    host::stdio_streams::sync();
     cpu::service();
 }
 
