@@ -19,8 +19,10 @@
 //                          format; throws OpenError with the user's message (names:
 //                          how it names the program and the port's variable; a device
 //                          the program was told of is pointed back to its command
-//                          line); on_failure runs when the device goes away
-//   send, receive, set_format, set_modem_control   the SerialLine side (program
+//                          line); on_failure runs when the device goes away; run_at:
+//                          where the reader keeps the run set out, if not here
+//   send, receive, take, set_format, set_modem_control   the UART's side, as the
+//                          serial family hands it on (pc/serial/tty_port.h; program
 //                          thread); send refuses a byte while the device's output
 //                          buffer is full (its far side does not read), the device
 //                          watched in the wait until it takes more
@@ -53,10 +55,21 @@
 #include <string>
 #include <utility>
 
-#include "pc/chips/serial_line.h"
 #include "pc/host/names.h"
 
 namespace pc::host {
+
+// The line's format, as the tty is set to it: what the program's side decoded from
+// its UART.
+enum class Parity { none, odd, even, mark, space };
+struct LineFormat {
+    uint32_t bits_per_second = 9600;
+    int data_bits = 8;  // 5 to 8
+    Parity parity = Parity::none;
+    int stop_bits = 1;      // 1 or 2 (with five data bits, 2 stands for one and a half)
+    bool break_on = false;  // the line held at space
+    bool operator==(const LineFormat&) const = default;
+};
 
 // A symbolic link as made: the same name made again is another link.
 struct LinkIdentity {
@@ -67,8 +80,20 @@ struct LinkIdentity {
     bool operator==(const LinkIdentity&) const = default;
 };
 
-class TtyLine final : public chips::SerialLine {
+// Where a reader of a TtyLine keeps the run set out that it takes on its own (the
+// UART's side of the line: its take() reads the bytes there without a call); none:
+// the line's own.
+struct RunAt {
+    const uint8_t** ready = nullptr;
+    const uint8_t** ready_end = nullptr;
+};
+
+class TtyLine final {
   public:
+    struct Received {
+        uint8_t data = 0;
+        uint8_t errors = 0;  // a tty reports none
+    };
     struct OpenError : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
@@ -77,16 +102,21 @@ class TtyLine final : public chips::SerialLine {
     static constexpr size_t run_bytes = 4096;                 // the most set out for take()
 
     TtyLine(const std::string& device, const std::string& port, const Names& names,
-            const chips::LineSettings& format, std::function<void()> on_failure = {},
-            bool named_by_program = false);
-    ~TtyLine() override;
+            const LineFormat& format, std::function<void()> on_failure = {},
+            bool named_by_program = false, RunAt run_at = {});
+    ~TtyLine();
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
 
-    bool send(uint8_t byte) override;
-    std::optional<Received> receive() override;
-    void set_format(const chips::LineSettings& settings) override;
-    void set_modem_control(bool dtr, bool rts) override;
+    bool send(uint8_t byte);
+    std::optional<Received> receive();
+    // receive(), but without a call while bytes of the run set out are left.
+    std::optional<Received> take() {
+        if (ready_ != ready_end_) return Received{*ready_++, 0};
+        return receive();
+    }
+    void set_format(const LineFormat& settings);
+    void set_modem_control(bool dtr, bool rts);
 
     std::optional<std::string> failure();
     void release();
@@ -111,9 +141,17 @@ class TtyLine final : public chips::SerialLine {
     std::optional<LinkIdentity> opened_link_;  // the path, when it is a link
     std::optional<LinkIdentity> lost_link_;    // that link at the loss
     // What the UART set last (program thread), given again to a device opened anew.
-    chips::LineSettings format_;
+    LineFormat format_;
     std::optional<std::pair<bool, bool>> modem_control_;
 
+    // The run set out for take(), [ready_, ready_end_): receive() is next called when
+    // it is used up, and the line settles what was taken of it (also when it reads
+    // the device). The pair is the line's own, or that of a reader who takes the run
+    // itself (RunAt).
+    const uint8_t* own_ready_ = nullptr;
+    const uint8_t* own_ready_end_ = nullptr;
+    const uint8_t*& ready_;
+    const uint8_t*& ready_end_;
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
     size_t head_ = 0;
     size_t count_ = 0;

@@ -19,7 +19,7 @@
 #include "pc/core/devices.h"
 #include "pc/core/irq.h"
 #include "pc/host/printable.h"
-#include "pc/host/tty_line.h"
+#include "pc/serial/tty_port.h"
 
 namespace pc {
 namespace {
@@ -40,7 +40,7 @@ struct Port {
     std::string device{};
     bool named_by_program = false;
     chips::SerialLine* attached = nullptr;
-    std::unique_ptr<host::TtyLine> tty{};
+    std::unique_ptr<serial::TtyPort> tty{};
     std::unique_ptr<chips::Uart8250> uart{};
     std::unique_ptr<WaitingPort> registers{};
     // The device went away (program thread): the message, whether it waits for the
@@ -141,8 +141,8 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
         return port.attached;
     }
     try {
-        port.tty = std::make_unique<host::TtyLine>(port.device, port.name, names, format,
-                                                   &cpu::attention, port.named_by_program);
+        port.tty = std::make_unique<serial::TtyPort>(port.device, port.name, names, format,
+                                                     &cpu::attention, port.named_by_program);
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }
