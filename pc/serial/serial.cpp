@@ -2,8 +2,6 @@
 // that lets them take waiting bytes and reports a device that went away.
 #include "pc/serial/serial.h"
 
-#include <pc/line.h>
-
 #include <array>
 #include <chrono>
 #include <memory>
@@ -322,8 +320,3 @@ void InProcessLine::set_modem_control(bool new_dtr, bool new_rts) {
 }
 
 }  // namespace pc::serial
-
-extern "C" void line_wait(int allowed) {
-    pc::enter();
-    pc::serial::wait_for_lost_lines(allowed != 0);
-}
