@@ -1,5 +1,5 @@
 // The interrupt controller family: the master 8259 on ports 0x20-0x21, the
-// processor's acknowledge, and the request lines the devices drive (pc/irq.h).
+// processor's acknowledge, and the request lines the devices drive (pc/core/irq.h).
 #include <memory>
 
 #include "pc/chips/pic8259.h"

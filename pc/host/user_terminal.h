@@ -1,6 +1,6 @@
 // The user's terminal as the host of the PC's console: raw mode, the keys, the
 // signals that end the program, stop it or resize its window, and the bytes written
-// to it. What is drawn there is the console's business (pc/console/terminal.h).
+// to it. What is drawn there is the console's business (pc/console/terminal_display.h).
 //
 // Principles of operation: start() (program thread) puts standard input in raw
 // mode when it is a terminal (software flow control and signal keys off: Control-S
