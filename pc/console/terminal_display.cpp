@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "pc/console/renderer.h"
-#include "pc/host/user_terminal.h"
 #include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 
@@ -80,9 +79,9 @@ void start(Hooks hooks, video::TextScreen& screen, const std::string& program) {
     terminal.before_draw = hooks.before_draw;
     terminal.renderer = Renderer{program};
     terminal.screen = &screen;
-    host::user_terminal::start({hooks.wake, std::move(hooks.keys), std::move(hooks.escape_pending),
-                                std::move(hooks.escape_timeout), suspending, resumed, resized},
-                               terminal.renderer.restore());
+    host::user_terminal::start(
+        {std::move(static_cast<host::user_terminal::Input&>(hooks)), suspending, resumed, resized},
+        terminal.renderer.restore());
     static const bool registered = (std::atexit(stop_at_exit), true);
     (void)registered;
     terminal.running = true;

@@ -11,9 +11,9 @@
 #define PC_CONSOLE_TERMINAL_DISPLAY_H
 
 #include <chrono>
-#include <functional>
 #include <string>
-#include <string_view>
+
+#include "pc/host/user_terminal.h"
 
 namespace pc::video {
 struct TextScreen;
@@ -21,15 +21,9 @@ struct TextScreen;
 
 namespace pc::console::terminal_display {
 
-// What the machine hands the terminal: how to wake the processor (any thread and
-// signal handlers: async-signal-safe), where the typed bytes go (program thread; a
-// trailing Esc may still begin a sequence), the lone Esc's question and end, and
+// What the machine hands the terminal: what the keys need (the host's Input), and
 // what runs before every draw (the screen brought up to date; may be empty).
-struct Hooks {
-    void (*wake)() = nullptr;
-    std::function<void(std::string_view)> keys;
-    std::function<bool()> escape_pending;
-    std::function<void()> escape_timeout;
+struct Hooks : host::user_terminal::Input {
     void (*before_draw)() = nullptr;
 };
 

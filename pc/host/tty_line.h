@@ -59,16 +59,16 @@
 
 namespace pc::host {
 
-// The line's format, as the tty is set to it: what the program's side decoded from
+// The line's format in the order a tty is set to it (the character's size, its stop
+// bits, its parity, the speed; a break apart): what the program's side decoded from
 // its UART.
 enum class Parity { none, odd, even, mark, space };
 struct LineFormat {
-    uint32_t bits_per_second = 9600;
     int data_bits = 8;  // 5 to 8
+    int stop_bits = 1;  // 1 or 2 (with five data bits, 2 stands for one and a half)
     Parity parity = Parity::none;
-    int stop_bits = 1;      // 1 or 2 (with five data bits, 2 stands for one and a half)
+    uint32_t bits_per_second = 9600;
     bool break_on = false;  // the line held at space
-    bool operator==(const LineFormat&) const = default;
 };
 
 // A symbolic link as made: the same name made again is another link.

@@ -41,15 +41,18 @@
 
 namespace pc::host::user_terminal {
 
-// How to wake the processor (any thread and signal handlers: async-signal-safe),
-// where the typed bytes go (program thread; a trailing Esc may still begin a
-// sequence), the lone Esc's question and end; and, on the program's thread, what a
-// stop, a continue and a resize ask of the screen drawn there (each may be empty).
-struct Hooks {
+// What the keys need: how to wake the processor (any thread and signal handlers:
+// async-signal-safe), where the typed bytes go (program thread; a trailing Esc may
+// still begin a sequence), the lone Esc's question and end.
+struct Input {
     void (*wake)() = nullptr;
     std::function<void(std::string_view)> keys;
     std::function<bool()> escape_pending;
     std::function<void()> escape_timeout;
+};
+// And, on the program's thread, what a stop, a continue and a resize ask of the
+// screen drawn there (each may be empty).
+struct Hooks : Input {
     std::function<void()> suspending;
     std::function<void()> resumed;
     std::function<void()> resized;

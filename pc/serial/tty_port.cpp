@@ -23,8 +23,8 @@ host::Parity parity(chips::Parity parity) {
 }
 
 host::LineFormat format_of(const chips::LineSettings& settings) {
-    return {settings.bits_per_second, settings.data_bits, parity(settings.parity),
-            settings.stop_bits, settings.break_on};
+    return {settings.data_bits, settings.stop_bits, parity(settings.parity),
+            settings.bits_per_second, settings.break_on};
 }
 
 }  // namespace
