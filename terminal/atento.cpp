@@ -2,7 +2,6 @@
 // looked for in the keyboard buffer and taken out of it, the other keys left where
 // they are for the next reader.
 #include <pc/conio.h>
-#include <pc/dos.h>
 
 #include "lotes.h"
 #include "orbita.h"
@@ -20,29 +19,19 @@ contador pide_parar(logico con_esc) {
     return 0;
 }
 
-// The receive of the serial driver, with the keyboard looked at before it and at every
-// wake of its wait: a key wakes the processor as a byte or a tick does.
-static contador recibe_mirando(logico con_esc) {
-    contador parada = pide_parar(con_esc);
+// What the serial driver's receive looks at before its wait and at every wake of it.
+static contador mira_salida(void) {
+    return pide_parar(FALSO);
+}
 
-    if (parada) return parada;
-    if (!seriell_rx_status()) {
-        klick_cnt = CLICKS_ESPERA;
-        for (;;) {
-            if (klick_cnt < 0) return SIN_RESPUESTA;
-            if (seriell_rx_status()) break;
-            halt();
-            parada = pide_parar(con_esc);
-            if (parada) return parada;
-        }
-    }
-    return recibe_rs232c();
+static contador mira_salida_esc(void) {
+    return pide_parar(VERDADERO);
 }
 
 contador recibe_atento(void) {
-    return recibe_mirando(FALSO);
+    return recibe_mirando_rs232c(mira_salida);
 }
 
 contador recibe_atento_esc(void) {
-    return recibe_mirando(VERDADERO);
+    return recibe_mirando_rs232c(mira_salida_esc);
 }

@@ -26,11 +26,13 @@ void abandona_monitor(void) {
     exit(1);
 }
 
-contador recibe_monitor(void) {
-    contador dato = recibe_atento();
+contador mira_monitor(void) {
+    if (pide_salir()) abandona_monitor();
+    return 0;
+}
 
-    if (dato == CORTADO) abandona_monitor();
-    return dato;
+contador recibe_monitor(void) {
+    return recibe_mirando_rs232c(mira_monitor);
 }
 
 logico ejecuta(uint16_t direccion) {

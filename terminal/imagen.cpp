@@ -1,5 +1,6 @@
-// The image the board uploaded, once it has come whole and checked: the user names
-// the file and the image is written under that name.
+// The image the board hands over while the terminal runs (ESC 1): its length, its
+// bytes and their sum taken off the line; once it has come whole and checked, the
+// user names the file and the image is written under that name.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -8,6 +9,7 @@
 
 #include "lotes.h"
 #include "orbita.h"
+#include "terminal.h"
 
 #define TAM_NOMBRE 128  // the typed file name: 127 characters and the terminator
 
@@ -197,4 +199,73 @@ void pide_y_guarda(uint16_t longitud) {
             registro_imagen(longitud, cad1);
             break;
     }
+}
+
+// An image that did not come whole (motivo: SIN_RESPUESTA or CORTADO): why, and how
+// many of the announced bytes came. Nothing is saved and the user is not asked.
+static void imagen_incompleta(contador motivo, logico con_longitud, unsigned llegados,
+                              unsigned anunciados) {
+    char texto[160];
+    int n;
+
+    if (motivo == CORTADO)
+        n = snprintf(texto, sizeof texto, "\nRecepci\xA2n de la imagen interrumpida con CONTROL S");
+    else
+        n = snprintf(texto, sizeof texto,
+                     "\nError en la transmisi\xA2n: la placa dej\xA2 de enviar");
+    if (!con_longitud)
+        snprintf(texto + n, sizeof texto - n, " antes de la longitud.\n");
+    else if (llegados < anunciados)
+        snprintf(texto + n, sizeof texto - n, ".\nLlegaron %u de los %u bytes anunciados.\n",
+                 llegados, anunciados);
+    else
+        snprintf(texto + n, sizeof texto - n,
+                 ".\nLlegaron los %u bytes anunciados, pero no la suma.\n", anunciados);
+    mensaje("%s", texto);
+    if (motivo == CORTADO) sale_el_usuario();
+}
+
+void recibe_imagen(void) {
+    unsigned longitud = 0;
+    unsigned llegados;
+    contador c;
+    octeto suma = 0;
+
+    c = recibe_atento();
+    if (c >= 0) {
+        longitud = (unsigned)c << 8;
+        c = recibe_atento();
+    }
+    if (c < 0) {
+        imagen_incompleta(c, FALSO, 0, 0);
+        return;
+    }
+    longitud |= (unsigned)c;
+    // Every announced byte is read, even those that do not fit, so that the line
+    // stays in step with the board.
+    for (llegados = 0; llegados < longitud; llegados++) {
+        if (estado_toca()) estado("recibiendo una imagen: %u de %u bytes", llegados, longitud);
+        c = recibe_atento();
+        if (c < 0) break;
+        if (llegados < TAM_BUFFER) buffer[llegados] = (octeto)c;
+        suma += (octeto)c;
+    }
+    if (c >= 0) c = recibe_atento();  // the sum
+    if (c < 0) {
+        imagen_incompleta(c, VERDADERO, llegados, longitud);
+        return;
+    }
+    if ((octeto)c != suma) {
+        mensaje("\nError en la transmisi\xA2n\n");
+        return;
+    }
+    if (longitud > TAM_BUFFER) {
+        mensaje("\nError: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)\n",
+                longitud, (unsigned)TAM_BUFFER);
+        return;
+    }
+
+    // The count stops here: the image is whole, and what waits is the user.
+    estado("imagen de %u bytes recibida entera: se espera su nombre", longitud);
+    pide_y_guarda((uint16_t)longitud);
 }

@@ -39,7 +39,9 @@ logico ejecuta_eforth(void);
 void abandona_monitor(void);
 // A byte of the monitor's answer, 0 to 255, or SIN_RESPUESTA after the receive
 // time-out; Control-S typed meanwhile ends the program as abandona_monitor does.
+// mira_monitor is that look, for the serial driver's waits (it gives 0, or ends).
 contador recibe_monitor(void);
+contador mira_monitor(void);
 
 // Control-S: a waiting one is taken out of the keyboard buffer (VERDADERO), the other
 // keys stay. recibe_atento: the next byte from the board, 0 to 255, or SIN_RESPUESTA

@@ -164,9 +164,11 @@ contador seriell_rx_status(void) {
     return delta != 0 ? 1 : 0;
 }
 
-contador recibe_rs232c(void) {
+contador recibe_mirando_rs232c(contador (*mira)(void)) {
     contador ibyte;
+    contador parada;
 
+    if (mira != NULL && (parada = mira()) != 0) return parada;
     if (!seriell_rx_status()) {
         klick_cnt = CLICKS_ESPERA;
         for (;;) {
@@ -175,6 +177,7 @@ contador recibe_rs232c(void) {
             if (klick_cnt < 0) return -1;
             if (seriell_rx_status()) break;
             halt();
+            if (mira != NULL && (parada = mira()) != 0) return parada;
         }
     }
     ibyte = ser_rx_buf[ser_routx];
@@ -188,6 +191,10 @@ contador recibe_rs232c(void) {
         enable();
     }
     return ibyte;
+}
+
+contador recibe_rs232c(void) {
+    return recibe_mirando_rs232c(NULL);
 }
 
 void vacia_rs232c(void) {

@@ -1,7 +1,6 @@
 // TRANSMIT: the interrupt-driven RS-232 driver for COM1/COM2 (a 512-byte receive
 // ring filled by the receive handler, a receive time-out counted in clock ticks,
-// polled transmission) and, on top of it, the framed block exchange and the board
-// RAM test.
+// polled transmission) and, on top of it, the framed block exchange.
 #ifndef TRANSMIT_H
 #define TRANSMIT_H
 
@@ -26,13 +25,18 @@ void envia_rs232c(uint16_t obyte);
 // that takes nothing).
 void envia_dato_rs232c(uint16_t obyte);
 contador recibe_rs232c(void);
+// The same wait with something looked at before it and at every wake of it (a key
+// wakes the processor as a byte or a tick does): mira gives 0 to go on, or a value
+// below -1 that the receive gives back at once. recibe_rs232c is it with NULL.
+contador recibe_mirando_rs232c(contador (*mira)(void));
 contador seriell_rx_status(void);
 void vacia_rs232c(void);
 
 // Framed blocks: type byte, data bytes, sum byte (8-bit sum of the data bytes).
 void senden(contador typ, const octeto* source, uint16_t len);
 contador lesen(contador typ, octeto* dest, uint16_t len);
-contador reset(void);
-contador hw_test(void);
+// The same with a look, as recibe_mirando_rs232c's, at every byte: a stop reads as
+// the byte missing.
+contador lesen_mirando(contador typ, octeto* dest, uint16_t len, contador (*mira)(void));
 
 #endif

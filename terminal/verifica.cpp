@@ -6,30 +6,11 @@
 #include "orbita.h"
 #include "transmit.h"
 
-#define BLOQUE 0x800  // bytes read back with one command, as the RAM test reads a bank
+#define BLOQUE 0x800  // bytes read back with one command
 
 logico verificar_carga = FALSO;
 
 static octeto leido[BLOQUE];
-
-// The board's answer to the read: 0x82, the bytes, their sum; 0 when whole and right.
-// Control-S is looked for at every byte (a whole image takes 34 s to read back).
-static contador lee_bloque(uint16_t len) {
-    octeto suma = 0;
-    contador dato;
-    uint16_t i;
-
-    dato = recibe_monitor();
-    if (dato != 0x82) return -1;
-    for (i = 0; i < len; i++) {
-        dato = recibe_monitor();
-        if (dato < 0) return -1;
-        leido[i] = (octeto)dato;
-        suma = (octeto)(suma + dato);
-    }
-    dato = recibe_monitor();
-    return dato == suma ? 0 : -1;
-}
 
 contador verifica_carga(uint16_t direccion, uint16_t n) {
     octeto orden[4];
@@ -47,7 +28,8 @@ contador verifica_carga(uint16_t direccion, uint16_t n) {
         orden[3] = (octeto)trozo;
         estado("verificaci\xA2n: %u de %u bytes", (unsigned)hecho, (unsigned)n);
         senden(0x82, orden, sizeof orden);
-        if (lee_bloque(trozo) != 0) {
+        // Control-S is looked for at every byte (a whole image takes 34 s to read back).
+        if (lesen_mirando(0x82, leido, trozo, mira_monitor) != 0) {
             printf("ERROR: no pudo leerse la memoria de la placa en %05u - $%04X\n\r",
                    (unsigned)donde, (unsigned)donde);
             return -1;

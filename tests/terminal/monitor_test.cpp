@@ -284,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Ordenes, ControlSTabla,
                          ::testing::Values(Orden{"Reset", [] { reseteo(); }},
                                            Orden{"Load",
                                                  [] { envia_binario("eforth.bin", 0x8000); }},
-                                           Orden{"Execute", [] { ejecuta(0x8100); }}),
+                                           Orden{"Execute", [] { ejecuta(0x8100); }},
+                                           Orden{"ReadBack", [] { verifica_carga(0x8000, 1000); }}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // The answer is what the board sends after a command's last byte. This board, held in

@@ -1,7 +1,8 @@
 // The serial driver on the emulated PC: the port sequences of InitCom, its
 // argument errors, the ring and its wrap, the receive time-out counted by hand,
-// the vectors kept across re-opens, a full ring that keeps the next byte waiting,
-// and the same driver over a pty whose master plays the board.
+// the look taken before the wait and at its wakes, the vectors kept across re-opens,
+// a full ring that keeps the next byte waiting, and the same driver over a pty whose
+// master plays the board.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pc/dos.h>
@@ -77,7 +78,7 @@ class Enlace : public ::testing::Test {
     // tick returns once the program took it) and sees the counter as each tick
     // left it; the counter's values after the ticks are kept in `trail`.
     template <typename Hand>
-    contador recibe_while(Hand hand) {
+    contador recibe_while(Hand hand, contador (*recibe)(void) = recibe_rs232c) {
         trail.clear();
         std::atomic<bool> done{false};
         std::thread player([&] {
@@ -85,7 +86,7 @@ class Enlace : public ::testing::Test {
             done = true;
             pc::cpu::attention();
         });
-        const contador got = recibe_rs232c();
+        const contador got = recibe();
         pc::cpu::wait_until([&] { return done.load(); });
         player.join();
         return got;
@@ -260,6 +261,56 @@ TEST_F(Enlace, AByteBeforeTheCounterRunsOutIsTakenAndReloadsIt) {
     EXPECT_EQ(got, 0x5A);
     EXPECT_EQ(wait_trail(), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(klick_cnt, 10);
+}
+
+// The look of recibe_mirando_rs232c: the number of its calls so far, and the call at
+// which it says stop (0: never).
+int miradas = 0;
+int parar_en = 0;
+contador mira_contando() {
+    return ++miradas == parar_en ? -2 : 0;
+}
+contador recibe_mirando() {
+    return recibe_mirando_rs232c(mira_contando);
+}
+
+TEST_F(Enlace, TheLookComesBeforeTheWaitAndAtEveryWakeAndItsStopEndsIt) {
+    struct Caso {
+        const char* name;
+        bool byte_waiting;
+        int stop_at;
+        contador got;
+    };
+    const Caso casos[] = {
+        // Before anything: the byte waiting is not taken.
+        {"a byte waits, stop at once", true, 1, -2},
+        {"a byte waits, nothing seen", true, 0, 'K'},
+        // At a wake: the wait, which had ten ticks to run, ends there.
+        {"silent line, stop at the third look", false, 3, -2},
+        {"silent line, nothing seen", false, 0, -1},
+    };
+    InitCom(1, 9600);
+    spy_on_ticks();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.name);
+        miradas = 0;
+        parar_en = caso.stop_at;
+        if (caso.byte_waiting) com1.push({'K'});
+        // Ticks until the counter, loaded by the wait or by the byte, has run out.
+        const auto hand = [] {
+            bool counting = false;
+            do {
+                pc::clock::tick(1);
+                counting = counting || after_tick >= 0;
+            } while (!counting || after_tick >= 0);
+        };
+        EXPECT_EQ(recibe_while(hand, recibe_mirando), caso.got);
+        EXPECT_EQ(seriell_rx_status(), caso.byte_waiting && caso.got < 0 ? 1 : 0);
+        if (caso.stop_at != 0) {
+            EXPECT_EQ(miradas, caso.stop_at);
+        }
+        vacia_rs232c();
+    }
 }
 
 TEST_F(Enlace, OrderIsKeptAcrossTheWrapOfTheRing) {

@@ -1,0 +1,13 @@
+// Between the terminal loop (terminal.cpp) and the services the board asks for while
+// it runs: the source files sent (fuentes.cpp) and the image taken (imagen.cpp).
+#ifndef TERMINAL_H
+#define TERMINAL_H
+
+#define ESC 0x1B  // begins a request of the board
+
+// Every source file of the chain closed; the terminal goes on.
+void cierra_fuentes(void);
+// Control-S typed while a service ran: every source file closed, the terminal ends.
+void sale_el_usuario(void);
+
+#endif
