@@ -11,6 +11,7 @@
 #include <chrono>
 #include <vector>
 
+#include "in_process_line.h"
 #include "orbita.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/machine.h"
@@ -31,7 +32,7 @@ void BM_ControlSBajoInundacion(benchmark::State& state) {
         config.clock = pc::ClockKind::manual;
         config.paced_line = false;
         pc::power_on(config);
-        pc::serial::InProcessLine linea;
+        prueba::InProcessLine linea;
         pc::serial::attach(1, &linea);
         InitCom(1, 9600);
         linea.push(std::vector<uint8_t>(kInundacion, 'x'));

@@ -1,5 +1,6 @@
 // PC Terminal ORBITA eFORTH: the main screen. Title, the port, one action, the end.
 #include <pc/conio.h>
+#include <pc/line.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -23,6 +24,10 @@ int main(int argc, char* argv[]) {
     int salida = argumentos(argc, argv, VERSION);
 
     if (salida >= 0) return salida;
+    // The PC's notices of a line lost or stopped, in the program's words: the key that
+    // ends it, and who may have stopped reading.
+    line_texts("CONTROL S termina",
+               "\xA8ha dejado de leer la placa, o el puente que lleva a ella?");
     if (por_lotes) return lotes(puerto_de_lotes);
 
     Pan_Define(0);

@@ -9,14 +9,23 @@
 // processor looks again once it may take more. A line never waits in send. receive()
 // hands over the oldest received byte, if any: the UART takes one only when its
 // receive buffer is empty, so the line's queue (and behind it the device's own
-// buffer) holds the rest and nothing is lost. take(), the UART's call, hands the
-// bytes of a run the line set out without calling it. A line whose queue gains
-// bytes calls pc::cpu::attention() so that the UART's poll looks again.
+// buffer) holds the rest and nothing is lost. A line whose queue gains bytes calls
+// pc::cpu::attention() so that the UART's poll looks again.
+// A line whose device can go away (a USB adapter pulled, a pty's far end closed)
+// says so, and can be asked to come back; the serial family asks, the UART does not.
+//
+//   lost()        the message that names the line and says why it was lost, from the
+//                 loss until it is back; none for a line that is there (a line that
+//                 cannot be lost never is). Lost, a line has let its device go
+//   come_back()   after a loss: true once the line is there again, at the format and
+//                 modem lines last given (lost() is then empty); false while it is
+//                 not. What it had received and not handed over is still to come
 #ifndef PC_CHIPS_SERIAL_LINE_H
 #define PC_CHIPS_SERIAL_LINE_H
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace pc::chips {
 
@@ -43,22 +52,12 @@ class SerialLine {
     virtual ~SerialLine() = default;
     [[nodiscard]] virtual bool send(uint8_t byte) = 0;
     virtual std::optional<Received> receive() = 0;
-    // What the UART calls: receive(), but without a call while the line has bytes
-    // set out (a run of its queue, in order, without errors).
-    std::optional<Received> take() {
-        if (ready_ != ready_end_) return Received{*ready_++, 0};
-        return receive();
-    }
     // Given when the program changes the format; the line starts at the one it was
     // connected at (Uart8250's Connect).
     virtual void set_format(const LineSettings& settings) = 0;
     virtual void set_modem_control(bool dtr, bool rts) = 0;
-
-  protected:
-    // The run set out for take(), [ready_, ready_end_): receive() is next called
-    // when it is used up, and the line then settles what was taken of it.
-    const uint8_t* ready_ = nullptr;
-    const uint8_t* ready_end_ = nullptr;
+    virtual std::optional<std::string> lost() const { return std::nullopt; }
+    virtual bool come_back() { return true; }
 };
 
 }  // namespace pc::chips

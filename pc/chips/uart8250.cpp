@@ -360,9 +360,13 @@ void Uart8250::receive(uint8_t data, uint8_t errors) {
     lsr_ |= lsr_dr | (errors & lsr_errors);
 }
 
+// Called with the receive buffer empty (a read of RBR, the poll): nothing to overrun.
 void Uart8250::load_next() {
     if (!line_ || (mcr_ & mcr_loop)) return;  // in loopback the receiver hears only THR
-    if (auto received = line_->take()) receive(received->data, received->errors);
+    if (auto received = line_->receive()) {
+        rbr_ = received->data;
+        lsr_ |= lsr_dr | (received->errors & lsr_errors);
+    }
 }
 
 bool Uart8250::output_level() const {

@@ -18,6 +18,8 @@ bool on = false;
 std::string wired[2];  // COM1 and COM2 as the program named them, or empty
 bool wired_no_reconnect = false;
 bool wired_batch = false;
+std::string wired_how_to_end;
+std::string wired_why_stopped;
 
 void power_off_at_exit() {
     power_off();
@@ -60,6 +62,8 @@ Config Config::from_environment() {
         config.console = ConsoleKind::batch;
         config.reconnect = false;
     }
+    config.line_how_to_end = wired_how_to_end;
+    config.line_why_stopped = wired_why_stopped;
     return config;
 }
 
@@ -103,6 +107,13 @@ bool wire_no_reconnect() {
 bool wire_batch() {
     if (on) return false;
     wired_batch = true;
+    return true;
+}
+
+bool wire_line_texts(const std::string& how_to_end, const std::string& why_stopped) {
+    if (on) return false;
+    wired_how_to_end = how_to_end;
+    wired_why_stopped = why_stopped;
     return true;
 }
 

@@ -53,6 +53,12 @@ struct Config {
     // How the PC's messages name the program and its variables (the devices' is
     // <prefix>COM1, read below).
     host::Names names{"orbita", "ORBITA_"};
+    // The program's words in the serial family's texts (UTF-8; "" for none, and the
+    // brackets they go in left out): how the program is ended while a lost line is
+    // waited for or a stopped one let go, in its notices; what may have stopped a
+    // line that takes nothing, in the message that ends the program.
+    std::string line_how_to_end;
+    std::string line_why_stopped;
 
     static Config from_environment();
 };
@@ -64,6 +70,9 @@ bool wire_com(int port, const std::string& device);
 bool wire_no_reconnect();
 // The program runs without a screen: the console is ConsoleKind::batch.
 bool wire_batch();
+// The program's words in the serial family's texts (Config::line_how_to_end and
+// line_why_stopped). False once on.
+bool wire_line_texts(const std::string& how_to_end, const std::string& why_stopped);
 
 // The environment beyond the wiring, read when asked (a test may change it between
 // uses). Every ORBITA_* variable is read in machine.cpp and nowhere else.

@@ -35,14 +35,14 @@ bool read_lines(const std::string& path, const std::function<bool(const std::str
 std::string write_png(const std::string& path, int width, int height,
                       const std::function<void(int, uint8_t*)>& row) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot write it";
+    if (!file) return "no se puede escribir";
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> bytes(static_cast<size_t>(width) * 3);
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
-        return "cannot write it";
+        return "no se puede escribir";
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -55,13 +55,13 @@ std::string write_png(const std::string& path, int width, int height,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 ? "" : "cannot write it";
+    return std::fclose(file) == 0 ? "" : "no se puede escribir";
 }
 
 #else
 
 std::string write_png(const std::string&, int, int, const std::function<void(int, uint8_t*)>&) {
-    return "built without libpng (install libpng-dev)";
+    return "el programa se compil\u00f3 sin libpng (instale libpng-dev)";
 }
 
 #endif

@@ -197,15 +197,12 @@ std::string gone_message(const Names& names, const std::string& port, const std:
 }
 
 TtyLine::TtyLine(const std::string& device, const std::string& port, const Names& names,
-                 const LineFormat& format, std::function<void()> on_failure, bool named_by_program,
-                 RunAt run_at)
+                 const LineFormat& format, std::function<void()> on_failure, bool named_by_program)
     : device_(device),
       port_(port),
       names_(names),
       on_failure_(std::move(on_failure)),
       format_(format),
-      ready_(run_at.ready ? *run_at.ready : own_ready_),
-      ready_end_(run_at.ready_end ? *run_at.ready_end : own_ready_end_),
       queue_(new uint8_t[queue_bytes]) {
     const int error = open_device();
     if (error != 0)
@@ -298,9 +295,8 @@ void TtyLine::let_output_go() {
     if (::ioctl(fd_, TIOCOUTQ, &waiting) != 0 || waiting > 0) ::tcflush(fd_, TCOFLUSH);
 }
 
-bool TtyLine::reopen() {
-    if (!failure()) return true;
-    release();
+bool TtyLine::come_back() {
+    if (!failure_) return true;
     if (open_device() != 0) return false;  // at the format last set
     if (modem_control_) set_modem_control(modem_control_->first, modem_control_->second);
     failure_.reset();
@@ -353,14 +349,25 @@ void TtyLine::read_device() {
     events::change(fd_, wanted_events());
 }
 
+// The device let go at once, so that the kernel may give its name to the next one.
 void TtyLine::fail(int error) {
     if (failure_) return;
     failure_ = gone_message(names_, port_, device_, error);
+    release();
     if (on_failure_) on_failure_();
 }
 
-std::optional<std::string> TtyLine::failure() {
+std::optional<std::string> TtyLine::lost() const {
     return failure_;
+}
+
+// The UART takes a byte at a time, a call each: the queue is handed over in runs, a
+// byte of the run set out per call, and settled (its count made right) when the run
+// is used up or the device is read.
+std::optional<TtyLine::Received> TtyLine::receive() {
+    if (ready_ != ready_end_) [[likely]]
+        return Received{*ready_++, 0};
+    return receive_run();
 }
 
 // The bytes taken from the run set out leave the queue.
@@ -380,9 +387,9 @@ void TtyLine::settle() {
     }
 }
 
-// The oldest byte, and the run of the queue behind it set out for take(): short,
-// so that the queue's count is right again after a few KiB.
-std::optional<TtyLine::Received> TtyLine::receive() {
+// The oldest byte, and the run of the queue behind it set out: short, so that the
+// queue's count is right again after a few KiB.
+std::optional<TtyLine::Received> TtyLine::receive_run() {
     settle();
     if (count_ == 0) return std::nullopt;
     const size_t run = std::min({count_, queue_bytes - head_, run_bytes});

@@ -19,25 +19,25 @@
 //                          format; throws OpenError with the user's message (names:
 //                          how it names the program and the port's variable; a device
 //                          the program was told of is pointed back to its command
-//                          line); on_failure runs when the device goes away; run_at:
-//                          where the reader keeps the run set out, if not here
-//   send, receive, take, set_format, set_modem_control   the UART's side, as the
-//                          serial family hands it on (pc/serial/tty_port.h; program
+//                          line); on_failure runs when the device goes away
+//   send, receive, set_format, set_modem_control   the UART's side, as the serial
+//                          family hands it on (pc/serial/tty_port.h; program
 //                          thread); send refuses a byte while the device's output
 //                          buffer is full (its far side does not read), the device
 //                          watched in the wait until it takes more
-//   failure()              program thread: the message once the device went away
-//                          (read error, hang-up, end of file, failed write); bytes
-//                          sent from then on are lost, as on a cut cable
-//   release()              program thread, after a failure: the device closed (so
-//                          that the kernel may give its name to the next one), what it
-//                          still held to send given 0.1 s and then dropped
-//   reopen()               program thread, after a failure: the same path opened
-//                          again as at construction, with the format and modem lines
-//                          last set; true once it is open (failure() is then empty),
-//                          false while it cannot be (the bytes not yet taken stay). A
-//                          pty under the number of the one lost is not taken, unless
+//   lost()                 program thread: the message once the device went away
+//                          (read error, hang-up, end of file, failed write), the
+//                          device closed then (so that the kernel may give its name
+//                          to the next one), what it still held to send given 0.1 s
+//                          and then dropped; bytes sent from then on are lost, as on
+//                          a cut cable
+//   come_back()            program thread, after a loss: the same path opened again
+//                          as at construction, with the format and modem lines last
+//                          set; true once it is open (lost() is then empty), false
+//                          while it cannot be (the bytes not yet taken stay). A pty
+//                          under the number of the one lost is not taken, unless
 //                          the path is a link made anew since the loss
+//   release()              the device closed, as at a loss (the destructor's)
 //   standard_speed(b)      the standard speed nearest to b bits a second
 //   open_error_message, gone_message   the texts, for the tests
 #ifndef PC_HOST_TTY_LINE_H
@@ -80,14 +80,6 @@ struct LinkIdentity {
     bool operator==(const LinkIdentity&) const = default;
 };
 
-// Where a reader of a TtyLine keeps the run set out that it takes on its own (the
-// UART's side of the line: its take() reads the bytes there without a call); none:
-// the line's own.
-struct RunAt {
-    const uint8_t** ready = nullptr;
-    const uint8_t** ready_end = nullptr;
-};
-
 class TtyLine final {
   public:
     struct Received {
@@ -99,34 +91,30 @@ class TtyLine final {
     };
 
     static constexpr size_t queue_bytes = size_t{256} << 10;  // 273 s at 960 B/s
-    static constexpr size_t run_bytes = 4096;                 // the most set out for take()
+    static constexpr size_t run_bytes = 4096;  // the most handed over before a settle
 
     TtyLine(const std::string& device, const std::string& port, const Names& names,
             const LineFormat& format, std::function<void()> on_failure = {},
-            bool named_by_program = false, RunAt run_at = {});
+            bool named_by_program = false);
     ~TtyLine();
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
 
     bool send(uint8_t byte);
     std::optional<Received> receive();
-    // receive(), but without a call while bytes of the run set out are left.
-    std::optional<Received> take() {
-        if (ready_ != ready_end_) return Received{*ready_++, 0};
-        return receive();
-    }
     void set_format(const LineFormat& settings);
     void set_modem_control(bool dtr, bool rts);
+    std::optional<std::string> lost() const;
+    bool come_back();
 
-    std::optional<std::string> failure();
     void release();
-    bool reopen();
 
   private:
     int open_device();  // 0, or the errno of the step that failed (nothing left open)
     void on_ready(short revents);
     void read_device();
     void settle();
+    std::optional<Received> receive_run();
     void fail(int error);
     short wanted_events() const;
     void let_output_go();
@@ -144,17 +132,13 @@ class TtyLine final {
     LineFormat format_;
     std::optional<std::pair<bool, bool>> modem_control_;
 
-    // The run set out for take(), [ready_, ready_end_): receive() is next called when
-    // it is used up, and the line settles what was taken of it (also when it reads
-    // the device). The pair is the line's own, or that of a reader who takes the run
-    // itself (RunAt).
-    const uint8_t* own_ready_ = nullptr;
-    const uint8_t* own_ready_end_ = nullptr;
-    const uint8_t*& ready_;
-    const uint8_t*& ready_end_;
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used
     size_t head_ = 0;
     size_t count_ = 0;
+    // The run of the queue being handed over, [ready_, ready_end_): its bytes are
+    // still counted in count_ until settle().
+    const uint8_t* ready_ = nullptr;
+    const uint8_t* ready_end_ = nullptr;
     bool paused_ = false;     // the queue is full: the device is not read
     bool backed_up_ = false;  // the device took no more: watched for room
     std::optional<std::string> failure_;

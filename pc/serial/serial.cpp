@@ -31,6 +31,15 @@ constexpr int kStopSeconds = 5;
 
 class WaitingPort;
 
+// A port's line as the program meets it: there, or lost and what becomes of it.
+enum class LineState : uint8_t {
+    there,              // open, or not yet opened
+    lost,               // gone: the end of the program at its next PC operation
+    lost_during_input,  // gone during a console line input: the end at the program's
+                        // next serial operation or halt, so that the line typed is used
+    waited_for,         // gone, and waited for: the notice shown, tried every kRetryEvery
+};
+
 struct Port {
     const char* name;
     uint16_t base;
@@ -39,14 +48,12 @@ struct Port {
     bool named_by_program = false;
     chips::SerialLine* attached = nullptr;
     std::unique_ptr<serial::TtyPort> tty{};
+    chips::SerialLine* far_side = nullptr;  // the one connected: attached, or the tty
     std::unique_ptr<chips::Uart8250> uart{};
     std::unique_ptr<WaitingPort> registers{};
-    // The device went away (program thread): the message, whether it waits for the
-    // program's next serial operation or halt, and the wait for its return.
-    bool lost = false;
+    // Program thread: the line's state, the message of its loss, its next try.
+    LineState state = LineState::there;
     std::string lost_message{};
-    bool deferred = false;
-    bool waiting = false;
     Clock::time_point next_try{};
     // The transmitter held by a line that takes nothing: since which tick; whether
     // the line was given up on (its notice shown).
@@ -62,10 +69,18 @@ struct Losses {
 };
 Losses losses;
 host::Names names;  // the configuration's, for the devices' messages
+// The program's words in them (Config::line_how_to_end, line_why_stopped), each
+// with the brackets it goes in: "" for none.
+std::string how_to_end;
+std::string why_stopped;
+
+std::string in_brackets(const std::string& words) {
+    return words.empty() ? "" : " (" + words + ")";
+}
 
 // A lost device ends the program at the program's next serial operation.
 void end_if_lost(const Port& port) {
-    if (port.lost && !losses.waits()) fatal(port.lost_message);
+    if (port.state != LineState::there && !losses.waits()) fatal(port.lost_message);
 }
 
 // The UART's registers on the bus, with the wait the PC spent polling: a read of
@@ -136,7 +151,7 @@ std::array<Port, 2> ports{{{"COM1", 0x3F8, irq::com1_line}, {"COM2", 0x2F8, irq:
 chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
     if (port.attached) {
         port.attached->set_format(format);
-        return port.attached;
+        return port.far_side = port.attached;
     }
     try {
         port.tty = std::make_unique<serial::TtyPort>(port.device, port.name, names, format,
@@ -144,12 +159,12 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
     } catch (const host::TtyLine::OpenError& error) {
         fatal(error.what());
     }
-    return port.tty.get();
+    return port.far_side = port.tty.get();
 }
 
 std::string waiting_notice(const Port& port) {
-    return std::string(port.name) +
-           " perdido, esperando a que vuelva (CONTROL S termina): " + host::printable(port.device);
+    return std::string(port.name) + " perdido, esperando a que vuelva" + how_to_end + ": " +
+           host::printable(port.device);
 }
 
 // A line that takes nothing: the transmitter held for kStopTicks ends the program,
@@ -174,38 +189,34 @@ void watch_transmitter(Port& port) {
     const std::string device = host::printable(port.device);
     if (!losses.waits())
         fatal(names.program + ": " + port.name + " (" + device + ") no acepta datos desde hace " +
-              std::to_string(kStopSeconds) +
-              " s: la l\u00ednea se ha detenido (\u00bfha dejado de leer la placa, o el "
-              "puente que lleva a ella?).");
+              std::to_string(kStopSeconds) + " s: la l\u00ednea se ha detenido" + why_stopped +
+              ".");
     port.uart->stop_holding();
     port.stopped = true;
-    console::notice(
-        std::string(port.name) +
-        " detenido, no acepta datos: lo enviado se pierde (CONTROL S termina): " + device);
+    console::notice(std::string(port.name) + " detenido, no acepta datos: lo enviado se pierde" +
+                    how_to_end + ": " + device);
 }
 
-// A device that went away: closed at once (the kernel may give its name to the
-// next one); then either waited for, tried again every kRetryEvery, or the end of
-// the program, now or, after a loss during a console line input, at the program's
-// next serial operation or halt.
+// A line that went away (its device let go at once: the kernel may give its name to
+// the next one): either waited for, asked back every kRetryEvery, or the end of the
+// program, now or, after a loss during a console line input, at the program's next
+// serial operation or halt.
 void look_at_line(Port& port) {
-    if (!port.lost) {
-        std::optional<std::string> failure = port.tty->failure();
-        if (!failure) return;
-        port.lost = true;
-        port.lost_message = *failure;
-        port.deferred = console::reading_line();
-        port.tty->release();
+    if (port.state == LineState::there) {
+        std::optional<std::string> lost = port.far_side->lost();
+        if (!lost) return;
+        port.state = console::reading_line() ? LineState::lost_during_input : LineState::lost;
+        port.lost_message = std::move(*lost);
         port.next_try = Clock::now() + kRetryEvery;
     }
     if (losses.waits()) {
-        if (!port.waiting) {
-            port.waiting = true;
+        if (port.state != LineState::waited_for) {
+            port.state = LineState::waited_for;
             console::notice(waiting_notice(port));
         }
         if (Clock::now() >= port.next_try) {
-            if (port.tty->reopen()) {
-                port.lost = port.waiting = false;
+            if (port.far_side->come_back()) {
+                port.state = LineState::there;
                 console::notice("");
                 return;
             }
@@ -214,14 +225,14 @@ void look_at_line(Port& port) {
         cpu::wake_by(port.next_try);  // a sleep through the ticks too
         return;
     }
-    if (!port.deferred || cpu::halting()) fatal(port.lost_message);
+    if (port.state != LineState::lost_during_input || cpu::halting()) fatal(port.lost_message);
     cpu::poll_at_halt();
 }
 
 void poll_ports() {
     for (Port& port : ports) {
         if (!port.uart) continue;
-        if (port.tty) look_at_line(port);
+        if (port.far_side) look_at_line(port);
         port.uart->poll();
         if (port.uart->transmitter_held() || port.stopped) watch_transmitter(port);
     }
@@ -237,9 +248,12 @@ void install_serial(const Config& config) {
     losses = Losses{};
     losses.reconnect = config.reconnect;
     names = config.names;
+    how_to_end = in_brackets(config.line_how_to_end);
+    why_stopped = in_brackets(config.line_why_stopped);
     for (Port& port : ports) {
-        port.attached = nullptr;
-        port.lost = port.deferred = port.waiting = port.stopped = false;
+        port.attached = port.far_side = nullptr;
+        port.state = LineState::there;
+        port.stopped = false;
         port.held_since.reset();
         const int line = port.line;
         port.uart = std::make_unique<chips::Uart8250>(
@@ -257,8 +271,8 @@ void remove_serial() {
         port.registers.reset();
         port.uart.reset();
         port.tty.reset();  // stops its reader, closes the device
-        port.attached = nullptr;
-        port.lost = port.deferred = port.waiting = false;
+        port.attached = port.far_side = nullptr;
+        port.state = LineState::there;
     }
 }
 
@@ -274,49 +288,6 @@ void wait_for_lost_lines(bool allowed) {
 void attach(int port_number, chips::SerialLine* line) {
     if (port_number >= 1 && port_number <= 2)
         ports[static_cast<size_t>(port_number - 1)].attached = line;
-}
-
-void InProcessLine::push(const std::vector<uint8_t>& bytes, uint8_t errors) {
-    {
-        std::lock_guard lock(mutex_);
-        for (uint8_t byte : bytes) incoming_.push_back({byte, errors});
-    }
-    cpu::attention();
-}
-
-size_t InProcessLine::waiting() {
-    std::lock_guard lock(mutex_);
-    return incoming_.size();
-}
-
-std::vector<uint8_t> InProcessLine::take_sent() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(sent_, {});
-}
-
-bool InProcessLine::send(uint8_t byte) {
-    if (refusing) return false;
-    std::lock_guard lock(mutex_);
-    sent_.push_back(byte);
-    return true;
-}
-
-std::optional<chips::SerialLine::Received> InProcessLine::receive() {
-    std::lock_guard lock(mutex_);
-    if (incoming_.empty()) return std::nullopt;
-    const Received received = incoming_.front();
-    incoming_.pop_front();
-    return received;
-}
-
-void InProcessLine::set_format(const chips::LineSettings& new_settings) {
-    settings = new_settings;
-    ++format_changes;
-}
-
-void InProcessLine::set_modem_control(bool new_dtr, bool new_rts) {
-    dtr = new_dtr;
-    rts = new_rts;
 }
 
 }  // namespace pc::serial

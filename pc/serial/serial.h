@@ -10,21 +10,17 @@
 // the same path tried every 0.5 s and opened with the settings the UART last gave,
 // the notice cleared) or the end of the program through pc::fatal, at the next PC
 // operation; after a loss during a console line input, at the program's next
-// access to a UART or halt, so that the line typed is still used.
-// Tests may put a line of their own on a port instead.
+// access to a UART or halt, so that the line typed is still used. The loss and the
+// return are the line's to say (SerialLine::lost and come_back).
+// Tests may put a line of their own on a port instead: lost, it is dealt with as a
+// device is.
 //
 //   attach(n, line)   after power_on, before the first access to COM n's ports:
 //                     COM n is wired to line (not owned; it must outlive power-off)
 //   wait_for_lost_lines(allowed)   the program's say (line_wait of <pc/line.h>);
 //                     false with a device lost ends the program at once
-//   InProcessLine     a far side held in memory: the test plays the other end
 #ifndef PC_SERIAL_H
 #define PC_SERIAL_H
-
-#include <cstdint>
-#include <deque>
-#include <mutex>
-#include <vector>
 
 #include "pc/chips/serial_line.h"
 
@@ -32,33 +28,6 @@ namespace pc::serial {
 
 void attach(int port_number, chips::SerialLine* line);
 void wait_for_lost_lines(bool allowed);
-
-// Bytes pushed by the test (from any thread) wait here until the UART takes them;
-// what the UART sends, and the format and modem lines it sets, are recorded. While
-// refusing is set, it takes no byte (a far side that does not read).
-class InProcessLine final : public chips::SerialLine {
-  public:
-    void push(const std::vector<uint8_t>& bytes, uint8_t errors = 0);
-    size_t waiting();
-    std::vector<uint8_t> take_sent();
-
-    bool send(uint8_t byte) override;
-    std::optional<Received> receive() override;
-    void set_format(const chips::LineSettings& settings) override;
-    void set_modem_control(bool dtr, bool rts) override;
-
-    // Program thread, as the UART left them.
-    chips::LineSettings settings;
-    bool dtr = false;
-    bool rts = false;
-    int format_changes = 0;
-    bool refusing = false;
-
-  private:
-    std::mutex mutex_;
-    std::deque<Received> incoming_;
-    std::vector<uint8_t> sent_;
-};
 
 }  // namespace pc::serial
 

@@ -32,8 +32,7 @@ host::LineFormat format_of(const chips::LineSettings& settings) {
 TtyPort::TtyPort(const std::string& device, const std::string& port, const host::Names& names,
                  const LineSettings& format, std::function<void()> on_failure,
                  bool named_by_program)
-    : tty_(device, port, names, format_of(format), std::move(on_failure), named_by_program,
-           {&ready_, &ready_end_}) {}
+    : tty_(device, port, names, format_of(format), std::move(on_failure), named_by_program) {}
 
 std::optional<chips::SerialLine::Received> TtyPort::receive() {
     const auto got = tty_.receive();

@@ -1,10 +1,7 @@
 // A Linux tty as the far side of a UART: the host's TtyLine (pc/host/tty_line.h)
 // behind the chips' SerialLine, the UART's format translated into the tty's.
-//
-// Principles of operation: what the UART calls goes to the tty as it is; the run of
-// the tty's queue that it sets out is the SerialLine's run, so that take() hands
-// its bytes without a call, and the tty is told how far the UART got before it is
-// asked again. Program thread only.
+// What the UART and the serial family call goes to the tty as it is. Program thread
+// only.
 #ifndef PC_SERIAL_TTY_PORT_H
 #define PC_SERIAL_TTY_PORT_H
 
@@ -27,10 +24,8 @@ class TtyPort final : public chips::SerialLine {
     std::optional<Received> receive() override;
     void set_format(const LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override { tty_.set_modem_control(dtr, rts); }
-
-    std::optional<std::string> failure() { return tty_.failure(); }
-    void release() { tty_.release(); }
-    bool reopen() { return tty_.reopen(); }
+    std::optional<std::string> lost() const override { return tty_.lost(); }
+    bool come_back() override { return tty_.come_back(); }
 
   private:
     host::TtyLine tty_;

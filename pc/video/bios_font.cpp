@@ -30,8 +30,9 @@ std::string code_point_name(char32_t code_point) {
 }
 
 [[noreturn]] void font_failure(const std::string& path, const std::string& what) {
-    fatal("video: the 8 x 16 font " + path + " " + what + "; install the Debian package " +
-          kFontPackage + " (apt-get install " + kFontPackage + ")");
+    fatal(config().names.program + ": el tipo de letra de 8 x 16 (" + path + ") " + what +
+          ". Instale el paquete de Debian " + kFontPackage + ": apt-get install " + kFontPackage +
+          ".");
 }
 
 // One line "XXXX:" + 32 hex digits into the code point and its 16 lines; false for
@@ -76,13 +77,13 @@ const Font& load_font(const std::string& path) {
         }
         return glyphs.size() < wanted.size();
     });
-    if (!read) font_failure(path, "cannot be read");
+    if (!read) font_failure(path, "no se puede leer");
     Font font{};
     for (int code = 0; code < 256; ++code) {
         const char32_t code_point = cp437::unicode(static_cast<uint8_t>(code));
         const auto glyph = glyphs.find(code_point);
         if (glyph == glyphs.end()) {
-            font_failure(path, "has no 8 x 16 glyph for " + code_point_name(code_point));
+            font_failure(path, "no tiene glifo para " + code_point_name(code_point));
         }
         std::copy(glyph->second.begin(), glyph->second.end(), font.begin() + code * kGlyphBytes);
     }

@@ -1,6 +1,7 @@
 // The graphics screen written out as a PNG, for a person to look at.
 #include <cstdio>
 
+#include "pc/core/machine.h"
 #include "pc/host/image_files.h"
 #include "pc/video/video.h"
 
@@ -27,7 +28,8 @@ bool write_png(const std::string& path) {
             }
         });
     if (failure.empty()) return true;
-    std::fprintf(stderr, "video: %s not written: %s\n", path.c_str(), failure.c_str());
+    std::fprintf(stderr, "%s: la imagen %s no se ha escrito: %s.\n", config().names.program.c_str(),
+                 path.c_str(), failure.c_str());
     return false;
 }
 

@@ -82,7 +82,7 @@ class S51NucleoLento : public ::testing::TestWithParam<const char*> {
         folder_ = e2e::fresh_folder(name);
         for (const auto& entry : fs::directory_iterator(kForthFiles))
             fs::copy_file(entry.path(), folder_ / entry.path().filename());
-        placa_ = std::make_unique<cpu::PlacaCpu>();
+        placa_ = std::make_unique<cpu::PlacaCpu>(folder_);
     }
     fs::path folder_;
     std::unique_ptr<cpu::PlacaCpu> placa_;

@@ -2,9 +2,11 @@
 // monitor's commands and answers, and the Forth's lines, echoes and requests.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
+#include <optional>
 
 #include "placa_cpu.h"
+#include "sesion_tmux.h"
 
 using namespace std::chrono_literals;
 
@@ -39,7 +41,9 @@ class S51Firmware : public ::testing::Test {
   protected:
     void SetUp() override {
         if (const std::string why = cpu::missing(); !why.empty()) GTEST_SKIP() << why;
-        placa_ = std::make_unique<cpu::PlacaCpu>();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        placa_ = std::make_unique<cpu::PlacaCpu>(
+            e2e::fresh_folder(std::string("cpu_") + info->test_suite_name() + "_" + info->name()));
         cable_ = std::make_unique<cpu::Cable>(placa_->device());
     }
     // What the board answers to bytes, read to the expected length.
@@ -52,12 +56,41 @@ class S51Firmware : public ::testing::Test {
         const Bytes greeting = cat({0x86}, bytes(kRomGreeting));
         ASSERT_EQ(printable(ask({0x86, 0x01, 0x00, 0x01}, greeting.size())), printable(greeting));
     }
+    // The board's clock, read off the line. s51's UART sends at twice the rate the
+    // monitor sets (19200 baud, not 9600): with the loop around it, a byte every 515
+    // of the board's cycles, so the monitor's answer to a read of 1024 bytes takes
+    // 0.574 s of the board's time (s51's own count of it). The simulator's processor
+    // time meanwhile is what a second of the board's costs here and now.
+    void set_board_clock() {
+        const auto before = placa_->simulator_cpu();
+        cable_->write(Bytes{0x82, 0x00, 0x00, 0x04, 0x00, 0x04});
+        ASSERT_EQ(cable_->read(1026).size(), 1026u);
+        cpu_per_board_second_ = std::max<double>(
+            10, static_cast<double>((placa_->simulator_cpu() - before).count()) / 0.574);
+    }
+    // What the board sends while its clock runs for `board` (after set_board_clock);
+    // nullopt when the simulator did not get that much of a processor in a long while.
+    std::optional<Bytes> during(std::chrono::milliseconds board) {
+        const std::chrono::milliseconds needed(static_cast<long long>(
+            cpu_per_board_second_ * static_cast<double>(board.count()) / 1000));
+        const auto start = placa_->simulator_cpu();
+        const auto limit = std::chrono::steady_clock::now() + 120s;
+        Bytes got;
+        while (placa_->simulator_cpu() - start < needed) {
+            if (std::chrono::steady_clock::now() > limit) return std::nullopt;
+            const Bytes more = cable_->read(4096, 20ms);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        return got;
+    }
     static constexpr const char* kRomGreeting = "ORBITA 535 eFORTH 1.0 en ROM\r\n ok\r\n";
     std::unique_ptr<cpu::PlacaCpu> placa_;
     std::unique_ptr<cpu::Cable> cable_;
+    double cpu_per_board_second_ = 1000;  // milliseconds of the simulator's processor time
 };
 
 TEST_F(S51Firmware, TheMonitorAnswersEachCommandAndAWrongSumWithZero) {
+    set_board_clock();
     struct Case {
         const char* what;
         Bytes sent;
@@ -82,12 +115,17 @@ TEST_F(S51Firmware, TheMonitorAnswersEachCommandAndAWrongSumWithZero) {
     for (const Case& c : cases) {
         EXPECT_EQ(printable(ask(c.sent, c.answer.size())), printable(c.answer)) << c.what;
     }
-    EXPECT_TRUE(cable_->read_until_quiet(300ms).empty()) << "nothing more";
+    const auto after = during(300ms);
+    ASSERT_TRUE(after) << "the simulator had no processor";
+    EXPECT_EQ(printable(*after), "") << "nothing more";
 
-    // A command cut off is dropped after about two seconds of the board's time, and
-    // the monitor waits for a command again: the FF is not taken as the sum.
+    // A command cut off is dropped after about 2.3 s of the board's time, and the
+    // monitor waits for a command again: the FF, sent when the board has run twice
+    // that long, is not taken as the sum.
     cable_->write(Bytes{0x86, 0x81});
-    std::this_thread::sleep_for(5s);
+    const auto meanwhile = during(4600ms);
+    ASSERT_TRUE(meanwhile) << "the simulator had no processor";
+    EXPECT_EQ(printable(*meanwhile), "") << "no answer to a command cut off";
     EXPECT_EQ(printable(ask({0xFF}, 1)), printable({0xFF}));
 }
 
@@ -192,7 +230,7 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
     }
 
     cable_->write("WORDS\r");
-    const auto listed = cable_->read_until_quiet(500ms);
+    const auto listed = cable_->read_to(" ok\r\n");
     const std::string words(listed.begin(), listed.end());
     EXPECT_EQ(words.rfind("WORDSGO R A PARTIDO X DOBLES C V W ", 0), 0u) << words;
     EXPECT_NE(words.find(" DUP "), std::string::npos) << words;
@@ -200,12 +238,15 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
 }
 
 TEST_F(S51Firmware, ByteEightySevenWarmStartsTheBoardFromARunningForth) {
+    set_board_clock();
     rom_forth();
     // A word that never ends: only the warm start reaches the board now.
     cable_->write(": SIEMPRE BEGIN AGAIN ; SIEMPRE\r");
     cable_->read(31);
     cable_->write(Bytes{0xFF});
-    EXPECT_TRUE(cable_->read_until_quiet(300ms).empty()) << "the Forth is busy, echoing nothing";
+    const auto busy = during(300ms);
+    ASSERT_TRUE(busy) << "the simulator had no processor";
+    EXPECT_EQ(printable(*busy), "") << "the Forth is busy, echoing nothing";
     EXPECT_EQ(printable(ask({0x87}, 1)), printable({0x87}));
     // The monitor again, the line as it was: a read and a fresh ROM Forth.
     EXPECT_EQ(printable(ask({0x82, 0x00, 0x00, 0x00, 0x01, 0x01}, 3)),

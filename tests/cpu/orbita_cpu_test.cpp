@@ -36,7 +36,7 @@ class S51Orbita : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ =
             e2e::fresh_folder(std::string("cpu_") + info->test_suite_name() + "_" + info->name());
-        placa_ = std::make_unique<cpu::PlacaCpu>();
+        placa_ = std::make_unique<cpu::PlacaCpu>(folder_);
     }
     // orbita on the board's line as COM1, its port menu shown. A line lost is a board
     // that died here: nothing to wait for.
@@ -171,6 +171,10 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
 
 using S51Carga = S51Orbita;
 
+// A safety net for a whole load or read back: 34 s of the board's time, which on a
+// loaded machine (the simulator given a part of a core) takes several times that.
+constexpr std::chrono::seconds kWholeLoad = 300s;
+
 TEST_F(S51Carga, TheRamActionLoadsTheEforthBinBuiltHere) {
     fs::copy_file(cpu::firmware("eforth.bin"), folder_ / "eforth.bin");
     const auto size = fs::file_size(folder_ / "eforth.bin");
@@ -182,7 +186,7 @@ TEST_F(S51Carga, TheRamActionLoadsTheEforthBinBuiltHere) {
                   static_cast<unsigned>(size), static_cast<unsigned>(size));
     action("a");
     ASSERT_TRUE(s_->wait_for(length)) << s_->screen();
-    ASSERT_TRUE(timed_wait("eforth.bin load and read back", kTerminal, 120s)) << s_->screen();
+    ASSERT_TRUE(timed_wait("eforth.bin load and read back", kTerminal, kWholeLoad)) << s_->screen();
     ASSERT_TRUE(s_->wait_for(kForthRam)) << s_->screen();
     line(": CUADRADO DUP * ; 12 CUADRADO .");
     EXPECT_TRUE(s_->wait_for("12 CUADRADO .144  ok")) << s_->screen();
@@ -203,7 +207,7 @@ TEST_F(S51Carga, AnImageOfEveryByteValueReadsBackIdentical) {
     file("eforth.bin", image);
     action("a");
     ASSERT_TRUE(s_->wait_for("Longitud del fichero     : 32767 - $7FFF")) << s_->screen();
-    ASSERT_TRUE(timed_wait("32767-byte load (9600 baud bound: 34.13 s)", kTerminal, 120s))
+    ASSERT_TRUE(timed_wait("32767-byte load (9600 baud bound: 34.13 s)", kTerminal, kWholeLoad))
         << s_->screen();
     s_->keys("C-s");  // the monitor takes 0x13 for no command
     ASSERT_TRUE(ends()) << s_->screen();
@@ -211,7 +215,7 @@ TEST_F(S51Carga, AnImageOfEveryByteValueReadsBackIdentical) {
     cpu::Cable cable(placa_->device());
     const auto start = std::chrono::steady_clock::now();
     cable.write(std::vector<uint8_t>{0x82, 0x80, 0x00, 0x7F, 0xFF, 0xFE});
-    const auto block = cable.read(1 + image.size() + 1, 120s);
+    const auto block = cable.read(1 + image.size() + 1, kWholeLoad);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::cout << "32767-byte read back: " << took.count() << " s\n";
     ASSERT_EQ(block.size(), 1 + image.size() + 1);

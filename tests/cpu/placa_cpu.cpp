@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +16,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace cpu {
 
@@ -36,10 +36,7 @@ std::string missing() {
     return "no simulator s51 (apt-get install sdcc-ucsim)";
 }
 
-PlacaCpu::PlacaCpu() {
-    errors_ = fs::temp_directory_path() /
-              ("orbita-cpu-" + std::to_string(getpid()) + "-" +
-               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+PlacaCpu::PlacaCpu(const fs::path& folder) : errors_(folder / ".orbita-board.stderr") {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const pid_t test = getpid();
@@ -48,6 +45,7 @@ PlacaCpu::PlacaCpu() {
         // A test killed outright (a time-out) takes its board, and so the simulator, along.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != test) _exit(127);
+        if (chdir(folder.c_str()) != 0) _exit(127);
         dup2(out[1], STDOUT_FILENO);
         const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, STDERR_FILENO);
@@ -56,10 +54,21 @@ PlacaCpu::PlacaCpu() {
         _exit(127);
     }
     close(out[1]);
+    if (pid_ < 0) throw std::runtime_error("fork");
+    process_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     char c = 0;
     while (::read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
     close(out[0]);
-    if (device_.empty()) throw std::runtime_error("orbita-board --cpu printed no line: " + said());
+    if (device_.empty()) {
+        const int status = wait(std::chrono::seconds(30));
+        if (status < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (process_ >= 0) close(process_);
+        throw std::runtime_error("orbita-board --cpu printed no line (status " +
+                                 std::to_string(status) + "): " + said());
+    }
 }
 
 PlacaCpu::~PlacaCpu() {
@@ -67,8 +76,7 @@ PlacaCpu::~PlacaCpu() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-    std::error_code ec;
-    fs::remove(errors_, ec);
+    if (process_ >= 0) close(process_);
 }
 
 pid_t PlacaCpu::simulator() const {
@@ -79,13 +87,29 @@ pid_t PlacaCpu::simulator() const {
     return child;
 }
 
+std::chrono::milliseconds PlacaCpu::simulator_cpu() const {
+    const pid_t s51 = simulator();
+    if (s51 <= 0) return {};
+    std::ifstream stat("/proc/" + std::to_string(s51) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // After the command's name in parentheses: the state, then fields 4 to 13, then
+    // utime and stime in clock ticks.
+    const size_t paren = text.rfind(')');
+    if (paren == std::string::npos) return {};
+    std::istringstream fields(text.substr(paren + 1));
+    std::string skipped;
+    for (int i = 3; i <= 13; ++i) fields >> skipped;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
 int PlacaCpu::wait(std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pollfd ended{process_, POLLIN, 0};
+    if (poll(&ended, 1, static_cast<int>(std::chrono::milliseconds(limit).count())) <= 0) return -1;
     int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -130,16 +154,21 @@ std::string Cable::read_text(size_t n) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<uint8_t> Cable::read_until_quiet(std::chrono::milliseconds quiet) {
+std::vector<uint8_t> Cable::read_to(const std::string& end, std::chrono::milliseconds limit) {
     std::vector<uint8_t> got;
-    for (;;) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!std::string(got.begin(), got.end()).ends_with(end)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return got;
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         uint8_t chunk[4096];
         const ssize_t r = ::read(fd_, chunk, sizeof chunk);
-        if (r <= 0) return got;
+        if (r <= 0) break;
         got.insert(got.end(), chunk, chunk + r);
     }
+    return got;
 }
 
 }  // namespace cpu

@@ -1,5 +1,11 @@
 // The CPU-level board for the tests: orbita-board --cpu as a child process (the
 // firmware built here, on s51), and a cable to its line for a test that plays the PC.
+//
+// Each board has a line (a pty) and a simulator of its own, and runs in the test's
+// folder, so boards run side by side. s51 never sleeps: the board's clock goes with
+// the simulator's share of a processor, not with the wall's, and a loaded machine
+// slows the board down. A wait on the board's time reads the simulator's processor
+// time (simulator_cpu), never a clock on the wall.
 #ifndef PLACA_CPU_H
 #define PLACA_CPU_H
 
@@ -19,19 +25,23 @@ std::filesystem::path firmware(const std::string& name);  // build/firmware/NAME
 
 class PlacaCpu {
   public:
-    PlacaCpu();   // started, its line's path read
+    // Started in folder, which keeps its standard error; its line's path read.
+    explicit PlacaCpu(const std::filesystem::path& folder);
     ~PlacaCpu();  // SIGTERM, waited for
     PlacaCpu(const PlacaCpu&) = delete;
     PlacaCpu& operator=(const PlacaCpu&) = delete;
 
     const std::string& device() const { return device_; }
     pid_t simulator() const;  // the s51 it started
+    // The simulator's processor time so far (user and system); zero once it is gone.
+    std::chrono::milliseconds simulator_cpu() const;
     // Waits for it to end by itself (a safety limit: -1 after it); its exit status.
-    int wait(std::chrono::seconds limit = std::chrono::seconds(10));
+    int wait(std::chrono::seconds limit = std::chrono::seconds(30));
     std::string said() const;  // its standard error
 
   private:
     pid_t pid_ = -1;
+    int process_ = -1;  // a pidfd: readable once the board has ended
     std::string device_;
     std::filesystem::path errors_;
 };
@@ -46,10 +56,13 @@ class Cable {
 
     void write(const std::vector<uint8_t>& bytes);
     void write(const std::string& text);
-    // Exactly n bytes, or fewer when the limit passes first (a safety net).
-    std::vector<uint8_t> read(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Exactly n bytes, or fewer when the limit passes first (a safety net against a
+    // board that hangs, generous for a loaded machine).
+    std::vector<uint8_t> read(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(30));
     std::string read_text(size_t n);
-    std::vector<uint8_t> read_until_quiet(std::chrono::milliseconds quiet);
+    // What arrives until it ends with `end`, or the limit (a safety net as for read).
+    std::vector<uint8_t> read_to(const std::string& end,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(30));
 
   private:
     int fd_ = -1;

@@ -231,7 +231,8 @@ TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
             EXPECT_EQ(s->exit_status(), 1);
             EXPECT_NE(s->screen_joined().find("orbita: COM1 (" + linea.device() +
                                               ") no acepta datos desde hace 5 s: la línea se ha "
-                                              "detenido"),
+                                              "detenido (¿ha dejado de leer la placa, o el "
+                                              "puente que lleva a ella?)."),
                       std::string::npos)
                 << s->screen();
             break;

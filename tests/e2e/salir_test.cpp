@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -27,6 +28,13 @@ using e2e::kAyudaPuertos;
 constexpr auto kMargen = 1000ms;
 
 const char* const kRom = "eForth stand-in at $0100";
+
+// The bytes a load has sent, as the title says ("orbita COM1: carga: N de M bytes ..."),
+// or -1 before it says so.
+long loaded(const std::string& title) {
+    const size_t at = title.find("carga: ");
+    return at == std::string::npos ? -1 : std::strtol(title.c_str() + at + 7, nullptr, 10);
+}
 
 class Salir : public e2e::EnCarpeta {
   protected:
@@ -54,7 +62,9 @@ TEST_F(Salir, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
     auto s = start(placa.device());
     action(*s, "a");
     ASSERT_TRUE(s->wait_for("Direccion en ORBITA 535")) << s->screen();
-    std::this_thread::sleep_for(1s);  // well into the load
+    // Well into the load: a second of the line's bytes sent, as the title says.
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return loaded(s->title()) >= 960; }))
+        << s->title();
     const auto took = control_s(*s);
     ASSERT_TRUE(s->ended()) << s->screen();
     EXPECT_LT(took, kMargen);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -61,12 +62,12 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
     });
     writer.join();
     EXPECT_EQ(got, board);
-    EXPECT_FALSE(line.failure());
+    EXPECT_FALSE(line.lost());
 }
 
 // More than the queue holds, sent while the program does not read: the queue fills
-// and the device is left unread; taken then (by runs and by single calls, mixed),
-// all of it comes in order, the reading resumed and the queue wrapped around.
+// and the device is left unread; taken then, all of it comes in order, the reading
+// resumed and the queue wrapped around.
 TEST_F(TtyLineTest, MoreThanTheQueueHoldsComesWholeAndInOrder) {
     pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
     constexpr size_t kQueue = pc::host::TtyLine::queue_bytes;
@@ -87,11 +88,7 @@ TEST_F(TtyLineTest, MoreThanTheQueueHoldsComesWholeAndInOrder) {
     }
     std::vector<uint8_t> got;
     pc::cpu::wait_until([&] {
-        for (;;) {
-            auto r = got.size() % 1000 == 0 ? line.receive() : line.take();
-            if (!r) break;
-            got.push_back(r->data);
-        }
+        while (auto r = line.receive()) got.push_back(r->data);
         return got.size() >= board.size();
     });
     writer.join();
@@ -150,13 +147,27 @@ TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessageWithAdviceThatCanHelp) {
     }
 }
 
+// Whether this process holds a descriptor of the device.
+bool holds(const std::string& device) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == device) return true;
+    }
+    return false;
+}
+
+// Lost, the line lets its device go at once (the kernel may give its number to the
+// next pty made), and says so until it is asked back.
 TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
     pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    ASSERT_TRUE(holds(pty.device()));
     pty.hang_up();
     std::optional<std::string> failure;
-    pc::cpu::wait_until([&] { return (failure = line.failure()).has_value(); });
+    pc::cpu::wait_until([&] { return (failure = line.lost()).has_value(); });
     EXPECT_THAT(*failure, HasSubstr("orbita: se ha perdido COM1 (" + pty.device() + ")"));
+    EXPECT_FALSE(holds(pty.device())) << "let go at the loss";
     EXPECT_TRUE(line.send(0x41)) << "taken: writes after the loss are dropped quietly";
+    EXPECT_EQ(line.lost(), failure) << "still lost";
 }
 
 // The device back under the same name (a symbolic link, as the by-id names are):
@@ -171,18 +182,15 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     format.stop_bits = 2;  // a pty keeps no parity
     line.set_format(format);
     pty.hang_up();
-    pc::cpu::wait_until([&] { return line.failure().has_value(); });
-    // Made while the old one is still open, so that it has another number: a pty
-    // under the number of the one lost is never taken (it may be anybody's).
+    pc::cpu::wait_until([&] { return line.lost().has_value(); });
     prueba::Pty next{false};
-    line.release();
-    EXPECT_FALSE(line.reopen()) << "the old device is gone";
+    EXPECT_FALSE(line.come_back()) << "the old device is gone, or its number taken by next";
     EXPECT_TRUE(line.send(0x41));  // lost, as on a cut cable
 
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(next.device().c_str(), link.c_str()), 0);
-    ASSERT_TRUE(line.reopen());
-    EXPECT_FALSE(line.failure());
+    ASSERT_TRUE(line.come_back());
+    EXPECT_FALSE(line.lost());
     const int slave = ::open(next.device().c_str(), O_RDWR | O_NOCTTY);
     termios settings{};
     ASSERT_EQ(::tcgetattr(slave, &settings), 0);
@@ -205,11 +213,10 @@ TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
     pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
     const std::string number = pty.device();
     pty.hang_up();
-    pc::cpu::wait_until([&] { return line.failure().has_value(); });
-    line.release();
+    pc::cpu::wait_until([&] { return line.lost().has_value(); });
     prueba::Pty other{false};
     if (other.device() != number) GTEST_SKIP() << "the kernel gave another number";
-    EXPECT_FALSE(line.reopen());
+    EXPECT_FALSE(line.come_back());
     const int slave = ::open(other.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     EXPECT_GE(slave, 0) << "not held, not made exclusive";
     if (slave >= 0) ::close(slave);
@@ -226,14 +233,13 @@ TEST_F(TtyLineTest, ALinkMadeAnewIsFollowedToThePtyUnderTheLostNumber) {
     pc::host::TtyLine line(link, "COM1", kNames, {});
     const std::string number = pty.device();
     pty.hang_up();
-    pc::cpu::wait_until([&] { return line.failure().has_value(); });
-    line.release();
+    pc::cpu::wait_until([&] { return line.lost().has_value(); });
     prueba::Pty again{false};
     if (again.device() != number) GTEST_SKIP() << "the kernel gave another number";
-    EXPECT_FALSE(line.reopen()) << "the link as it was";
+    EXPECT_FALSE(line.come_back()) << "the link as it was";
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(again.device().c_str(), link.c_str()), 0);
-    ASSERT_TRUE(line.reopen()) << "the link made anew";
+    ASSERT_TRUE(line.come_back()) << "the link made anew";
     EXPECT_TRUE(line.send(0x42));
     EXPECT_EQ(again.read(1), std::vector<uint8_t>{0x42});
     ::unlink(link.c_str());
@@ -254,7 +260,7 @@ TEST_F(TtyLineTest, AFarSideThatStopsReadingHasTheByteRefusedUntilItReadsAgain) 
                         std::chrono::steady_clock::now() + std::chrono::seconds(10));
     reader.join();
     EXPECT_TRUE(sent) << "room again once it read";
-    EXPECT_FALSE(line.failure());
+    EXPECT_FALSE(line.lost());
 }
 
 TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {

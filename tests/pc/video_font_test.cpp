@@ -96,7 +96,7 @@ TEST_F(FontFileTest, AGlyphTwiceAsWideCountsAsMissing) {
 
 TEST_F(FontFileTest, AMissingFileEndsTheProgramNamingThePackage) {
     EXPECT_EXIT(load_font(path + ".none"), ::testing::ExitedWithCode(1),
-                "cannot be read.*apt-get install unifont");
+                "no se puede leer.*apt-get install unifont");
 }
 
 }  // namespace

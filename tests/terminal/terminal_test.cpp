@@ -4,6 +4,7 @@
 #include <string>
 
 #include "banco.h"
+#include "in_process_line.h"
 #include "orbita.h"
 #include "pc/console/keyboard.h"
 #include "pc/serial/serial.h"
@@ -86,7 +87,7 @@ class TerminalInundado : public banco::Banco {
         pc::serial::attach(1, &linea_);
         abre_com1();
     }
-    pc::serial::InProcessLine linea_;
+    prueba::InProcessLine linea_;
 };
 
 TEST_F(TerminalInundado, TheKeysAreReadWhileTheBoardFloodsTheLine) {

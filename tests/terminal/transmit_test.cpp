@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "banco.h"
+#include "in_process_line.h"
 #include "maquina.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
@@ -114,7 +115,7 @@ class Enlace : public ::testing::Test {
     static inline std::atomic<int> after_tick{-1};
     static inline std::vector<int> trail;
 
-    pc::serial::InProcessLine com1, com2;
+    prueba::InProcessLine com1, com2;
     std::vector<std::string> log;
 };
 
@@ -164,7 +165,7 @@ TEST_P(InitComProgramas, UartMaskAndVectorsInOrder) {
     EXPECT_EQ(com, row.base);
     EXPECT_NE(getvect(row.vector), serial_before);
     EXPECT_NE(getvect(0x1C), tick_before);
-    const pc::serial::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
+    const prueba::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
     pc::chips::LineSettings format;  // 8N1
     format.bits_per_second = 115200 / row.dll;
     EXPECT_EQ(line.settings, format);
