@@ -22,10 +22,10 @@
 #include "board.h"
 #include "carpeta.h"
 #include "orbita.h"
-#include "pc/bus.h"
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/machine.h"
+#include "pc/core/bus.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
 #include "transmit.h"
 
 namespace {

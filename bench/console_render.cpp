@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace {
 

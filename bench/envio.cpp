@@ -26,7 +26,7 @@
 #include "board.h"
 #include "carpeta.h"
 #include "orbita.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "transmit.h"
 
 namespace {

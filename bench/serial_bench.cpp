@@ -17,7 +17,7 @@
 
 #include <pc/dos.h>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "transmit.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <chrono>
 #include <vector>
 
-#include "orbita.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
 #include "in_process_line.h"
-#include "pc/serial.h"
+#include "orbita.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/machine.h"
+#include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
 

@@ -24,14 +24,8 @@ contador Men_Horizontal(contador Fila, contador Col1, contador Col2, cadena* Lis
     if (Total > MAX_OPCIONES) Total = MAX_OPCIONES;
     if (Total < 1) return 0;  // nothing to choose from
 
-    for (contador i = 0; i < Total; i++) {
-        if (!Men_PreparaOpcion(ListaOpcion[i], &Nombre[i], &Atajo[i], &LugarAtajo[i],
-                               &ListaTecla[2 * i])) {
-            // no memory for a display text: the menu cannot be shown, nothing is chosen
-            for (contador j = 0; j < i; j++) free(Nombre[j]);
-            return 0;
-        }
-    }
+    // no memory for a display text: the menu cannot be shown, nothing is chosen
+    if (!Men_PreparaOpciones(ListaOpcion, Total, Nombre, Atajo, LugarAtajo, ListaTecla)) return 0;
     contador n = 2 * Total;
     ListaTecla[n++] = TEC_IZQUIERDA;
     ListaTecla[n++] = TEC_DERECHA;

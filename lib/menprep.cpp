@@ -1,4 +1,5 @@
 // The option preparation and shortcut matching shared by both menus.
+#include <stdlib.h>
 #include <string.h>
 
 #include "libreria.h"
@@ -21,6 +22,18 @@ logico Men_PreparaOpcion(const caracter* Opcion, cadena* Nombre, caracter* Atajo
         // ESC, which every menu takes anyway: the option adds no key
         Teclas[0] = TEC_ESC;
         Teclas[1] = TEC_ESC;
+    }
+    return VERDADERO;
+}
+
+logico Men_PreparaOpciones(cadena* ListaOpcion, contador Total, cadena* Nombre, caracter* Atajo,
+                           contador* LugarAtajo, tecla* Teclas) {
+    for (contador i = 0; i < Total; i++) {
+        if (!Men_PreparaOpcion(ListaOpcion[i], &Nombre[i], &Atajo[i], &LugarAtajo[i],
+                               &Teclas[2 * i])) {
+            for (contador j = 0; j < i; j++) free(Nombre[j]);
+            return FALSO;
+        }
     }
     return VERDADERO;
 }

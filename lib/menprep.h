@@ -14,6 +14,12 @@
 logico Men_PreparaOpcion(const caracter* Opcion, cadena* Nombre, caracter* Atajo,
                          contador* LugarAtajo, tecla* Teclas);
 
+// Men_PreparaOpcion for the first Total options of ListaOpcion, into the same places
+// of Nombre, Atajo, LugarAtajo and, two a time, of Teclas. FALSO, with every display
+// text made so far freed, when one cannot be allocated: the menu cannot be shown.
+logico Men_PreparaOpciones(cadena* ListaOpcion, contador Total, cadena* Nombre, caracter* Atajo,
+                           contador* LugarAtajo, tecla* Teclas);
+
 // The first option, from 0, whose shortcut folds to the same letter as Tecla; -1 when
 // none does (a key taken from the menu's key list always finds one).
 contador Men_BuscaAtajo(tecla Tecla, const caracter* Atajo, contador Total);

@@ -125,15 +125,10 @@ contador Men_Vertical(contador Fil1, contador Col1, contador Fil2, contador Col2
     // nothing to choose from, or a window with no room for a character
     if (Total < 1 || Ancho < 1 || Alto < 1) return 0;
 
-    for (contador i = 0; i < Total; i++) {
-        if (!Men_PreparaOpcion(ListaOpcion[i], &Nombre[i], &Atajo[i], &LugarAtajo[i],
-                               &ListaTecla[2 * i])) {
-            // no memory for a display text: the menu cannot be shown, nothing is chosen
-            for (contador j = 0; j < i; j++) free(Nombre[j]);
-            return 0;
-        }
+    // no memory for a display text: the menu cannot be shown, nothing is chosen
+    if (!Men_PreparaOpciones(ListaOpcion, Total, Nombre, Atajo, LugarAtajo, ListaTecla)) return 0;
+    for (contador i = 0; i < Total; i++)
         if (strlen((const char*)Nombre[i]) > (size_t)Ancho) Nombre[i][Ancho] = 0;
-    }
     logico Cabe = Total <= Alto;
     contador n = 2 * Total;
     ListaTecla[n++] = TEC_ARRIBA;

@@ -22,11 +22,11 @@
 
 #include <cstdint>
 
-#include "pc/bus.h"
+#include "pc/chips/bus_device.h"
 
 namespace pc::chips {
 
-class Pic8259 final : public bus::PortDevice {
+class Pic8259 final : public PortDevice {
   public:
     static constexpr uint16_t command_port = 0x20;
     static constexpr uint16_t data_port = 0x21;

@@ -41,13 +41,13 @@
 #include <optional>
 #include <functional>
 
-#include "pc/bus.h"
+#include "pc/chips/bus_device.h"
 #include "pc/chips/interrupt_line.h"
 #include "pc/chips/serial_line.h"
 
 namespace pc::chips {
 
-class Uart8250 final : public bus::PortDevice {
+class Uart8250 final : public PortDevice {
   public:
     using Connect = std::function<SerialLine*(const LineSettings& format)>;
     using Clock = std::function<std::chrono::nanoseconds()>;

@@ -22,11 +22,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "pc/bus.h"
+#include "pc/chips/bus_device.h"
 
 namespace pc::chips {
 
-class Vga final : public bus::PortDevice, public bus::MemoryDevice {
+class Vga final : public PortDevice, public MemoryDevice {
   public:
     static constexpr uint16_t kSequencerIndex = 0x3C4;
     static constexpr uint16_t kSequencerData = 0x3C5;

@@ -257,13 +257,20 @@ bool regular_without_write_bits(const std::string& path) {
            (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::FILE* standard_input_stream() {
-    if (isatty(STDIN_FILENO)) return nullptr;
-    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+std::FILE* read_stream(int fd) {
     if (fd < 0) return nullptr;
     std::FILE* stream = ::fdopen(fd, "rb");
-    if (stream == nullptr) ::close(fd);
+    if (stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
     return stream;
+}
+
+std::FILE* standard_input_stream() {
+    if (isatty(STDIN_FILENO)) return nullptr;
+    return read_stream(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
 }
 
 }  // namespace pc::host::files

@@ -48,6 +48,10 @@ int rename_keeping_mode(const std::string& from, const std::string& to);
 // access(2)); false when there is none.
 bool regular_without_write_bits(const std::string& path);
 
+// A stream that reads fd, which it then owns; nullptr for a fd below 0 (the failed
+// open's errno kept), or when none can be made (fd closed, errno telling why).
+std::FILE* read_stream(int fd);
+
 // Standard input as a stream of its own when it is not a terminal (a pipe, a file),
 // to be read as a file; nullptr on a terminal or when it cannot be had.
 std::FILE* standard_input_stream();

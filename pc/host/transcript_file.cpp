@@ -10,8 +10,6 @@
 
 #include <cerrno>
 
-#include "pc/host/cp437.h"
-
 namespace pc::host {
 
 namespace {
@@ -57,10 +55,9 @@ int TranscriptFile::open_fd(int fd, bool skip_empty) {
     return 0;
 }
 
-void TranscriptFile::line(std::string_view cp437_text) {
-    if (fd_ < 0 || (cp437_text.empty() && skip_empty_)) return;
-    std::string text;
-    for (char c : cp437_text) text += cp437::utf8(static_cast<uint8_t>(c));
+void TranscriptFile::line(std::string_view utf8_text) {
+    if (fd_ < 0 || (utf8_text.empty() && skip_empty_)) return;
+    std::string text(utf8_text);
     text += '\n';
     if (const int error = write_all(fd_, text); error != 0) {
         if (error_ == 0) error_ = error;

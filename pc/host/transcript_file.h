@@ -1,5 +1,5 @@
-// The transcript's host file: lines of code page 437 text, each written as UTF-8
-// (every code as its glyph) with its line end in one write. Program thread only.
+// The transcript's host file: lines of UTF-8 text, each written with its line end in
+// one write. Program thread only.
 //
 // Principles of operation: the file is opened for appending and never waits to be:
 // a FIFO nobody reads is refused (ENXIO) and a write that would wait (a FIFO whose
@@ -36,7 +36,7 @@ class TranscriptFile {
     int open(const std::string& path);
     int open_fd(int fd, bool skip_empty);
     bool is_open() const { return fd_ >= 0; }
-    void line(std::string_view cp437_text);
+    void line(std::string_view utf8_text);
     int error() const { return error_; }
     unsigned long lost() const { return lost_; }
     bool same_file(int fd) const;

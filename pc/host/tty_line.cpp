@@ -129,24 +129,24 @@ std::string owner_group(const std::string& device) {
 void tolerate(int) {}  // failures of the host that do not matter (modem lines on a pty)
 
 // The UART's format into a tty's settings: size, stop bits, parity, speed.
-void put_format(termios& settings, const chips::LineSettings& format) {
+void put_format(termios& settings, const LineFormat& format) {
     constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
     settings.c_cflag |= sizes[std::clamp(format.data_bits, 5, 8) - 5];
     if (format.stop_bits > 1) settings.c_cflag |= CSTOPB;
     switch (format.parity) {
-        case chips::Parity::none:
+        case Parity::none:
             break;
-        case chips::Parity::odd:
+        case Parity::odd:
             settings.c_cflag |= PARENB | PARODD;
             break;
-        case chips::Parity::even:
+        case Parity::even:
             settings.c_cflag |= PARENB;
             break;
-        case chips::Parity::mark:
+        case Parity::mark:
             settings.c_cflag |= PARENB | CMSPAR | PARODD;
             break;
-        case chips::Parity::space:
+        case Parity::space:
             settings.c_cflag |= PARENB | CMSPAR;
             break;
     }
@@ -197,8 +197,7 @@ std::string gone_message(const Names& names, const std::string& port, const std:
 }
 
 TtyLine::TtyLine(const std::string& device, const std::string& port, const Names& names,
-                 const chips::LineSettings& format, std::function<void()> on_failure,
-                 bool named_by_program)
+                 const LineFormat& format, std::function<void()> on_failure, bool named_by_program)
     : device_(device),
       port_(port),
       names_(names),
@@ -365,7 +364,7 @@ std::optional<std::string> TtyLine::lost() const {
 // The UART takes a byte at a time, a call each: the queue is handed over in runs, a
 // byte of the run set out per call, and settled (its count made right) when the run
 // is used up or the device is read.
-std::optional<chips::SerialLine::Received> TtyLine::receive() {
+std::optional<TtyLine::Received> TtyLine::receive() {
     if (ready_ != ready_end_) [[likely]]
         return Received{*ready_++, 0};
     return receive_run();
@@ -390,7 +389,7 @@ void TtyLine::settle() {
 
 // The oldest byte, and the run of the queue behind it set out: short, so that the
 // queue's count is right again after a few KiB.
-std::optional<chips::SerialLine::Received> TtyLine::receive_run() {
+std::optional<TtyLine::Received> TtyLine::receive_run() {
     settle();
     if (count_ == 0) return std::nullopt;
     const size_t run = std::min({count_, queue_bytes - head_, run_bytes});
@@ -420,7 +419,7 @@ bool TtyLine::send(uint8_t byte) {
     }
 }
 
-void TtyLine::set_format(const chips::LineSettings& format) {
+void TtyLine::set_format(const LineFormat& format) {
     format_ = format;
     termios settings{};
     if (::tcgetattr(fd_, &settings) != 0) return;

@@ -20,7 +20,8 @@
 //                          how it names the program and the port's variable; a device
 //                          the program was told of is pointed back to its command
 //                          line); on_failure runs when the device goes away
-//   send, receive, set_format, set_modem_control   the SerialLine side (program
+//   send, receive, set_format, set_modem_control   the UART's side, as the serial
+//                          family hands it on (pc/serial/tty_port.h; program
 //                          thread); send refuses a byte while the device's output
 //                          buffer is full (its far side does not read), the device
 //                          watched in the wait until it takes more
@@ -54,10 +55,21 @@
 #include <string>
 #include <utility>
 
-#include "pc/chips/serial_line.h"
 #include "pc/host/names.h"
 
 namespace pc::host {
+
+// The line's format in the order a tty is set to it (the character's size, its stop
+// bits, its parity, the speed; a break apart): what the program's side decoded from
+// its UART.
+enum class Parity { none, odd, even, mark, space };
+struct LineFormat {
+    int data_bits = 8;  // 5 to 8
+    int stop_bits = 1;  // 1 or 2 (with five data bits, 2 stands for one and a half)
+    Parity parity = Parity::none;
+    uint32_t bits_per_second = 9600;
+    bool break_on = false;  // the line held at space
+};
 
 // A symbolic link as made: the same name made again is another link.
 struct LinkIdentity {
@@ -68,8 +80,12 @@ struct LinkIdentity {
     bool operator==(const LinkIdentity&) const = default;
 };
 
-class TtyLine final : public chips::SerialLine {
+class TtyLine final {
   public:
+    struct Received {
+        uint8_t data = 0;
+        uint8_t errors = 0;  // a tty reports none
+    };
     struct OpenError : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
@@ -78,18 +94,18 @@ class TtyLine final : public chips::SerialLine {
     static constexpr size_t run_bytes = 4096;  // the most handed over before a settle
 
     TtyLine(const std::string& device, const std::string& port, const Names& names,
-            const chips::LineSettings& format, std::function<void()> on_failure = {},
+            const LineFormat& format, std::function<void()> on_failure = {},
             bool named_by_program = false);
-    ~TtyLine() override;
+    ~TtyLine();
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
 
-    bool send(uint8_t byte) override;
-    std::optional<Received> receive() override;
-    void set_format(const chips::LineSettings& settings) override;
-    void set_modem_control(bool dtr, bool rts) override;
-    std::optional<std::string> lost() const override;
-    bool come_back() override;
+    bool send(uint8_t byte);
+    std::optional<Received> receive();
+    void set_format(const LineFormat& settings);
+    void set_modem_control(bool dtr, bool rts);
+    std::optional<std::string> lost() const;
+    bool come_back();
 
     void release();
 
@@ -113,7 +129,7 @@ class TtyLine final : public chips::SerialLine {
     std::optional<LinkIdentity> opened_link_;  // the path, when it is a link
     std::optional<LinkIdentity> lost_link_;    // that link at the loss
     // What the UART set last (program thread), given again to a device opened anew.
-    chips::LineSettings format_;
+    LineFormat format_;
     std::optional<std::pair<bool, bool>> modem_control_;
 
     std::unique_ptr<uint8_t[]> queue_;  // queue_bytes, touched only as far as it is used

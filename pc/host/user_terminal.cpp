@@ -1,5 +1,5 @@
-// The user's terminal: termios, signals, the keys, the renderer's
-// output. Linux quirks gathered here:
+// The user's terminal: termios, signals, the keys, the bytes written to it. Linux
+// quirks gathered here:
 // - Raw mode is cfmakeraw (which also turns off IXON and ISIG: Control-S,
 //   Control-Q, Control-C and Control-Z reach the program as keys), VMIN 1, VTIME 0.
 // - The signals are taken by handlers that only set lock-free atomics and wake the
@@ -24,31 +24,23 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "pc/host/cp437.h"
 #include "pc/host/events.h"
-#include "pc/host/renderer.h"
 
 namespace pc::host::user_terminal {
 namespace {
 
-constexpr auto kFlushEvery = std::chrono::milliseconds(20);
-// At rest, frames go out a few at once (a screen drawn in steps) and then one each
-// kFrameGap: text that comes a byte at a time (a board at 9600 baud) is drawn a few
-// bytes a frame, not one write a byte.
-constexpr auto kFrameGap = std::chrono::milliseconds(4);
-constexpr auto kFrameBurst = 2 * kFrameGap;  // three frames at once
 constexpr auto kLoneEscapeWait = std::chrono::milliseconds(30);
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -63,8 +55,7 @@ termios saved_settings{};
 std::atomic<bool> settings_changed{false};
 std::atomic<bool> active{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free atomics");
-// What the terminal has been sent that the end undoes: the renderer's, as of its last
-// bytes written.
+// What the terminal has been sent that the end undoes, as of the last bytes written.
 std::atomic<Restore> restore_state{Restore{}};
 static_assert(std::atomic<Restore>::is_always_lock_free, "handlers need lock-free atomics");
 
@@ -84,11 +75,6 @@ Hooks hooks;
 struct Terminal {
     bool running = false;
     bool output_failed = false;
-    Renderer renderer{""};
-    video::TextScreen* screen = nullptr;    // what is drawn, while running
-    std::chrono::nanoseconds last_flush{};  // on the coarse clock
-    // Frames at rest go out from this time less kFrameBurst; each frame moves it on.
-    std::chrono::steady_clock::time_point frames_from{};
     struct sigaction previous_quit[kQuitCount] {};
     struct sigaction previous_watched[3]{};  // SIGWINCH, SIGTSTP, SIGCONT
     struct sigaction previous_fatal[kFatalCount] {};
@@ -100,7 +86,7 @@ void emergency_restore() {
     if (!active.load()) return;
     if (settings_changed.load()) tcsetattr(input_fd, TCSANOW, &saved_settings);
     char bytes[kRestoreBytes];
-    const ssize_t ignored = write(output_fd, bytes, restore_bytes(restore_state.load(), bytes));
+    const ssize_t ignored = ::write(output_fd, bytes, restore_bytes(restore_state.load(), bytes));
     (void)ignored;
 }
 
@@ -137,25 +123,12 @@ void watched_handler(int signal_number) {
 
 void write_all(std::string_view bytes) {
     while (!bytes.empty() && !terminal.output_failed) {
-        const ssize_t n = write(output_fd, bytes.data(), bytes.size());
+        const ssize_t n = ::write(output_fd, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<size_t>(n));
         } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
             terminal.output_failed = true;  // the terminal went away: draw no more
         }
-    }
-}
-
-// The renderer's bytes, and then what the end is to undo of them.
-void write_frame(std::string_view bytes) {
-    write_all(bytes);
-    restore_state.store(terminal.renderer.restore());
-}
-
-void query_size() {
-    winsize size{};
-    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 || ioctl(input_fd, TIOCGWINSZ, &size) == 0) {
-        if (size.ws_col > 0 && size.ws_row > 0) terminal.renderer.resize(size.ws_col, size.ws_row);
     }
 }
 
@@ -205,22 +178,19 @@ void give_settings_back() {
     settings_changed.store(false);
 }
 
-// After a stop: raw mode again and the whole screen, as the terminal may show
-// anything by now.
+// After a stop: raw mode again, and the whole screen to be drawn, as the terminal may
+// show anything by now.
 void resume() {
     if (!terminal.running) return;
     take_raw_mode();
-    terminal.renderer.invalidate();
-    query_size();
-    flush();
+    if (hooks.resumed) hooks.resumed();
 }
 
 // Job control's stop: the terminal as the program leaves it at its end, then the
 // stop itself (SIGSTOP: SIGTSTP is taken by our handler); resumed here by SIGCONT.
 void suspend() {
     if (!terminal.running) return;
-    flush();
-    write_frame(terminal.renderer.finish());
+    if (hooks.suspending) hooks.suspending();
     give_settings_back();
     own_stop.store(true);
     raise(SIGSTOP);
@@ -233,27 +203,14 @@ void poll() {
     if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
     if (suspend_asked.exchange(false)) suspend();
     if (continued.exchange(false)) resume();
-    if (resized.exchange(false)) {
-        query_size();
-        flush();
-    }
+    if (resized.exchange(false) && hooks.resized) hooks.resized();
 }
 
-namespace {
-
-void stop_at_exit() {
-    stop();
-}
-
-}  // namespace
-
-void start(Hooks given, video::TextScreen& screen, const std::string& program) {
+void start(Hooks given, const Restore& restore) {
     if (terminal.running) return;
     hooks = std::move(given);
     terminal.output_failed = false;
-    terminal.renderer = Renderer{program};
-    restore_state.store(terminal.renderer.restore());
-    terminal.screen = &screen;
+    restore_state.store(restore);
     quit_signal.store(0);
     resized.store(false);
     suspend_asked.store(false);
@@ -296,19 +253,11 @@ void start(Hooks given, video::TextScreen& screen, const std::string& program) {
         sigaction(kWatchedSignals[i], &watch, &terminal.previous_watched[i]);
     }
 
-    static const bool registered = (std::atexit(stop_at_exit), true);
-    (void)registered;
     terminal.running = true;
-    query_size();
-    flush();  // clears the terminal and draws the screen at its top-left
 }
 
 void stop() {
     if (!terminal.running) return;
-    terminal.renderer.set_status("", false);  // the PC's own rows, as the program left them
-    terminal.renderer.set_progress("");
-    flush();
-    write_frame(terminal.renderer.finish());
     terminal.running = false;
     give_settings_back();
     active.store(false);
@@ -326,58 +275,18 @@ void stop() {
     }
 }
 
-namespace {
-
-// Read at every byte the program writes: the coarse clock costs a memory read where
-// the precise one reads the time stamp counter, and a tick of it is far below 20 ms.
-std::chrono::nanoseconds coarse_now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-}  // namespace
-
-void flush() {
-    if (!terminal.running) return;
-    if (hooks.before_draw) hooks.before_draw();
-    terminal.last_flush = coarse_now();
-    const auto now = std::chrono::steady_clock::now();
-    terminal.frames_from = std::max(terminal.frames_from, now) + kFrameGap;
-    const std::string bytes = terminal.renderer.frame(*terminal.screen);
-    if (!bytes.empty()) write_frame(bytes);
-}
-
-std::chrono::steady_clock::time_point rest() {
-    constexpr auto none = std::chrono::steady_clock::time_point::max();
-    if (!terminal.running || !terminal.renderer.pending(*terminal.screen)) return none;
-    const auto allowed = terminal.frames_from - kFrameBurst;
-    if (std::chrono::steady_clock::now() >= allowed) {
-        flush();
-        return none;
+std::optional<std::pair<int, int>> size() {
+    winsize size{};
+    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 || ioctl(input_fd, TIOCGWINSZ, &size) == 0) {
+        if (size.ws_col > 0 && size.ws_row > 0)
+            return std::pair<int, int>{size.ws_col, size.ws_row};
     }
-    // Drawn at a rest once allowed; a gap later at the latest, when the text stops (a
-    // deadline at the time allowed would wake the sleep just before the next byte).
-    return allowed + kFrameGap;
+    return std::nullopt;
 }
 
-void flush_if_due() {
-    if (!terminal.running) return;
-    if (coarse_now() - terminal.last_flush >= kFlushEvery) flush();
-}
-
-void bell() {
-    terminal.renderer.bell();
-}
-
-void notice(const std::string& text) {
-    terminal.renderer.set_status(cp437::from_utf8(text), true);
-    flush();
-}
-
-void status(const std::string& text) {
-    terminal.renderer.set_progress(text);
-    flush();
+void write(std::string_view bytes, const Restore& restore) {
+    write_all(bytes);
+    restore_state.store(restore);
 }
 
 }  // namespace pc::host::user_terminal

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <map>
 
-#include "pc/machine.h"
-#include "pc/host/cp437.h"
+#include "pc/core/machine.h"
 #include "pc/host/image_files.h"
+#include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 #include "pc/video/video.h"
 
@@ -67,8 +67,7 @@ const Font& load_font(const std::string& path) {
     if (auto found = kept.find(path); found != kept.end()) return found->second;
 
     std::map<char32_t, int> wanted;  // code point -> how many codes still need it
-    for (int code = 0; code < 256; ++code)
-        ++wanted[host::cp437::unicode(static_cast<uint8_t>(code))];
+    for (int code = 0; code < 256; ++code) ++wanted[cp437::unicode(static_cast<uint8_t>(code))];
     std::map<char32_t, std::array<uint8_t, kGlyphBytes>> glyphs;
     const bool read = host::read_lines(path, [&](const std::string& line) {
         char32_t code_point = 0;
@@ -81,7 +80,7 @@ const Font& load_font(const std::string& path) {
     if (!read) font_failure(path, "no se puede leer");
     Font font{};
     for (int code = 0; code < 256; ++code) {
-        const char32_t code_point = host::cp437::unicode(static_cast<uint8_t>(code));
+        const char32_t code_point = cp437::unicode(static_cast<uint8_t>(code));
         const auto glyph = glyphs.find(code_point);
         if (glyph == glyphs.end()) {
             font_failure(path, "no tiene glifo para " + code_point_name(code_point));

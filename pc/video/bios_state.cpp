@@ -1,5 +1,5 @@
 // Video BIOS: the functionality/state query.
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "pc/video/video.h"
 
 namespace pc::video {

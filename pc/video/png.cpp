@@ -1,8 +1,8 @@
 // The graphics screen written out as a PNG, for a person to look at.
 #include <cstdio>
 
+#include "pc/core/machine.h"
 #include "pc/host/image_files.h"
-#include "pc/machine.h"
 #include "pc/video/video.h"
 
 namespace pc::video {

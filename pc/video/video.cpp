@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "pc/bus.h"
-#include "pc/devices.h"
-#include "pc/machine.h"
+#include "pc/core/bus.h"
+#include "pc/core/devices.h"
+#include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 
 namespace pc::video {

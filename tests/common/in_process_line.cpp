@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "pc/cpu.h"
+#include "pc/core/cpu.h"
 
 namespace prueba {
 

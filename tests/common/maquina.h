@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 
 namespace prueba {
 

@@ -48,11 +48,11 @@
 
 #include "orbita.h"
 #include "pc/chips/serial_line.h"
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/serial.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
+#include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
 

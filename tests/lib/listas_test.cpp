@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "libreria.h"
-#include "pc/machine.h"
 #include "maquina.h"
+#include "pc/core/machine.h"
 
 namespace fs = std::filesystem;
 

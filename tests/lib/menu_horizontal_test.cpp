@@ -6,7 +6,7 @@
 
 #include "libreria.h"
 #include "menus_fixture.h"
-#include "pc/speaker.h"
+#include "pc/facade/speaker.h"
 
 namespace {
 

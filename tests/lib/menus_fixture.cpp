@@ -4,11 +4,11 @@
 #include <map>
 #include <string>
 
-#include "pc/cpu.h"
-#include "pc/host/cp437.h"
-#include "pc/keyboard.h"
-#include "pc/speaker.h"
 #include "maquina.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/cpu.h"
+#include "pc/facade/speaker.h"
+#include "pc/video/cp437.h"
 
 namespace prueba {
 
@@ -53,7 +53,7 @@ void pulsa(std::initializer_list<unsigned> teclas) {
             }
             pc::keyboard::type_keys(e->second);
         } else if (t >= 0x80) {
-            pc::keyboard::type_keys(pc::host::cp437::utf8(static_cast<uint8_t>(t)));
+            pc::keyboard::type_keys(pc::video::cp437::utf8(static_cast<uint8_t>(t)));
         } else if (t == 0 || t == 0x7F) {
             ADD_FAILURE() << "key 0x" << std::hex << t << " can't be typed";
         } else {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "libreria.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 
 namespace prueba {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pantalla_fixture.h"
-#include "pc/bus.h"
 #include "pc/chips/vga.h"
+#include "pc/core/bus.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <pc/dos.h>
 
 #include "pantalla_fixture.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/video/text_screen.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <array>
 
 #include "libreria.h"
-#include "pc/machine.h"
-#include "pc/video/video.h"
 #include "maquina.h"
+#include "pc/core/machine.h"
+#include "pc/video/video.h"
 
 class PantallaTest : public ::testing::Test {
   protected:

@@ -8,11 +8,11 @@
 #include <atomic>
 #include <thread>
 
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
 #include "maquina.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/console.h"
+#include "pc/console/console.h"
 #include "pc/video/text_screen.h"
 
 namespace {

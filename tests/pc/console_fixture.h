@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "pc/machine.h"
-#include "pc/video/text_screen.h"
 #include "maquina.h"
+#include "pc/core/machine.h"
+#include "pc/video/text_screen.h"
 
 namespace console_test {
 

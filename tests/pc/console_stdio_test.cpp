@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/console.h"
-#include "pc/console_stdio.h"
-#include "pc/keyboard.h"
+#include "pc/console/console.h"
+#include "pc/console/console_stdio.h"
+#include "pc/console/keyboard.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <thread>
 
-#include "pc/bus.h"
-#include "pc/cpu.h"
-#include "pc/machine.h"
 #include "maquina.h"
+#include "pc/core/bus.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 #include "pc/host/files.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <thread>
 
-#include "pc/cpu.h"
-#include "pc/irq.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
 #include "maquina.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/cpu.h"
+#include "pc/core/irq.h"
+#include "pc/core/machine.h"
 
 namespace {
 

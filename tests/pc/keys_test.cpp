@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/cp437.h"
-#include "pc/host/key_decoder.h"
+#include "pc/console/key_decoder.h"
+#include "pc/video/cp437.h"
 
 namespace {
 
 using Keys = std::vector<uint8_t>;
 
 Keys decode(const std::string& bytes) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     Keys keys;
     decoder.feed(bytes, keys);
     decoder.escape_timeout(keys);  // the bytes are all there is
@@ -89,7 +89,7 @@ TEST(KeysTest, KeyTable) {
 }
 
 TEST(KeysTest, AnEscapeWaitsForTheNextByteUntilTheTimeOut) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     Keys keys;
     decoder.feed("\x1b", keys);
     EXPECT_TRUE(decoder.escape_pending());
@@ -113,7 +113,7 @@ TEST(KeysTest, AnEscapeWaitsForTheNextByteUntilTheTimeOut) {
 }
 
 TEST(KeysTest, UTF8SplitBetweenReadsIsOneCharacter) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     Keys keys;
     decoder.feed("\xc3", keys);
     EXPECT_FALSE(decoder.escape_pending());  // no wait: the next byte finishes it
@@ -122,7 +122,7 @@ TEST(KeysTest, UTF8SplitBetweenReadsIsOneCharacter) {
 }
 
 TEST(KeysTest, AfterAnyGarbageTheNextKeyIsItself) {
-    pc::host::KeyDecoder decoder;
+    pc::console::KeyDecoder decoder;
     uint32_t seed = 12345;
     for (int round = 0; round < 2000; ++round) {
         std::string garbage;
@@ -141,7 +141,7 @@ TEST(KeysTest, AfterAnyGarbageTheNextKeyIsItself) {
 
 TEST(KeysTest, EveryHighGlyphTypedComesBackAsItsCode) {
     for (int code = 0x80; code <= 0xFF; ++code) {
-        const std::string utf8(pc::host::cp437::utf8(static_cast<uint8_t>(code)));
+        const std::string utf8(pc::video::cp437::utf8(static_cast<uint8_t>(code)));
         EXPECT_EQ(decode(utf8), (Keys{static_cast<uint8_t>(code)})) << code;
     }
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/bus.h"
 #include "pc/chips/pic8259.h"
+#include "pc/core/bus.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/console.h"
-#include "pc/host/cp437.h"
-#include "pc/host/renderer.h"
+#include "pc/console/console.h"
+#include "pc/console/renderer.h"
+#include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 
 namespace {
 
-using pc::host::Renderer;
+using pc::console::Renderer;
 using pc::video::Cell;
 using pc::video::TextScreen;
 
@@ -152,7 +152,7 @@ std::vector<std::string> model_rows(int first, int count) {
     for (int row = first; row < first + count; ++row) {
         std::string text;
         for (int column = 0; column < pc::video::kColumns; ++column) {
-            text += pc::host::cp437::utf8(screen.at(column, row).character);
+            text += pc::video::cp437::utf8(screen.at(column, row).character);
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         rows.push_back(text);
@@ -520,11 +520,11 @@ TEST(RendererTest, LowCodesAreThePcSymbols) {
                                    U'♂', U'♀', U'♪', U'♫', U'☼', U'►', U'◄', U'↕', U'‼', U'¶', U'§',
                                    U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
     for (int code = 0; code < 32; ++code) {
-        EXPECT_EQ(pc::host::cp437::unicode(static_cast<uint8_t>(code)), expected[code]) << code;
+        EXPECT_EQ(pc::video::cp437::unicode(static_cast<uint8_t>(code)), expected[code]) << code;
     }
-    EXPECT_EQ(pc::host::cp437::unicode(0x7F), U'⌂');
-    EXPECT_EQ(pc::host::cp437::utf8(0xB3), "\xe2\x94\x82");  // │
-    EXPECT_EQ(pc::host::cp437::utf8(0xA2), "\xc3\xb3");      // ó
+    EXPECT_EQ(pc::video::cp437::unicode(0x7F), U'⌂');
+    EXPECT_EQ(pc::video::cp437::utf8(0xB3), "\xe2\x94\x82");  // │
+    EXPECT_EQ(pc::video::cp437::utf8(0xA2), "\xc3\xb3");      // ó
 }
 
 }  // namespace

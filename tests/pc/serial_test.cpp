@@ -11,11 +11,11 @@
 
 #include "in_process_line.h"
 #include "maquina.h"
-#include "pc/clock.h"
-#include "pc/console.h"
-#include "pc/cpu.h"
-#include "pc/machine.h"
-#include "pc/serial.h"
+#include "pc/console/console.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
+#include "pc/serial/serial.h"
 
 namespace {
 

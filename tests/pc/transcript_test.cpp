@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "pc/console.h"
-#include "pc/host/cp437.h"
+#include "pc/console/console.h"
 #include "pc/host/transcript_file.h"
+#include "pc/video/cp437.h"
 #include "pc/video/screen_line.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string contents(const fs::path& path) {
 
 std::string utf8(const std::string& cp437) {
     std::string text;
-    for (char c : cp437) text += pc::host::cp437::utf8(static_cast<uint8_t>(c));
+    for (char c : cp437) text += pc::video::cp437::utf8(static_cast<uint8_t>(c));
     return text;
 }
 

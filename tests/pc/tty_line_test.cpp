@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "pc/cpu.h"
-#include "pty.h"
-#include "pc/host/tty_line.h"
-#include "pc/machine.h"
 #include "maquina.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
+#include "pc/host/tty_line.h"
+#include "pty.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(TtyLineTest, MoreThanTheQueueHoldsComesWholeAndInOrder) {
 // The device is at the UART's format from its opening, before any change is told
 // (a pty keeps eight bits and no parity: the speed and stop bits show it).
 TEST_F(TtyLineTest, TheDeviceIsOpenedAtTheFormatItIsGiven) {
-    pc::chips::LineSettings format;
+    pc::host::LineFormat format;
     format.bits_per_second = 1200;
     format.stop_bits = 2;
     prueba::Pty held;  // its slave kept open: read while the line holds the device
@@ -177,7 +177,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
     pc::host::TtyLine line(link, "COM1", kNames, {});
-    pc::chips::LineSettings format;
+    pc::host::LineFormat format;
     format.bits_per_second = 19200;
     format.stop_bits = 2;  // a pty keeps no parity
     line.set_format(format);
@@ -201,7 +201,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     EXPECT_TRUE(line.send(0x42));
     EXPECT_EQ(next.read(1), std::vector<uint8_t>{0x42});
     ASSERT_EQ(::write(next.master(), "x", 1), 1);
-    std::optional<pc::chips::SerialLine::Received> got;
+    std::optional<pc::host::TtyLine::Received> got;
     pc::cpu::wait_until([&] { return (got = line.receive()).has_value(); });
     EXPECT_EQ(got->data, 'x');
     ::unlink(link.c_str());

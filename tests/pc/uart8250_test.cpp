@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/bus.h"
-#include "pc/chips/uart8250.h"
 #include "in_process_line.h"
+#include "pc/chips/uart8250.h"
+#include "pc/core/bus.h"
 
 namespace {
 

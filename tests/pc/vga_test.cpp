@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/bus.h"
-#include "pc/chips/vga.h"
-#include "pc/machine.h"
-#include "pc/video/video.h"
 #include "maquina.h"
+#include "pc/chips/vga.h"
+#include "pc/core/bus.h"
+#include "pc/core/machine.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
+#include "maquina.h"
 #include "pc/chips/vga.h"
-#include "pc/machine.h"
+#include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 #include "pc/video/video.h"
-#include "maquina.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "pc/host/cp437.h"
+#include "pc/video/cp437.h"
 #include "pc/video/video.h"
 
 namespace {
@@ -59,7 +59,7 @@ class FontFileTest : public ::testing::Test {
         std::ofstream file(path);
         file << "# not a glyph line\n" << extra;
         for (int code = 0; code < 256; ++code) {
-            const char32_t cp = pc::host::cp437::unicode(static_cast<uint8_t>(code));
+            const char32_t cp = pc::video::cp437::unicode(static_cast<uint8_t>(code));
             if (cp == leave_out) continue;
             char text[64];
             std::snprintf(text, sizeof text, "%04X:", static_cast<unsigned>(cp));
@@ -77,7 +77,7 @@ TEST_F(FontFileTest, EachCodeTakesTheGlyphOfItsCodePoint) {
     write_file(0, "2500:" + std::string(64, 'F') + "\n");  // a 16-wide glyph, never wanted
     const Font& font = load_font(path);
     for (int code = 0; code < 256; ++code) {
-        const char32_t cp = pc::host::cp437::unicode(static_cast<uint8_t>(code));
+        const char32_t cp = pc::video::cp437::unicode(static_cast<uint8_t>(code));
         for (int i = 0; i < 16; ++i) {
             ASSERT_EQ(line(font, code, i), (cp + i) & 0xFF) << code << " line " << i;
         }

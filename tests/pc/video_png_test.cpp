@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
-#include "pc/video/video.h"
 #include "maquina.h"
+#include "pc/core/machine.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "maquina.h"
 #include "orbita.h"
-#include "pc/bus.h"
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/bus.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
-#include "maquina.h"
 
 namespace banco {
 namespace {

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "board.h"
-#include "pc/bus.h"
+#include "pc/core/bus.h"
 #include "pty.h"
 
 namespace banco {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "banco.h"
-#include "pc/bus.h"
+#include "maquina.h"
 #include "pc/chips/serial_line.h"
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/machine.h"
-#include "pc/serial.h"
+#include "pc/core/bus.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
+#include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
-#include "maquina.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "banco.h"
-#include "pc/clock.h"
 #include "orbita.h"
+#include "pc/core/clock.h"
 #include "transmit.h"
 
 namespace {

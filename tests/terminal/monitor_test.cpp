@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "banco.h"
-#include "pc/chips/serial_line.h"
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/keyboard.h"
-#include "pc/serial.h"
 #include "orbita.h"
+#include "pc/chips/serial_line.h"
+#include "pc/console/keyboard.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/serial/serial.h"
 #include "transmit.h"
 
 namespace {

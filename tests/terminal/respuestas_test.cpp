@@ -14,8 +14,8 @@
 
 #include "banco.h"
 #include "orbita.h"
-#include "pc/console.h"
-#include "pc/host/cp437.h"
+#include "pc/console/console.h"
+#include "pc/video/cp437.h"
 #include "respuesta.h"
 #include "transmit.h"
 
@@ -63,7 +63,7 @@ struct Forth {
 // A text of the program's, as the log has it.
 std::string utf8(const std::string& cp437) {
     std::string texto;
-    for (const char c : cp437) texto += pc::host::cp437::utf8(static_cast<uint8_t>(c));
+    for (const char c : cp437) texto += pc::video::cp437::utf8(static_cast<uint8_t>(c));
     return texto;
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "banco.h"
-#include "pc/keyboard.h"
 #include "in_process_line.h"
-#include "pc/serial.h"
 #include "orbita.h"
+#include "pc/console/keyboard.h"
+#include "pc/serial/serial.h"
 #include "transmit.h"
 
 namespace {

@@ -19,16 +19,16 @@
 #include <thread>
 #include <vector>
 
-#include "pty.h"
-#include "pc/bus.h"
-#include "pc/clock.h"
-#include "pc/cpu.h"
-#include "pc/machine.h"
 #include "banco.h"
 #include "in_process_line.h"
-#include "pc/serial.h"
-#include "transmit.h"
 #include "maquina.h"
+#include "pc/core/bus.h"
+#include "pc/core/clock.h"
+#include "pc/core/cpu.h"
+#include "pc/core/machine.h"
+#include "pc/serial/serial.h"
+#include "pty.h"
+#include "transmit.h"
 
 namespace {
 

@@ -1,0 +1,50 @@
+// wiring.h: the COM ports' devices named before power-on, and the host's list;
+// bios.h's comdevice: the device behind each port, as the machine was wired.
+#include <pc/bios.h>
+#include <pc/wiring.h>
+
+#include <vector>
+
+#include "pc/core/machine.h"
+#include "pc/host/printable.h"
+#include "pc/host/serial_devices.h"
+
+namespace {
+
+std::vector<pc::host::SerialDevice> found;
+std::vector<serial_device> entries;
+
+}  // namespace
+
+extern "C" int wire_com(int port, const char* device) {
+    return pc::wire_com(port, device ? device : "") ? 0 : -1;
+}
+
+extern "C" int wire_no_reconnect(void) {
+    return pc::wire_no_reconnect() ? 0 : -1;
+}
+
+extern "C" const char* comdevice(int com_nr) {
+    pc::enter();
+    if (com_nr == 1) return pc::config().com1_device.c_str();
+    if (com_nr == 2) return pc::config().com2_device.c_str();
+    return nullptr;
+}
+
+extern "C" int serial_devices(const struct serial_device** list) {
+    auto devices = pc::host::list_serial_devices(pc::sysfs_root(), pc::dev_root());
+    entries.clear();
+    found = devices ? std::move(*devices) : std::vector<pc::host::SerialDevice>{};
+    // For the user's terminal: what an adapter's EEPROM or a device's name says may
+    // hold control characters, shown escaped.
+    for (auto& d : found) {
+        for (std::string* text : {&d.by_id, &d.device, &d.driver, &d.usb_id, &d.usb_name})
+            *text = pc::host::printable(*text);
+    }
+    for (const auto& d : found) {
+        entries.push_back({d.by_id.c_str(), d.device.c_str(), d.driver.c_str(), d.usb_id.c_str(),
+                           d.usb_name.c_str()});
+    }
+    if (list) *list = entries.data();
+    return devices ? static_cast<int>(entries.size()) : -1;
+}
