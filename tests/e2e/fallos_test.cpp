@@ -49,7 +49,7 @@ bool gone(pid_t pid) {
     return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
 }
 
-class Fallos : public e2e::EnCarpeta {
+class Failures : public e2e::EnCarpeta {
   protected:
     // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
     std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "",
@@ -109,9 +109,9 @@ void PrintTo(const Perdida& p, std::ostream* os) {
     *os << p.nombre;
 }
 
-class LineaPerdida : public Fallos, public ::testing::WithParamInterface<Perdida> {};
+class LostLine : public Failures, public ::testing::WithParamInterface<Perdida> {};
 
-TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
+TEST_P(LostLine, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     const Perdida& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
     std::unique_ptr<e2e::Placa> placa;
@@ -170,7 +170,7 @@ TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, LineaPerdida,
+INSTANTIATE_TEST_SUITE_P(Failures, LostLine,
                          ::testing::Values(Perdida{"TerminalMasterClosed", Fase::terminal, true},
                                            Perdida{"TerminalBoardKilled", Fase::terminal, false},
                                            Perdida{"LoadAt9600", Fase::carga, false},
@@ -190,13 +190,13 @@ void PrintTo(const Parada& p, std::ostream* os) {
     *os << p.nombre;
 }
 
-class LineaParada : public Fallos, public ::testing::WithParamInterface<Parada> {};
+class StoppedLine : public Failures, public ::testing::WithParamInterface<Parada> {};
 
 // The test plays the board: it answers the reset, reads the start of a 32 KB load
 // and stops reading, the kernel's buffers full behind it. Control-S and a signal end
 // the program at once; left alone, the line is given up after 5 s, naming its
 // device. Either way the terminal is put back and the device let go.
-TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
+TEST_P(StoppedLine, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
     const Parada& p = GetParam();
     file("eforth.bin", std::string(32767, '\x5a'));
     e2e::Linea linea;
@@ -249,7 +249,7 @@ TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
     ::close(device);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
+INSTANTIATE_TEST_SUITE_P(Failures, StoppedLine,
                          ::testing::Values(Parada{"ControlS", Salida::control_s},
                                            Parada{"Sigterm", Salida::sigterm},
                                            Parada{"LeftAlone", Salida::sola}),
@@ -258,9 +258,9 @@ INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
 // In the terminal a line that stops taking bytes is let go after 5 s, as a lost one is
 // waited for: the top row and the title say so, what is typed is lost, the board's
 // side still comes. Control-S ends the terminal at once, before that or after.
-class TerminalParado : public Fallos, public ::testing::WithParamInterface<bool> {};
+class StoppedTerminal : public Failures, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(TerminalParado, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
+TEST_P(StoppedTerminal, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
     const bool aviso = GetParam();
     e2e::Linea linea;
     auto s = start(linea.device());
@@ -289,7 +289,7 @@ TEST_P(TerminalParado, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnc
     expect_terminal_restored(*s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, TerminalParado, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Failures, StoppedTerminal, ::testing::Values(true, false),
                          [](const auto& info) {
                              return std::string(info.param ? "AfterTheNotice" : "WhileTheKeyWaits");
                          });
@@ -307,7 +307,7 @@ void point(const fs::path& link, const std::string& device) {
     fs::rename(next, link);
 }
 
-TEST_F(Fallos, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
+TEST_F(Failures, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
     const fs::path link = folder_ / ".placa";
     auto primera = std::make_unique<e2e::Linea>();
     point(link, primera->device());
@@ -350,7 +350,7 @@ TEST_F(Fallos, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
 // anew. A link left as it was is not followed to that number (it may be anybody's
 // terminal by now); the link made anew is, and the terminal goes on. While the line
 // is waited for, the title says so, as the top row does.
-TEST_F(Fallos, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
+TEST_F(Failures, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
     const fs::path link = folder_ / ".puente";
     auto primera = std::make_unique<e2e::Linea>(false);  // the number is free once it goes
     const std::string numero = primera->device();
@@ -389,7 +389,7 @@ TEST_F(Fallos, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
 
 // While the line is waited for, Control-S and the signals end the program; the
 // loss is told.
-TEST_F(Fallos, WhileTheLineIsWaitedForControlSAndSignalsEndTheProgram) {
+TEST_F(Failures, WhileTheLineIsWaitedForControlSAndSignalsEndTheProgram) {
     for (const std::string way : {"C-s", "SIGTERM"}) {
         SCOPED_TRACE(way);
         e2e::Linea linea;
@@ -430,9 +430,9 @@ void PrintTo(const Senal& p, std::ostream* os) {
     *os << p.nombre;
 }
 
-class Senales : public Fallos, public ::testing::WithParamInterface<Senal> {};
+class Signals : public Failures, public ::testing::WithParamInterface<Senal> {};
 
-TEST_P(Senales, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
+TEST_P(Signals, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
     const Senal& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
     std::unique_ptr<e2e::Placa> placa;
@@ -469,7 +469,7 @@ TEST_P(Senales, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
     EXPECT_EQ(files(), std::vector<std::string>{}) << "no image, not even part of one";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, Senales,
+INSTANTIATE_TEST_SUITE_P(Failures, Signals,
                          ::testing::Values(Senal{"TermInTheMenu", Donde::menu, SIGTERM},
                                            Senal{"HupInTheMenu", Donde::menu, SIGHUP},
                                            Senal{"IntInTheMenu", Donde::menu, SIGINT},
@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Fallos, Senales,
 // The window closed: the pane's terminal hangs up. With the program in a session of
 // its own no SIGHUP reaches it; the keyboard's end must end it all the same, or it
 // would hold the device for ever.
-TEST_F(Fallos, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
+TEST_F(Failures, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
     for (const std::string wrapper : {"", "setsid -w"}) {
         SCOPED_TRACE("wrapper: " + wrapper);
         e2e::Placa placa;
@@ -516,14 +516,14 @@ void PrintTo(const Tamano& t, std::ostream* os) {
     *os << t.columns << " x " << t.rows;
 }
 
-class Pequeno : public Fallos, public ::testing::WithParamInterface<Tamano> {};
+class SmallWindow : public Failures, public ::testing::WithParamInterface<Tamano> {};
 
 std::string too_small(int columns, int rows) {
     return "El terminal es demasiado pequeño: orbita necesita 80 x 24 y ahora mide " +
            std::to_string(columns) + " x " + std::to_string(rows) + ". Agrándelo, por favor.";
 }
 
-TEST_P(Pequeno, InTheMenusTheMessageThenTheWholeScreenAgain) {
+TEST_P(SmallWindow, InTheMenusTheMessageThenTheWholeScreenAgain) {
     const Tamano t = GetParam();
     e2e::Linea linea;
     auto s = start(linea.device());
@@ -548,7 +548,7 @@ TEST_P(Pequeno, InTheMenusTheMessageThenTheWholeScreenAgain) {
     EXPECT_EQ(s->exit_status(), 0);
 }
 
-TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
+TEST_P(SmallWindow, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
     const Tamano t = GetParam();
     e2e::Linea linea;
     auto s = start(linea.device());
@@ -575,7 +575,7 @@ TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
     EXPECT_EQ(s->screen().find("demasiado"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
+INSTANTIATE_TEST_SUITE_P(Failures, SmallWindow,
                          ::testing::Values(Tamano{79, 25}, Tamano{80, 23}, Tamano{50, 12}),
                          [](const auto& info) {
                              return std::to_string(info.param.columns) + "x" +
@@ -584,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
 
 // ---- A second orbita on the same device ----
 
-TEST_F(Fallos, ASecondOrbitaOnTheDeviceIsRefusedAndTheFirstKeepsWorking) {
+TEST_F(Failures, ASecondOrbitaOnTheDeviceIsRefusedAndTheFirstKeepsWorking) {
     e2e::Linea linea;
     auto primera = start(linea.device());
     action(*primera, "t");
@@ -636,7 +636,7 @@ std::vector<std::string> teletype_tail(const std::string& text, size_t count) {
     return rows;
 }
 
-TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
+TEST_F(Failures, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
     // Three times what a pty holds (about 20 KB) while the prompt waits: a minute of
     // a 9600 baud line, sent thirty times as fast.
     constexpr unsigned kSeconds = 2;
@@ -673,7 +673,7 @@ TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) 
 // The image came whole and checked before the question: the name typed is still
 // taken and the image saved under it; then the loss ends the program (the user said
 // no to waiting) or is waited for.
-TEST_F(Fallos, TheLineLostAtTheFileNameStillSavesTheImage) {
+TEST_F(Failures, TheLineLostAtTheFileNameStillSavesTheImage) {
     for (const bool reconnect : {false, true}) {
         SCOPED_TRACE(reconnect ? "waited for" : "no reconnecting");
         fs::remove(folder_ / "imagen.bin");

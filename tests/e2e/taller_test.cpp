@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Taller : public e2e::EnCarpeta {};
+class Workbench : public e2e::EnCarpeta {};
 
 // Whether text is pattern, where each '#' of the pattern stands for one or more
 // digits.
@@ -53,9 +53,9 @@ void PrintTo(const Verificacion& v, std::ostream* os) {
     *os << v.nombre;
 }
 
-class Verificada : public Taller, public ::testing::WithParamInterface<Verificacion> {};
+class ReadBack : public Workbench, public ::testing::WithParamInterface<Verificacion> {};
 
-TEST_P(Verificada, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
+TEST_P(ReadBack, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
     const Verificacion& v = GetParam();
     file("eforth.bin", imagen());
     e2e::Placa placa(v.placa);
@@ -74,7 +74,7 @@ TEST_P(Verificada, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
         << screen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Taller, Verificada,
+INSTANTIATE_TEST_SUITE_P(Workbench, ReadBack,
                          ::testing::Values(Verificacion{"Equal", {}, "--verify", e2e::kTerminal, 0},
                                            Verificacion{"Differs",
                                                         {"--corrupt-bank", "1:0x30"},  // 0x8830
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Taller, Verificada,
 
 // The program's own messages about a request (here a file not found) are in it too,
 // bracketed as the requests are.
-TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
+TEST_F(Workbench, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     file("demo.f", ": CUBO DUP DUP * * ;\n3 CUBO .\nINCLUDE otro.f\nINCLUDE nada.f\n");
     file("otro.f", "2 CUBO .\n");
     file("sesion.log", "de antes\n");
@@ -126,7 +126,7 @@ TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
 
 // A log that cannot be written (a full disk; /dev/full) is said once on the status
 // row while the session goes on, and at the end, whose status says so.
-TEST_F(Taller, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
+TEST_F(Workbench, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
     e2e::Placa placa;
     auto s = start(placa.device(), "--log /dev/full", 80, 26);
     action(*s, "o");
@@ -153,7 +153,7 @@ TEST_F(Taller, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
 // What may not be a log is refused at start, the program going no further: a binary
 // of the folder (it would be loaded into the board, or grow with what it loads),
 // under its name or another, and a FIFO nobody reads (opening it would wait for ever).
-TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
+TEST_F(Workbench, WhatMayNotBeALogIsRefusedAtStart) {
     file("eforth.bin", "\x01");
     std::filesystem::create_hard_link(folder_ / "eforth.bin", folder_ / "otro.log");
     ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0600), 0);
@@ -189,7 +189,7 @@ TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
 
 // While the name of an image is asked for, the title and the status row say that the
 // image came whole and that its name is awaited, not the receive's last count.
-TEST_F(Taller, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
+TEST_F(Workbench, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
     e2e::Placa placa;
     auto s = start(placa.device(), "", 80, 26);
     action(*s, "o");
@@ -211,7 +211,7 @@ TEST_F(Taller, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
 }
 
 // An image under a name that is a file already: asked first, no by default.
-TEST_F(Taller, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
+TEST_F(Workbench, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
     file("imagen.bin", "la de ayer");
     e2e::Placa placa;
     auto s = start(placa.device());
@@ -247,7 +247,7 @@ TEST_F(Taller, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
 // The state outside the PC's screen: the window title (and the row under the screen
 // in a taller window) during a load and an INCLUDE; the title the terminal had is
 // back at the end.
-TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
+TEST_F(Workbench, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     std::string fuente;
     for (int i = 1; i <= 10; ++i) fuente += std::to_string(i) + " DROP\n";
     file("largo.f", fuente);

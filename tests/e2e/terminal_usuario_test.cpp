@@ -40,7 +40,7 @@ char state_of(pid_t pid) {
     return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
-class TerminalUsuario : public e2e::EnCarpeta {
+class UserTerminal : public e2e::EnCarpeta {
   protected:
     // orbita in a pane of columns x rows, in its terminal (the ">Terminal" action).
     std::unique_ptr<e2e::Sesion> terminal(int columns = 80, int rows = 25) {
@@ -59,9 +59,9 @@ class TerminalUsuario : public e2e::EnCarpeta {
 // history): those that scrolled off are in the pane's history, whole and in order,
 // right after the terminal's heading; the last ones on the screen, the cursor's row
 // in view. In a window of 25 rows, of 24, and taller.
-class Historia : public TerminalUsuario, public ::testing::WithParamInterface<int> {};
+class History : public UserTerminal, public ::testing::WithParamInterface<int> {};
 
-TEST_P(Historia, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
+TEST_P(History, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
     const int rows = GetParam();
     constexpr int kLineas = 100;
     auto s = terminal(80, rows);
@@ -95,12 +95,12 @@ TEST_P(Historia, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
     EXPECT_EQ(linea_.read_until_quiet(100ms).back(), 0x13);
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalUsuario, Historia, ::testing::Values(25, 24, 30),
+INSTANTIATE_TEST_SUITE_P(UserTerminal, History, ::testing::Values(25, 24, 30),
                          [](const auto& info) { return std::to_string(info.param) + "Rows"; });
 
 // A window of 80 x 24: the menus with their title and help, then the terminal with
 // its last rows; a key still reaches the board.
-TEST_F(TerminalUsuario, EightyByTwentyFourShowsTheRowsThatMatter) {
+TEST_F(UserTerminal, EightyByTwentyFourShowsTheRowsThatMatter) {
     auto s = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
                                                e2e::quote(e2e::binary("orbita").string()),
                                            folder_, 80, 24);
@@ -132,7 +132,7 @@ TEST_F(TerminalUsuario, EightyByTwentyFourShowsTheRowsThatMatter) {
 // SIGTSTP: the terminal as before the program, the program stopped. SIGCONT: raw
 // again (a key goes to the board without Enter, unechoed) and the screen drawn whole
 // over what was written on it meanwhile.
-TEST_F(TerminalUsuario, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+TEST_F(UserTerminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     auto s = terminal();
     linea_.write("antes de parar\r\n");
     ASSERT_TRUE(s->wait_for("antes de parar"));
