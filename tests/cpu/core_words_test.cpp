@@ -74,7 +74,7 @@ std::optional<std::pair<int, int>> summary(const std::string& text) {
     return std::nullopt;
 }
 
-class S51NucleoLento : public ::testing::TestWithParam<const char*> {
+class S51CoreWordsSlow : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         if (const std::string why = cpu::missing(); !why.empty()) GTEST_SKIP() << why;
@@ -88,7 +88,7 @@ class S51NucleoLento : public ::testing::TestWithParam<const char*> {
     std::unique_ptr<cpu::PlacaCpu> placa_;
 };
 
-TEST_P(S51NucleoLento, EveryTestOfTheFilePasses) {
+TEST_P(S51CoreWordsSlow, EveryTestOfTheFilePasses) {
     const std::string file = GetParam();
     e2e::Sesion s("ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
                       e2e::quote(e2e::binary("orbita").string()) + " --log sesion.log",
@@ -116,7 +116,7 @@ TEST_P(S51NucleoLento, EveryTestOfTheFilePasses) {
         << "every test of " << file << " ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ficheros, S51NucleoLento,
+INSTANTIATE_TEST_SUITE_P(Files, S51CoreWordsSlow,
                          ::testing::Values("stack.fth", "arithmetic.fth", "numbers.fth",
                                            "memory.fth", "control.fth", "defining.fth",
                                            "source.fth", "files.fth"),

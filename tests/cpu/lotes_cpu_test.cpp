@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class S51Lotes : public ::testing::Test {
+class S51Batch : public ::testing::Test {
   protected:
     void SetUp() override {
         if (const std::string why = cpu::missing(); !why.empty()) GTEST_SKIP() << why;
@@ -40,25 +40,26 @@ class S51Lotes : public ::testing::Test {
         std::ifstream in(folder_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // The one command of a project's CI; its status.
+    // The one command of a project's CI; its status. The board has answered every
+    // line before the final silence begins, so a short one (--idle) ends it sooner.
     int run(const std::string& files) {
-        const std::string command = "cd " + e2e::quote(folder_.string()) + " && " +
-                                    e2e::quote(e2e::binary("orbita-board").string()) +
-                                    " --cpu --run -- " +
-                                    e2e::quote(e2e::binary("orbita").string()) + " --batch rom " +
-                                    files + " >salida 2>errores; echo $?";
+        const std::string command =
+            "cd " + e2e::quote(folder_.string()) + " && " +
+            e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- " +
+            e2e::quote(e2e::binary("orbita").string()) + " --batch rom --idle 0.2 " + files +
+            " >salida 2>errores; echo $?";
         return std::stoi(e2e::run(command));
     }
     fs::path folder_;
 };
 
-TEST_F(S51Lotes, AFileOfChecksThatPassEndsWithZero) {
+TEST_F(S51Batch, AFileOfChecksThatPassEndsWithZero) {
     EXPECT_EQ(run("--send cuadrados.f"), 0) << contents("errores");
     EXPECT_THAT(contents("salida"), HasSubstr("-3 CUBO .-27  ok\n"));
     EXPECT_THAT(contents("errores"), HasSubstr("El Microcontrolador ha sido reinicializado."));
 }
 
-TEST_F(S51Lotes, AWrongDefinitionFailsWithOneAtItsFileAndLine) {
+TEST_F(S51Batch, AWrongDefinitionFailsWithOneAtItsFileAndLine) {
     file("mal.f", ": DOBLE ( n -- 2n ) 2 * ;\n: CUADRUPLE DOBLE DOBEL ;\n5 CUADRUPLE .\n");
     EXPECT_EQ(run("--send cuadrados.f --send mal.f"), 1) << contents("errores");
     EXPECT_THAT(contents("errores"),
@@ -67,7 +68,7 @@ TEST_F(S51Lotes, AWrongDefinitionFailsWithOneAtItsFileAndLine) {
     EXPECT_THAT(contents("salida"), HasSubstr("-3 CUBO .-27  ok\n"));
 }
 
-TEST_F(S51Lotes, ACheckThatFailsEndsWithOneAtItsLine) {
+TEST_F(S51Batch, ACheckThatFailsEndsWithOneAtItsLine) {
     file("falla.f", "INCLUDE cuadrados.f\n5 CUADRADO 24 ESPERA\n");
     EXPECT_EQ(run("--send falla.f"), 1) << contents("errores");
     EXPECT_THAT(

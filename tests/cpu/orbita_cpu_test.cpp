@@ -1,5 +1,5 @@
 // The built orbita in tmux against the CPU-level board: the firmware built here on
-// s51. The whole loads at 9600 baud (suite S51Carga) take long by nature.
+// s51. The whole loads at 9600 baud (suite S51Load) take long by nature.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -169,13 +169,13 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
     }
 }
 
-using S51Carga = S51Orbita;
+using S51Load = S51Orbita;
 
 // A safety net for a whole load or read back: 34 s of the board's time, which on a
 // loaded machine (the simulator given a part of a core) takes several times that.
 constexpr std::chrono::seconds kWholeLoad = 300s;
 
-TEST_F(S51Carga, TheRamActionLoadsTheEforthBinBuiltHere) {
+TEST_F(S51Load, TheRamActionLoadsTheEforthBinBuiltHere) {
     fs::copy_file(cpu::firmware("eforth.bin"), folder_ / "eforth.bin");
     const auto size = fs::file_size(folder_ / "eforth.bin");
     // Read back from the board's RAM with 0x82 before it is started: a byte that
@@ -195,7 +195,7 @@ TEST_F(S51Carga, TheRamActionLoadsTheEforthBinBuiltHere) {
     EXPECT_EQ(s_->exit_status(), 0);
 }
 
-TEST_F(S51Carga, AnImageOfEveryByteValueReadsBackIdentical) {
+TEST_F(S51Load, AnImageOfEveryByteValueReadsBackIdentical) {
     // 32767 bytes, the most a load sends: every value many times over, the line's
     // special bytes at the start; at 0x8100, where orbita starts it, a jump to the
     // monitor's warm start, so that the monitor is there to read it back.

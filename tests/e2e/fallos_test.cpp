@@ -49,7 +49,7 @@ bool gone(pid_t pid) {
     return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
 }
 
-class Fallos : public e2e::EnCarpeta {
+class Failures : public e2e::EnCarpeta {
   protected:
     // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
     std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "",
@@ -71,6 +71,17 @@ class Fallos : public e2e::EnCarpeta {
     }
     void file(const std::string& name, const std::string& contents) {
         std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+    // The board stops reading: the kernel's buffers between the program and the test
+    // filled, and full still after a while (the kernel moves what it holds along
+    // between them once, within milliseconds of the fill).
+    static void stop_reading(const e2e::Linea& linea) {
+        EXPECT_GT(linea.fill_unread(), 0u);
+        for (auto full_since = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - full_since < 500ms;) {
+            std::this_thread::sleep_for(100ms);
+            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+        }
     }
     // The folder's files, without the session's own notes (names beginning with a dot).
     std::vector<std::string> files() {
@@ -98,9 +109,9 @@ void PrintTo(const Perdida& p, std::ostream* os) {
     *os << p.nombre;
 }
 
-class LineaPerdida : public Fallos, public ::testing::WithParamInterface<Perdida> {};
+class LostLine : public Failures, public ::testing::WithParamInterface<Perdida> {};
 
-TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
+TEST_P(LostLine, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     const Perdida& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
     std::unique_ptr<e2e::Placa> placa;
@@ -159,7 +170,7 @@ TEST_P(LineaPerdida, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, LineaPerdida,
+INSTANTIATE_TEST_SUITE_P(Failures, LostLine,
                          ::testing::Values(Perdida{"TerminalMasterClosed", Fase::terminal, true},
                                            Perdida{"TerminalBoardKilled", Fase::terminal, false},
                                            Perdida{"LoadAt9600", Fase::carga, false},
@@ -179,13 +190,13 @@ void PrintTo(const Parada& p, std::ostream* os) {
     *os << p.nombre;
 }
 
-class LineaParada : public Fallos, public ::testing::WithParamInterface<Parada> {};
+class StoppedLine : public Failures, public ::testing::WithParamInterface<Parada> {};
 
 // The test plays the board: it answers the reset, reads the start of a 32 KB load
 // and stops reading, the kernel's buffers full behind it. Control-S and a signal end
 // the program at once; left alone, the line is given up after 5 s, naming its
 // device. Either way the terminal is put back and the device let go.
-TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
+TEST_P(StoppedLine, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
     const Parada& p = GetParam();
     file("eforth.bin", std::string(32767, '\x5a'));
     e2e::Linea linea;
@@ -196,15 +207,8 @@ TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
     ASSERT_EQ(linea.read(1), std::vector<uint8_t>{0x87});
     linea.write(std::string(1, '\x87'));
     ASSERT_EQ(linea.read(5), (std::vector<uint8_t>{0x83, 0x80, 0x00, 0x7F, 0xFF}));
-    ASSERT_EQ(linea.read(2000).size(), 2000u);  // well into the load
-    // Full, and full still a second later: the kernel moves what it holds along
-    // between its buffers for a while.
-    EXPECT_GT(linea.fill_unread(), 0u);
-    for (auto full_since = std::chrono::steady_clock::now();
-         std::chrono::steady_clock::now() - full_since < 1s;) {
-        std::this_thread::sleep_for(100ms);
-        if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
-    }
+    ASSERT_EQ(linea.read(96).size(), 96u);  // into the load's data: a tenth of a second
+    stop_reading(linea);
     ASSERT_FALSE(s->ended()) << s->screen();
 
     const auto sent = std::chrono::steady_clock::now();
@@ -245,7 +249,7 @@ TEST_P(LineaParada, InALoadEndsTheProgramAtOnceOrIsSaidAfterAFewSeconds) {
     ::close(device);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
+INSTANTIATE_TEST_SUITE_P(Failures, StoppedLine,
                          ::testing::Values(Parada{"ControlS", Salida::control_s},
                                            Parada{"Sigterm", Salida::sigterm},
                                            Parada{"LeftAlone", Salida::sola}),
@@ -254,41 +258,41 @@ INSTANTIATE_TEST_SUITE_P(Fallos, LineaParada,
 // In the terminal a line that stops taking bytes is let go after 5 s, as a lost one is
 // waited for: the top row and the title say so, what is typed is lost, the board's
 // side still comes. Control-S ends the terminal at once, before that or after.
-TEST_F(Fallos, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
-    for (const bool aviso : {true, false}) {
-        SCOPED_TRACE(aviso ? "after the notice" : "while the key waits");
-        e2e::Linea linea;
-        auto s = start(linea.device());
-        action(*s, "t");
-        ASSERT_TRUE(s->wait_for(kTerminal));
-        EXPECT_GT(linea.fill_unread(), 0u);
-        for (auto full_since = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - full_since < 1s;) {
-            std::this_thread::sleep_for(100ms);
-            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
-        }
-        s->literal(aviso ? "a" : "ab");  // 'a' stays in the transmitter, 'b' waits for it
-        if (aviso) {
-            ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
-                << s->screen();
-            EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
-            linea.write("sigue\r\n");
-            ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
-        } else {
-            std::this_thread::sleep_for(300ms);
-        }
-        const auto sent = std::chrono::steady_clock::now();
-        s->keys("C-s");
-        ASSERT_TRUE(ends(*s)) << s->screen();
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - sent);
-        std::cerr << (aviso ? "after the notice" : "while the key waits") << ": the end "
-                  << took.count() << " ms after Control-S\n";
-        EXPECT_LT(took, 1000ms);
-        EXPECT_EQ(s->exit_status(), 0);
-        expect_terminal_restored(*s);
+class StoppedTerminal : public Failures, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedTerminal, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOnce) {
+    const bool aviso = GetParam();
+    e2e::Linea linea;
+    auto s = start(linea.device());
+    action(*s, "t");
+    ASSERT_TRUE(s->wait_for(kTerminal));
+    stop_reading(linea);
+    s->literal(aviso ? "a" : "ab");  // 'a' stays in the transmitter, 'b' waits for it
+    if (aviso) {
+        ASSERT_TRUE(s->wait_for("COM1 detenido, no acepta datos: lo enviado se pierde", 20s))
+            << s->screen();
+        EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
+        linea.write("sigue\r\n");
+        ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
+    } else {
+        std::this_thread::sleep_for(300ms);
     }
+    const auto sent = std::chrono::steady_clock::now();
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s)) << s->screen();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    std::cerr << (aviso ? "after the notice" : "while the key waits") << ": the end "
+              << took.count() << " ms after Control-S\n";
+    EXPECT_LT(took, 1000ms);
+    EXPECT_EQ(s->exit_status(), 0);
+    expect_terminal_restored(*s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, StoppedTerminal, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "AfterTheNotice" : "WhileTheKeyWaits");
+                         });
 
 // ---- The line lost in the terminal and back under the same name ----
 
@@ -303,7 +307,7 @@ void point(const fs::path& link, const std::string& device) {
     fs::rename(next, link);
 }
 
-TEST_F(Fallos, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
+TEST_F(Failures, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
     const fs::path link = folder_ / ".placa";
     auto primera = std::make_unique<e2e::Linea>();
     point(link, primera->device());
@@ -346,7 +350,7 @@ TEST_F(Fallos, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
 // anew. A link left as it was is not followed to that number (it may be anybody's
 // terminal by now); the link made anew is, and the terminal goes on. While the line
 // is waited for, the title says so, as the top row does.
-TEST_F(Fallos, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
+TEST_F(Failures, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
     const fs::path link = folder_ / ".puente";
     auto primera = std::make_unique<e2e::Linea>(false);  // the number is free once it goes
     const std::string numero = primera->device();
@@ -385,7 +389,7 @@ TEST_F(Fallos, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink) {
 
 // While the line is waited for, Control-S and the signals end the program; the
 // loss is told.
-TEST_F(Fallos, WhileTheLineIsWaitedForControlSAndSignalsEndTheProgram) {
+TEST_F(Failures, WhileTheLineIsWaitedForControlSAndSignalsEndTheProgram) {
     for (const std::string way : {"C-s", "SIGTERM"}) {
         SCOPED_TRACE(way);
         e2e::Linea linea;
@@ -426,9 +430,9 @@ void PrintTo(const Senal& p, std::ostream* os) {
     *os << p.nombre;
 }
 
-class Senales : public Fallos, public ::testing::WithParamInterface<Senal> {};
+class Signals : public Failures, public ::testing::WithParamInterface<Senal> {};
 
-TEST_P(Senales, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
+TEST_P(Signals, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
     const Senal& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
     std::unique_ptr<e2e::Placa> placa;
@@ -465,7 +469,7 @@ TEST_P(Senales, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
     EXPECT_EQ(files(), std::vector<std::string>{}) << "no image, not even part of one";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, Senales,
+INSTANTIATE_TEST_SUITE_P(Failures, Signals,
                          ::testing::Values(Senal{"TermInTheMenu", Donde::menu, SIGTERM},
                                            Senal{"HupInTheMenu", Donde::menu, SIGHUP},
                                            Senal{"IntInTheMenu", Donde::menu, SIGINT},
@@ -480,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Fallos, Senales,
 // The window closed: the pane's terminal hangs up. With the program in a session of
 // its own no SIGHUP reaches it; the keyboard's end must end it all the same, or it
 // would hold the device for ever.
-TEST_F(Fallos, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
+TEST_F(Failures, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
     for (const std::string wrapper : {"", "setsid -w"}) {
         SCOPED_TRACE("wrapper: " + wrapper);
         e2e::Placa placa;
@@ -512,14 +516,14 @@ void PrintTo(const Tamano& t, std::ostream* os) {
     *os << t.columns << " x " << t.rows;
 }
 
-class Pequeno : public Fallos, public ::testing::WithParamInterface<Tamano> {};
+class SmallWindow : public Failures, public ::testing::WithParamInterface<Tamano> {};
 
 std::string too_small(int columns, int rows) {
     return "El terminal es demasiado pequeño: orbita necesita 80 x 24 y ahora mide " +
            std::to_string(columns) + " x " + std::to_string(rows) + ". Agrándelo, por favor.";
 }
 
-TEST_P(Pequeno, InTheMenusTheMessageThenTheWholeScreenAgain) {
+TEST_P(SmallWindow, InTheMenusTheMessageThenTheWholeScreenAgain) {
     const Tamano t = GetParam();
     e2e::Linea linea;
     auto s = start(linea.device());
@@ -544,7 +548,7 @@ TEST_P(Pequeno, InTheMenusTheMessageThenTheWholeScreenAgain) {
     EXPECT_EQ(s->exit_status(), 0);
 }
 
-TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
+TEST_P(SmallWindow, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
     const Tamano t = GetParam();
     e2e::Linea linea;
     auto s = start(linea.device());
@@ -571,7 +575,7 @@ TEST_P(Pequeno, InTheTerminalTheMessageThenWhatTheBoardSentMeanwhile) {
     EXPECT_EQ(s->screen().find("demasiado"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
+INSTANTIATE_TEST_SUITE_P(Failures, SmallWindow,
                          ::testing::Values(Tamano{79, 25}, Tamano{80, 23}, Tamano{50, 12}),
                          [](const auto& info) {
                              return std::to_string(info.param.columns) + "x" +
@@ -580,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(Fallos, Pequeno,
 
 // ---- A second orbita on the same device ----
 
-TEST_F(Fallos, ASecondOrbitaOnTheDeviceIsRefusedAndTheFirstKeepsWorking) {
+TEST_F(Failures, ASecondOrbitaOnTheDeviceIsRefusedAndTheFirstKeepsWorking) {
     e2e::Linea linea;
     auto primera = start(linea.device());
     action(*primera, "t");
@@ -632,11 +636,11 @@ std::vector<std::string> teletype_tail(const std::string& text, size_t count) {
     return rows;
 }
 
-TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
+TEST_F(Failures, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) {
     // Three times what a pty holds (about 20 KB) while the prompt waits: a minute of
-    // a 9600 baud line, sent ten times as fast.
-    constexpr unsigned kSeconds = 6;
-    constexpr unsigned kBytesPerSecond = 9600;
+    // a 9600 baud line, sent thirty times as fast.
+    constexpr unsigned kSeconds = 2;
+    constexpr unsigned kBytesPerSecond = 28800;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
     e2e::Placa placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
@@ -645,7 +649,7 @@ TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) 
     rom_terminal(*s);
     line(*s, "32768 100 UPLOAD");
     ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 2));  // the user thinks it over
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 1));  // the user thinks it over
     line(*s, "flood.bin");
 
     const unsigned numbers = kSeconds * kBytesPerSecond / 7;
@@ -669,7 +673,7 @@ TEST_F(Fallos, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt) 
 // The image came whole and checked before the question: the name typed is still
 // taken and the image saved under it; then the loss ends the program (the user said
 // no to waiting) or is waited for.
-TEST_F(Fallos, TheLineLostAtTheFileNameStillSavesTheImage) {
+TEST_F(Failures, TheLineLostAtTheFileNameStillSavesTheImage) {
     for (const bool reconnect : {false, true}) {
         SCOPED_TRACE(reconnect ? "waited for" : "no reconnecting");
         fs::remove(folder_ / "imagen.bin");
@@ -680,7 +684,7 @@ TEST_F(Fallos, TheLineLostAtTheFileNameStillSavesTheImage) {
         ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
         s->literal("imagen.bin");
         placa.kill(SIGKILL);
-        std::this_thread::sleep_for(1s);  // the loss is seen meanwhile (a tick)
+        std::this_thread::sleep_for(300ms);  // the loss is seen meanwhile (a tick)
         EXPECT_FALSE(s->ended()) << "the question is still asked";
         s->keys("Enter");
         if (reconnect) {

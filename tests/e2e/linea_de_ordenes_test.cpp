@@ -24,7 +24,7 @@ const char* const kUso =
     "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [OPCIONES] [DISPOSITIVO]\n"
     "     orbita --list | --help | --version\n";
 
-class LineaDeOrdenes : public ::testing::Test {
+class CommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ =
@@ -75,7 +75,7 @@ void reaches(e2e::Sesion& s, e2e::Linea& linea, const std::string& port_keys) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
-TEST_F(LineaDeOrdenes, TheDeviceNamedOnTheCommandLineIsThePort) {
+TEST_F(CommandLine, TheDeviceNamedOnTheCommandLineIsThePort) {
     // COM1 is the first of the port menu (Enter), COM2 the second (Right, Enter). A
     // variable naming a device that is not there shows that the option wins over it.
     struct Caso {
@@ -96,7 +96,7 @@ TEST_F(LineaDeOrdenes, TheDeviceNamedOnTheCommandLineIsThePort) {
     }
 }
 
-TEST_F(LineaDeOrdenes, AStableNameUnderSerialByIdWorksAsTheDevice) {
+TEST_F(CommandLine, AStableNameUnderSerialByIdWorksAsTheDevice) {
     e2e::Linea linea;
     const fs::path by_id = folder_ / "serial" / "by-id" / "usb-FTDI_FT232R_USB_UART_A50285BI-if00";
     fs::create_directories(by_id.parent_path());
@@ -108,7 +108,7 @@ TEST_F(LineaDeOrdenes, AStableNameUnderSerialByIdWorksAsTheDevice) {
 // A tree as the kernel and udev make it: an FTDI adapter and an Arduino on USB, each
 // with its stable name, a PC's own UART behind a serial-base port, a legacy port no
 // UART answers at, a virtual console, and an adapter whose node is not under dev/.
-TEST_F(LineaDeOrdenes, TheListShowsEachSerialDeviceWithWhatTheKernelSays) {
+TEST_F(CommandLine, TheListShowsEachSerialDeviceWithWhatTheKernelSays) {
     const std::string usb = "sys/devices/pci0000:00/0000:00:14.0/usb1";
     file(usb + "/1-2/idVendor", "0403");
     file(usb + "/1-2/idProduct", "6001");
@@ -179,7 +179,7 @@ TEST_F(LineaDeOrdenes, TheListShowsEachSerialDeviceWithWhatTheKernelSays) {
 // with control characters: each string the list reads (the stable name, the device,
 // the driver, the USB numbers and names) shows them escaped, so that nothing in it
 // can retitle or clear the user's terminal or hide a line.
-TEST_F(LineaDeOrdenes, TheListShowsControlCharactersInEveryStringItReadsEscaped) {
+TEST_F(CommandLine, TheListShowsControlCharactersInEveryStringItReadsEscaped) {
     const std::string usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-2";
     const std::string tty =
         "ttyUSB\x07"
@@ -217,7 +217,7 @@ TEST_F(LineaDeOrdenes, TheListShowsControlCharactersInEveryStringItReadsEscaped)
     }
 }
 
-TEST_F(LineaDeOrdenes, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
+TEST_F(CommandLine, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
     const struct {
         const char* arguments;
         const char* line;
@@ -245,7 +245,7 @@ TEST_F(LineaDeOrdenes, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
 // input at its end or a closed pipe, the output into a file) the program would wait
 // at the first menu for ever. It says so in one line and ends with status 2, before
 // it touches a device.
-TEST_F(LineaDeOrdenes, WithoutATerminalTheProgramSaysSoAndEndsWithStatusTwo) {
+TEST_F(CommandLine, WithoutATerminalTheProgramSaysSoAndEndsWithStatusTwo) {
     const std::string line =
         "orbita: necesita un terminal: la entrada o la salida estándar no lo es (sin "
         "terminal, --batch)\n";
@@ -270,7 +270,7 @@ TEST_F(LineaDeOrdenes, WithoutATerminalTheProgramSaysSoAndEndsWithStatusTwo) {
 
 // A device named on the command line that is not there: the advice is that line and
 // the list of ports, not the variable (the command line wins over it).
-TEST_F(LineaDeOrdenes, AMissingDeviceNamedOnTheCommandLinePointsBackToIt) {
+TEST_F(CommandLine, AMissingDeviceNamedOnTheCommandLinePointsBackToIt) {
     struct Caso {
         std::string command, advice;
     } casos[] = {
@@ -295,7 +295,7 @@ TEST_F(LineaDeOrdenes, AMissingDeviceNamedOnTheCommandLinePointsBackToIt) {
     }
 }
 
-TEST_F(LineaDeOrdenes, HelpAndVersionPrintAndEndWithStatusZero) {
+TEST_F(CommandLine, HelpAndVersionPrintAndEndWithStatusZero) {
     const auto version = run("-V");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "orbita 0.01\n");

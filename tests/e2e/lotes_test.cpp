@@ -88,7 +88,7 @@ class Orbita {
     double segundos_ = 0;
 };
 
-class Lotes : public e2e::EnCarpeta {
+class Batch : public e2e::EnCarpeta {
   protected:
     void SetUp() override {
         EnCarpeta::SetUp();
@@ -108,6 +108,11 @@ class Lotes : public e2e::EnCarpeta {
     }
 };
 
+// The board's silence that ends a session once everything went (--idle, 1 s by
+// default), for a test that does not look at it: the board has answered every line
+// before it begins.
+const char* const kSilencioCorto = "0.2";
+
 struct Final {
     const char* nombre;
     std::vector<std::string> placa;  // orbita-board's options
@@ -116,13 +121,13 @@ struct Final {
     const char* dicho;  // on standard error
 };
 
-class FinalesDeLotes : public Lotes, public ::testing::WithParamInterface<Final> {};
+class BatchEndings : public Batch, public ::testing::WithParamInterface<Final> {};
 
-TEST_P(FinalesDeLotes, EachOutcomeHasItsStatusAndItsWords) {
+TEST_P(BatchEndings, EachOutcomeHasItsStatusAndItsWords) {
     const Final& f = GetParam();
     e2e::Placa placa(f.placa);
     std::vector<std::string> orden = f.orden;
-    orden.push_back(placa.device());
+    orden.insert(orden.end(), {"--idle", kSilencioCorto, placa.device()});
     Orbita orbita(folder_, orden);
     EXPECT_EQ(orbita.status(), f.estado) << orbita.errores();
     EXPECT_THAT(orbita.errores(), HasSubstr(f.dicho));
@@ -130,42 +135,42 @@ TEST_P(FinalesDeLotes, EachOutcomeHasItsStatusAndItsWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lotes, FinalesDeLotes,
+    Batch, BatchEndings,
     ::testing::Values(
-        Final{"Bien", {}, {"--batch", "rom", "--send", "bien.f"}, 0, "reinicializado"},
-        Final{"EnRam", {}, {"--batch", "ram", "--send", "bien.f"}, 0, "fue correcta"},
-        Final{"ErrorDeLaPlaca",
+        Final{"AllWell", {}, {"--batch", "rom", "--send", "bien.f"}, 0, "reinicializado"},
+        Final{"InRam", {}, {"--batch", "ram", "--send", "bien.f"}, 0, "fue correcta"},
+        Final{"BoardError",
               {},
               {"--batch", "rom", "--send", "bien.f", "--send", "mal.f"},
               1,
               "La placa se\xC3\xB1"
               "al\xC3\xB3 un error: mal.f, l\xC3\xADnea 2, nivel 1: NADA ?"},
-        Final{"FicheroQueFalta",
+        Final{"MissingFile",
               {},
               {"--batch", "terminal", "--send", "no.f"},
               1,
               "no.f  no encontrado."},
-        Final{"ElRegistroNoSeEnvia",
+        Final{"TheLogIsNotSent",
               {},
               {"--batch", "terminal", "--log", "sesion.log", "--send", "sesion.log"},
               1,
               "sesion.log  no permitido: es el registro de la sesi\xC3\xB3n (--log)."},
-        Final{"CargaFallida",
+        Final{"FailedLoad",
               {"--wrong-answer", "0x83"},
               {"--batch", "app=eforth.bin"},
               1,
               "No pudo transmitirse el programa"},
-        Final{"ArranqueFallido",
+        Final{"FailedStart",
               {"--wrong-answer", "0x86"},
               {"--batch", "rom"},
               1,
               "El programa no pudo ejecutarse"},
-        Final{"OrdenMal", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"}),
+        Final{"WrongAction", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // A board that says nothing: the reset is not answered, and the session ends there,
 // naming the device, within the reset's own bound.
-TEST_F(Lotes, ASilentBoardEndsTheSessionAtTheReset) {
+TEST_F(Batch, ASilentBoardEndsTheSessionAtTheReset) {
     e2e::Placa placa({"--silent"});
     Orbita orbita(folder_, {"--batch", "ram", "--send", "bien.f", placa.device()});
     EXPECT_EQ(orbita.status(), 1);
@@ -177,7 +182,7 @@ TEST_F(Lotes, ASilentBoardEndsTheSessionAtTheReset) {
 
 // A board that never stops talking (numbers for a minute after an upload) ends at the
 // time limit; the image it uploaded is saved under a name that replaces nothing.
-TEST_F(Lotes, TheTimeLimitEndsABoardThatNeverStops) {
+TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
     file("imagen.bin", "de antes");
     file("sube.f", "32768 3 UPLOAD\n");
     e2e::Placa placa({"--hold-9600", "--flood-after-upload", "60"});
@@ -191,7 +196,7 @@ TEST_F(Lotes, TheTimeLimitEndsABoardThatNeverStops) {
     EXPECT_EQ(read("imagen-1.bin").size(), 3u);
 }
 
-TEST_F(Lotes, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
+TEST_F(Batch, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
     file("largo.f", std::string(2000, 'x') + "\n");
     {
         e2e::Placa placa({"--hold-9600"});
@@ -210,10 +215,11 @@ TEST_F(Lotes, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
 
 // Standard output is the log without its brackets: the same lines, as the screen had
 // them; the lines of standard input reach the board a byte after each echo.
-TEST_F(Lotes, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
+TEST_F(Batch, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
     e2e::Placa placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_,
-                  {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", placa.device()},
+                  {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", "--idle",
+                   kSilencioCorto, placa.device()},
                   "1 2 + .\nWORDS\n");
     ASSERT_EQ(orbita.status(), 0) << orbita.errores();
     std::istringstream log(orbita.lee("sesion.log"));

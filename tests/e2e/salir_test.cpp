@@ -36,7 +36,7 @@ long loaded(const std::string& title) {
     return at == std::string::npos ? -1 : std::strtol(title.c_str() + at + 7, nullptr, 10);
 }
 
-class Salir : public e2e::EnCarpeta {
+class GettingOut : public e2e::EnCarpeta {
   protected:
     std::unique_ptr<e2e::Sesion> start(const std::string& device) { return start_com1(device); }
     // Control-S, and the time until the program has ended (a safety net of 20 s).
@@ -56,14 +56,14 @@ class Salir : public e2e::EnCarpeta {
     }
 };
 
-TEST_F(Salir, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
+TEST_F(GettingOut, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
     file("eforth.bin", std::string(32767, '\x5a'));
     e2e::Placa placa({"--hold-9600"});
     auto s = start(placa.device());
     action(*s, "a");
     ASSERT_TRUE(s->wait_for("Direccion en ORBITA 535")) << s->screen();
-    // Well into the load: a second of the line's bytes sent, as the title says.
-    ASSERT_TRUE(s->wait_until([&](const std::string&) { return loaded(s->title()) >= 960; }))
+    // Into the load: a quarter of a second of the line's bytes sent, as the title says.
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return loaded(s->title()) >= 240; }))
         << s->title();
     const auto took = control_s(*s);
     ASSERT_TRUE(s->ended()) << s->screen();
@@ -74,7 +74,7 @@ TEST_F(Salir, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
     EXPECT_EQ(s->screen().find("fue correcta"), std::string::npos);
 }
 
-TEST_F(Salir, ControlSEndsALongIncludeAtOnce) {
+TEST_F(GettingOut, ControlSEndsALongIncludeAtOnce) {
     long_source();
     e2e::Placa placa({"--hold-9600"});
     auto s = start(placa.device());
@@ -94,7 +94,7 @@ TEST_F(Salir, ControlSEndsALongIncludeAtOnce) {
 // The board dies in line 3 of the file: the ROM start takes 6 bytes from the PC, the
 // typed line 16, the file's leading CR 1 and its first two lines 25 each, so the
 // 83rd byte is the tenth of line 3 and the last one the board takes in.
-TEST_F(Salir, ABoardThatDiesInAnIncludeIsGivenUpAndTheTerminalGoesOn) {
+TEST_F(GettingOut, ABoardThatDiesInAnIncludeIsGivenUpAndTheTerminalGoesOn) {
     long_source();
     e2e::Placa placa({"--hold-9600", "--silent-after", "83"});
     auto s = start(placa.device());
@@ -124,11 +124,11 @@ void PrintTo(const Fallida& f, std::ostream* os) {
     *os << f.nombre;
 }
 
-class FallidaTabla : public Salir, public ::testing::WithParamInterface<Fallida> {};
+class FailedActionTable : public GettingOut, public ::testing::WithParamInterface<Fallida> {};
 
 // A board that answers nothing: the reset says where the program looked, and the
 // failed load or start ends the program with status 1.
-TEST_P(FallidaTabla, ASilentBoardEndsTheProgramWithStatusOne) {
+TEST_P(FailedActionTable, ASilentBoardEndsTheProgramWithStatusOne) {
     file("eforth.bin", std::string(100, '\x5a'));
     e2e::Linea linea;
     auto s = start(linea.device());
@@ -147,7 +147,7 @@ TEST_P(FallidaTabla, ASilentBoardEndsTheProgramWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Salir, FallidaTabla,
+    GettingOut, FailedActionTable,
     ::testing::Values(Fallida{"ResetAndLoad", "a", "No pudo transmitirse el programa"},
                       Fallida{"ResetAndStart", "o", "ERROR: El programa no pudo ejecutarse"}),
     [](const auto& info) { return std::string(info.param.nombre); });

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Taller : public e2e::EnCarpeta {};
+class Workbench : public e2e::EnCarpeta {};
 
 // Whether text is pattern, where each '#' of the pattern stands for one or more
 // digits.
@@ -39,31 +39,53 @@ std::string imagen() {
     return bytes;
 }
 
-TEST_F(Taller, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
-    file("eforth.bin", imagen());
-    {
-        e2e::Placa placa;
-        auto s = start(placa.device(), "--verify");
-        action(*s, "a");
-        ASSERT_TRUE(s->wait_for(e2e::kTerminal)) << s->screen();
-        s->keys("C-s");
-        ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
-        EXPECT_EQ(s->exit_status(), 0);
-    }
-    {
-        e2e::Placa placa({"--corrupt-bank", "1:0x30"});  // 0x8830
-        auto s = start(placa.device(), "-v");
-        action(*s, "a");
-        ASSERT_TRUE(s->wait_for("ERROR: la carga difiere en 34864 - $8830")) << s->screen();
-        ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }));
-        EXPECT_EQ(s->exit_status(), 1);
-        EXPECT_EQ(s->screen().find("Contador de Programa"), std::string::npos) << s->screen();
-    }
+// A load read back equal is started; one whose second block reads back a byte
+// wrong is not, and that byte's address is named. The long option and the short one.
+struct Verificacion {
+    const char* nombre;
+    std::vector<std::string> placa;  // orbita-board's options
+    const char* opcion;              // --verify, or its short form
+    const char* visto;               // on the screen once the read back is done
+    int estado;                      // 0: started, and ended by Control-S
+};
+
+void PrintTo(const Verificacion& v, std::ostream* os) {
+    *os << v.nombre;
 }
+
+class ReadBack : public Workbench, public ::testing::WithParamInterface<Verificacion> {};
+
+TEST_P(ReadBack, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
+    const Verificacion& v = GetParam();
+    file("eforth.bin", imagen());
+    e2e::Placa placa(v.placa);
+    auto s = start(placa.device(), v.opcion);
+    action(*s, "a");
+    ASSERT_TRUE(s->wait_for(v.visto)) << s->screen();
+    if (v.estado == 0) s->keys("C-s");
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); })) << s->screen();
+    EXPECT_EQ(s->exit_status(), v.estado);
+    // Started: the program says so, or the board's greeting is in the terminal, which
+    // cleared the program's words.
+    const std::string screen = s->screen();
+    EXPECT_EQ(screen.find("Contador de Programa") != std::string::npos ||
+                  screen.find("eForth stand-in at $8100") != std::string::npos,
+              v.estado == 0)
+        << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbench, ReadBack,
+                         ::testing::Values(Verificacion{"Equal", {}, "--verify", e2e::kTerminal, 0},
+                                           Verificacion{"Differs",
+                                                        {"--corrupt-bank", "1:0x30"},  // 0x8830
+                                                        "-v",
+                                                        "ERROR: la carga difiere en 34864 - $8830",
+                                                        1}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // The program's own messages about a request (here a file not found) are in it too,
 // bracketed as the requests are.
-TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
+TEST_F(Workbench, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     file("demo.f", ": CUBO DUP DUP * * ;\n3 CUBO .\nINCLUDE otro.f\nINCLUDE nada.f\n");
     file("otro.f", "2 CUBO .\n");
     file("sesion.log", "de antes\n");
@@ -104,7 +126,7 @@ TEST_F(Taller, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
 
 // A log that cannot be written (a full disk; /dev/full) is said once on the status
 // row while the session goes on, and at the end, whose status says so.
-TEST_F(Taller, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
+TEST_F(Workbench, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
     e2e::Placa placa;
     auto s = start(placa.device(), "--log /dev/full", 80, 26);
     action(*s, "o");
@@ -131,7 +153,7 @@ TEST_F(Taller, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
 // What may not be a log is refused at start, the program going no further: a binary
 // of the folder (it would be loaded into the board, or grow with what it loads),
 // under its name or another, and a FIFO nobody reads (opening it would wait for ever).
-TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
+TEST_F(Workbench, WhatMayNotBeALogIsRefusedAtStart) {
     file("eforth.bin", "\x01");
     std::filesystem::create_hard_link(folder_ / "eforth.bin", folder_ / "otro.log");
     ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0600), 0);
@@ -167,7 +189,7 @@ TEST_F(Taller, WhatMayNotBeALogIsRefusedAtStart) {
 
 // While the name of an image is asked for, the title and the status row say that the
 // image came whole and that its name is awaited, not the receive's last count.
-TEST_F(Taller, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
+TEST_F(Workbench, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
     e2e::Placa placa;
     auto s = start(placa.device(), "", 80, 26);
     action(*s, "o");
@@ -189,7 +211,7 @@ TEST_F(Taller, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
 }
 
 // An image under a name that is a file already: asked first, no by default.
-TEST_F(Taller, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
+TEST_F(Workbench, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
     file("imagen.bin", "la de ayer");
     e2e::Placa placa;
     auto s = start(placa.device());
@@ -225,11 +247,11 @@ TEST_F(Taller, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
 // The state outside the PC's screen: the window title (and the row under the screen
 // in a taller window) during a load and an INCLUDE; the title the terminal had is
 // back at the end.
-TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
+TEST_F(Workbench, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     std::string fuente;
     for (int i = 1; i <= 10; ++i) fuente += std::to_string(i) + " DROP\n";
     file("largo.f", fuente);
-    file("eforth.bin", std::string(3000, '\x22'));
+    file("eforth.bin", std::string(1000, '\x22'));  // a second at 9600 baud
     e2e::Placa placa({"--hold-9600"});
     auto s = std::make_unique<e2e::Sesion>("printf '\\033]2;antes\\007'; " +
                                                e2e::quote(e2e::binary("orbita").string()) + " " +
@@ -238,7 +260,7 @@ TEST_F(Taller, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     ASSERT_TRUE(s->wait_for(e2e::kAyudaPuertos)) << s->screen();
     EXPECT_EQ(s->title(), "orbita");
     action(*s, "a");
-    const std::string carga = "orbita COM1: carga: # de 3000 bytes (# %), quedan # s";
+    const std::string carga = "orbita COM1: carga: # de 1000 bytes (# %), quedan # s";
     // The title and the row are read one after the other: both may be a frame apart.
     ASSERT_TRUE(s->wait_until([&](const std::string&) {
         return coincide(s->title(), carga) && coincide(e2e::rtrim(s->row(25)), carga);

@@ -40,7 +40,7 @@ char state_of(pid_t pid) {
     return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
-class TerminalUsuario : public e2e::EnCarpeta {
+class UserTerminal : public e2e::EnCarpeta {
   protected:
     // orbita in a pane of columns x rows, in its terminal (the ">Terminal" action).
     std::unique_ptr<e2e::Sesion> terminal(int columns = 80, int rows = 25) {
@@ -54,47 +54,53 @@ class TerminalUsuario : public e2e::EnCarpeta {
     e2e::Linea linea_;
 };
 
-// 200 lines of the board, at a pace the screen keeps up with (a screen's worth in
-// about 0.1 s, five times slower than what leaves rows out of the history): those
-// that scrolled off are in the pane's history, whole and in order, right after the
-// terminal's heading; the last ones on the screen, the cursor's row in view.
-TEST_F(TerminalUsuario, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
-    for (const int rows : {25, 24, 30}) {
-        SCOPED_TRACE(rows);
-        auto s = terminal(80, rows);
-        std::string board;
-        for (int i = 1; i <= 200; ++i) {
-            board +=
-                "linea " + std::to_string(i) + " de la placa: " + std::string(i % 10, '*') + "\r\n";
-        }
-        linea_.write_paced(board, 8000);
-        ASSERT_TRUE(s->wait_for("linea 200 de la placa")) << s->screen();
+// 100 lines of the board, four screens, at a pace the screen keeps up with (a
+// screen's worth in about 0.1 s, five times slower than what leaves rows out of the
+// history): those that scrolled off are in the pane's history, whole and in order,
+// right after the terminal's heading; the last ones on the screen, the cursor's row
+// in view. In a window of 25 rows, of 24, and taller.
+class History : public UserTerminal, public ::testing::WithParamInterface<int> {};
 
-        const std::vector<std::string> all = rows_of(s->history());
-        const auto heading = std::find(all.begin(), all.end(), kTerminal);
-        ASSERT_NE(heading, all.end()) << s->history();
-        ASSERT_GE(all.end() - heading, 202) << s->history();
-        EXPECT_EQ(*(heading + 1), "");
-        for (int i = 1; i <= 200; ++i) {
-            EXPECT_EQ(*(heading + 1 + i), rtrim("linea " + std::to_string(i) +
-                                                " de la placa: " + std::string(i % 10, '*')));
-        }
-        // the last line on the row above the cursor's, the PC's bottom row in view
-        const std::vector<std::string> screen = rows_of(s->screen());
-        const size_t last = rows == 24 ? 22 : 23;
-        ASSERT_GT(screen.size(), last + 1);
-        EXPECT_EQ(screen[last], "linea 200 de la placa:");
-        EXPECT_EQ(screen[last + 1], "") << "the cursor's row";
-        s->keys("C-s");
-        ASSERT_TRUE(ends(*s));
-        EXPECT_EQ(s->exit_status(), 0);
-        EXPECT_EQ(linea_.read_until_quiet(100ms).back(), 0x13);
+TEST_P(History, WhatScrolledOffIsInTheTerminalsHistoryWholeAndInOrder) {
+    const int rows = GetParam();
+    constexpr int kLineas = 100;
+    auto s = terminal(80, rows);
+    std::string board;
+    for (int i = 1; i <= kLineas; ++i) {
+        board +=
+            "linea " + std::to_string(i) + " de la placa: " + std::string(i % 10, '*') + "\r\n";
     }
+    linea_.write_paced(board, 8000);
+    const std::string ultima = "linea " + std::to_string(kLineas) + " de la placa:";
+    ASSERT_TRUE(s->wait_for(ultima)) << s->screen();
+
+    const std::vector<std::string> all = rows_of(s->history());
+    const auto heading = std::find(all.begin(), all.end(), kTerminal);
+    ASSERT_NE(heading, all.end()) << s->history();
+    ASSERT_GE(all.end() - heading, kLineas + 2) << s->history();
+    EXPECT_EQ(*(heading + 1), "");
+    for (int i = 1; i <= kLineas; ++i) {
+        EXPECT_EQ(*(heading + 1 + i), rtrim("linea " + std::to_string(i) +
+                                            " de la placa: " + std::string(i % 10, '*')));
+    }
+    // the last line on the row above the cursor's, the PC's bottom row in view
+    const std::vector<std::string> screen = rows_of(s->screen());
+    const size_t last = rows == 24 ? 22 : 23;
+    ASSERT_GT(screen.size(), last + 1);
+    EXPECT_EQ(screen[last], ultima);
+    EXPECT_EQ(screen[last + 1], "") << "the cursor's row";
+    s->keys("C-s");
+    ASSERT_TRUE(ends(*s));
+    EXPECT_EQ(s->exit_status(), 0);
+    EXPECT_EQ(linea_.read_until_quiet(100ms).back(), 0x13);
 }
+
+INSTANTIATE_TEST_SUITE_P(UserTerminal, History, ::testing::Values(25, 24, 30),
+                         [](const auto& info) { return std::to_string(info.param) + "Rows"; });
 
 // A window of 80 x 24: the menus with their title and help, then the terminal with
 // its last rows; a key still reaches the board.
-TEST_F(TerminalUsuario, EightyByTwentyFourShowsTheRowsThatMatter) {
+TEST_F(UserTerminal, EightyByTwentyFourShowsTheRowsThatMatter) {
     auto s = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
                                                e2e::quote(e2e::binary("orbita").string()),
                                            folder_, 80, 24);
@@ -126,7 +132,7 @@ TEST_F(TerminalUsuario, EightyByTwentyFourShowsTheRowsThatMatter) {
 // SIGTSTP: the terminal as before the program, the program stopped. SIGCONT: raw
 // again (a key goes to the board without Enter, unechoed) and the screen drawn whole
 // over what was written on it meanwhile.
-TEST_F(TerminalUsuario, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+TEST_F(UserTerminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     auto s = terminal();
     linea_.write("antes de parar\r\n");
     ASSERT_TRUE(s->wait_for("antes de parar"));

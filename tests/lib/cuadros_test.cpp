@@ -51,9 +51,9 @@ TEST(CdrLineaVariada, LengthsAndReturn) {
     EXPECT_EQ(linea(buffer, 1, 1, 1, 1, 3), "\xBA   \xBA");
 }
 
-using Cuadro = prueba::Pantalla;
+using Boxes = prueba::Pantalla;
 
-TEST_F(Cuadro, MainScreenBoxes) {
+TEST_F(Boxes, MainScreenBoxes) {
     prueba::llena('.', 0x07);
     Cdr_Dibuja(0, 0, 1, 5, 1, 31, 5, 0);
     Cdr_Dibuja(0, 0, 1, 5, 1, 12, 5, 34);
@@ -70,7 +70,7 @@ TEST_F(Cuadro, MainScreenBoxes) {
     EXPECT_EQ(papel(10, 8), 0);
 }
 
-TEST_F(Cuadro, DoubleGridTwoByTwo) {
+TEST_F(Boxes, DoubleGridTwoByTwo) {
     Cdr_Dibuja(1, 0, 2, 1, 2, 3, 0, 0);
     EXPECT_EQ(texto(0, 0, 8), "\xC9\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xBB");
     EXPECT_EQ(texto(1, 0, 8), "\xBA   \xB3   \xBA");
@@ -80,7 +80,7 @@ TEST_F(Cuadro, DoubleGridTwoByTwo) {
     EXPECT_EQ(texto(5, 0, 8), std::string(9, ' '));
 }
 
-TEST_F(Cuadro, SingleFrameDoubleInnerJunctions) {
+TEST_F(Boxes, SingleFrameDoubleInnerJunctions) {
     Cdr_Dibuja(0, 1, 2, 0, 2, 1, 0, 0);  // Alto 0: edges and separators on consecutive rows
     EXPECT_EQ(texto(0, 0, 4), "\xDA\xC4\xD2\xC4\xBF");
     EXPECT_EQ(texto(1, 0, 4), "\xC6\xCD\xCE\xCD\xB5");
@@ -88,7 +88,7 @@ TEST_F(Cuadro, SingleFrameDoubleInnerJunctions) {
     EXPECT_EQ(texto(3, 0, 4), "     ");
 }
 
-TEST_F(Cuadro, RowCountsAndWidths) {
+TEST_F(Boxes, RowCountsAndWidths) {
     struct Caso {
         contador numf, alto, numc, ancho;
         std::vector<std::string> filas;
@@ -117,7 +117,7 @@ TEST_F(Cuadro, RowCountsAndWidths) {
     }
 }
 
-TEST_F(Cuadro, CdrLinea) {
+TEST_F(Boxes, CdrLinea) {
     prueba::llena('.', 0x07);
     Cdr_Linea(0, 1, 2, 1, 5);  // horizontal, single
     EXPECT_EQ(texto(1, 1, 6), ".\xC4\xC4\xC4\xC4.");

@@ -28,9 +28,9 @@ void intacta_fuera_de(int desde, int hasta) {
     }
 }
 
-using Indicaciones = prueba::Pantalla;
+using Prompts = prueba::Pantalla;
 
-TEST_F(Indicaciones, PromptLinesBlackOnGreen) {
+TEST_F(Prompts, PromptLinesBlackOnGreen) {
     prueba::llena('.', 0x1E);
     const char* l1 = "Elige una opci\xA2n con ARRIBA y ABAJO";
     const char* l2 = "Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir";
@@ -52,7 +52,7 @@ TEST_F(Indicaciones, PromptLinesBlackOnGreen) {
     intacta_fuera_de(22, 23);
 }
 
-TEST_F(Indicaciones, EmptyPromptLinesLeaveGreenRows) {
+TEST_F(Prompts, EmptyPromptLinesLeaveGreenRows) {
     prueba::llena('.', 0x1E);
     Usr_Indica(T(""), T(""));
     for (int f = 22; f <= 23; f++)
@@ -63,7 +63,7 @@ TEST_F(Indicaciones, EmptyPromptLinesLeaveGreenRows) {
     intacta_fuera_de(22, 23);
 }
 
-TEST_F(Indicaciones, TitleCentredRedOnBlack) {
+TEST_F(Prompts, TitleCentredRedOnBlack) {
     const char* nombre = "PC Terminal ORBITA eFORTH";  // 25 + 7 + 4 + 12 + 2 = 50 columns
     struct Caso {
         int largo;    // of the joined line
@@ -89,7 +89,7 @@ TEST_F(Indicaciones, TitleCentredRedOnBlack) {
     }
 }
 
-TEST_F(Indicaciones, TitleWiderThanTheRowIsCut) {
+TEST_F(Prompts, TitleWiderThanTheRowIsCut) {
     prueba::llena('.', 0x1E);
     const std::string autor(40, 'a');
     Prg_Presenta(T("PC Terminal ORBITA eFORTH"), T("0.01"), T(autor.c_str()), T("1999"));

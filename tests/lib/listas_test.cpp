@@ -25,7 +25,7 @@ Listado listado(const char* mascara) {
     return Listado(Fch_ListaNombre(mascara), &Lis_Libera);
 }
 
-class CarpetaTest : public ::testing::Test {
+class DirectoryListingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::power_on(prueba::sin_terminal());
@@ -63,7 +63,7 @@ class CarpetaTest : public ::testing::Test {
     fs::path previous_;
 };
 
-TEST(ListaTest, AppendsAtTheEndAndPointsAtTheStringItWasGiven) {
+TEST(ListTest, AppendsAtTheEndAndPointsAtTheStringItWasGiven) {
     lista l = Lis_Crea();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->Contenido, nullptr);
@@ -78,12 +78,12 @@ TEST(ListaTest, AppendsAtTheEndAndPointsAtTheStringItWasGiven) {
     free(l);
 }
 
-TEST_F(CarpetaTest, NothingMatchingGivesTheNullList) {
+TEST_F(DirectoryListingTest, NothingMatchingGivesTheNullList) {
     file("leeme.txt");
     EXPECT_EQ(Fch_ListaNombre("*.bin"), nullptr);
 }
 
-TEST_F(CarpetaTest, MatchesWithoutRegardToCaseInDirectoryOrderFilesOnly) {
+TEST_F(DirectoryListingTest, MatchesWithoutRegardToCaseInDirectoryOrderFilesOnly) {
     file("EFORTH.BIN");
     file("app.bin");
     file("Mezcla.Bin");
@@ -106,13 +106,14 @@ TEST_F(CarpetaTest, MatchesWithoutRegardToCaseInDirectoryOrderFilesOnly) {
     EXPECT_EQ(InstaladoManejadorDeInterrupcion, 1);
 }
 
-TEST_F(CarpetaTest, LongNamesAreKeptWhole) {
+TEST_F(DirectoryListingTest, LongNamesAreKeptWhole) {
     file("una-aplicacion-de-nombre-largo.bin");
     EXPECT_EQ(names(listado("*.bin").get()),
               std::vector<std::string>{"una-aplicacion-de-nombre-largo.bin"});
 }
 
-TEST_F(CarpetaTest, QuestionMarkTakesOneCharacterAndStarDotStarTakesNamesWithoutExtension) {
+TEST_F(DirectoryListingTest,
+       QuestionMarkTakesOneCharacterAndStarDotStarTakesNamesWithoutExtension) {
     file("a1.bin");
     file("a12.bin");
     file("sinpunto");

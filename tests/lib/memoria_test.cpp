@@ -74,7 +74,7 @@ const caracter* T(const char* s) {
     return reinterpret_cast<const caracter*>(s);
 }
 
-class SinMemoria : public prueba::Pantalla {
+class OutOfMemory : public prueba::Pantalla {
   protected:
     void SetUp() override {
         if (!MEMORIA_PROPIA) GTEST_SKIP() << "the sanitizer owns malloc";
@@ -97,7 +97,7 @@ class SinMemoria : public prueba::Pantalla {
     }
 };
 
-TEST_F(SinMemoria, StringsGiveNull) {
+TEST_F(OutOfMemory, StringsGiveNull) {
     falla_tras(0);
     cadena a = Cad_Crea(10);
     cadena b = Cad_Une(T("a"), T("b"), static_cast<const caracter*>(nullptr));
@@ -106,14 +106,14 @@ TEST_F(SinMemoria, StringsGiveNull) {
     EXPECT_EQ(b, nullptr);
 }
 
-TEST_F(SinMemoria, BoxIsNotDrawn) {
+TEST_F(OutOfMemory, BoxIsNotDrawn) {
     falla_tras(0);
     Cdr_Dibuja(0, 0, 1, 5, 1, 31, 5, 0);
     normal();
     for (int f = 5; f <= 11; f++) EXPECT_EQ(texto(f, 0, 32), std::string(33, '.'));
 }
 
-TEST_F(SinMemoria, TitleRowIsOnlyBlanked) {
+TEST_F(OutOfMemory, TitleRowIsOnlyBlanked) {
     falla_tras(0);
     Prg_Presenta(T("PC Terminal ORBITA eFORTH"), T("0.01"), T("Autor"), T("1999"));
     normal();
@@ -123,7 +123,7 @@ TEST_F(SinMemoria, TitleRowIsOnlyBlanked) {
 
 // A display text that can't be allocated: the menu reads no key, draws nothing, frees
 // the texts it had, and returns 0 as after ESC.
-TEST_F(SinMemoria, MenusChooseNothing) {
+TEST_F(OutOfMemory, MenusChooseNothing) {
     Opciones puertos{"COM>1", "COM>2"};
     cadena* lista = puertos.lista();
     falla_tras(1);
@@ -148,7 +148,7 @@ TEST_F(SinMemoria, MenusChooseNothing) {
 
 // The application menu's listing given back: every block the search took, nodes and
 // names, is freed again.
-TEST_F(SinMemoria, ListingIsGivenBackWhole) {
+TEST_F(OutOfMemory, ListingIsGivenBackWhole) {
     namespace fs = std::filesystem;
     const fs::path carpeta =
         fs::temp_directory_path() / ("orbita-memoria-" + std::to_string(getpid()));

@@ -21,9 +21,9 @@ int atributo(int columna, int fila) {
     return celda(columna, fila).attribute & 0x7F;
 }
 
-using MenuHorizontal = prueba::Pantalla;
+using HorizontalMenu = prueba::Pantalla;
 
-TEST_F(MenuHorizontal, PortMenuAsTheProgramCallsIt) {
+TEST_F(HorizontalMenu, PortMenuAsTheProgramCallsIt) {
     Opciones puertos{"COM>1", "COM>2"};
     pulsa({0x0D});
     EXPECT_EQ(Men_Horizontal(3, 40, 56, puertos.lista(), 1), 1);
@@ -41,7 +41,7 @@ TEST_F(MenuHorizontal, PortMenuAsTheProgramCallsIt) {
     EXPECT_FALSE(pc::video::text_screen().cursor_visible());
 }
 
-TEST_F(MenuHorizontal, PortMenuKeys) {
+TEST_F(HorizontalMenu, PortMenuKeys) {
     Opciones puertos{"COM>1", "COM>2"};
     struct Caso {
         std::vector<unsigned> teclas;
@@ -67,7 +67,7 @@ TEST_F(MenuHorizontal, PortMenuKeys) {
     }
 }
 
-TEST_F(MenuHorizontal, RefusedKeysBeepWhenSoundIsOn) {
+TEST_F(HorizontalMenu, RefusedKeysBeepWhenSoundIsOn) {
     Opciones puertos{"COM>1", "COM>2"};
     Son_Encendido = VERDADERO;
     pulsa({TEC_ARRIBA, '3', 0x0D});
@@ -84,7 +84,7 @@ struct Distribucion {
     std::vector<int> blancas;  // columns of the span that stay blank
 };
 
-TEST_F(MenuHorizontal, LayoutTable) {
+TEST_F(HorizontalMenu, LayoutTable) {
     const Distribucion casos[] = {
         {{4, 4, 4, 4}, 0, 29, {1, 9, 17, 25}, {0, 29}},
         {{4, 4, 4, 4, 4}, 0, 26, {1, 6, 11, 16, 21}, {0, 25, 26}},
@@ -111,7 +111,7 @@ TEST_F(MenuHorizontal, LayoutTable) {
     EXPECT_EQ(texto(5, 21, 25), " EE .");
 }
 
-TEST_F(MenuHorizontal, SameFoldedShortcutChoosesTheLeftOne) {
+TEST_F(HorizontalMenu, SameFoldedShortcutChoosesTheLeftOne) {
     Opciones opciones{"Uno >a", "Dos >A", "Tres >\xA0"};
     pulsa({'A'});
     EXPECT_EQ(Men_Horizontal(3, 0, 60, opciones.lista(), 3), 1);
@@ -122,7 +122,7 @@ TEST_F(MenuHorizontal, SameFoldedShortcutChoosesTheLeftOne) {
     EXPECT_EQ(Men_Horizontal(3, 0, 60, enie.lista(), 2), 1);
 }
 
-TEST_F(MenuHorizontal, OptionsAfterThe25thAreNotShown) {
+TEST_F(HorizontalMenu, OptionsAfterThe25thAreNotShown) {
     std::vector<std::string> textos;
     for (int i = 0; i < 26; i++) textos.push_back(std::string(">") + static_cast<char>('a' + i));
     Opciones opciones(textos);
@@ -131,7 +131,7 @@ TEST_F(MenuHorizontal, OptionsAfterThe25thAreNotShown) {
     for (int c = 0; c < 80; c++) EXPECT_NE(celda(c, 3).character, 'z');
 }
 
-TEST_F(MenuHorizontal, NothingWrittenOffTheScreen) {
+TEST_F(HorizontalMenu, NothingWrittenOffTheScreen) {
     Opciones puertos{"COM>1", "COM>2"};
     // the span runs past the right edge: the second option lies off the screen
     prueba::llena('.', 0x07);
@@ -149,7 +149,7 @@ TEST_F(MenuHorizontal, NothingWrittenOffTheScreen) {
     EXPECT_EQ(texto(2, 70, 79), "..........");
 }
 
-TEST_F(MenuHorizontal, EmptyListAndResaltadoOutOfRange) {
+TEST_F(HorizontalMenu, EmptyListAndResaltadoOutOfRange) {
     Opciones vacia({});
     EXPECT_EQ(Men_Horizontal(3, 0, 79, vacia.lista(), 1), 0);  // no key read
     Opciones puertos{"COM>1", "COM>2"};
@@ -164,7 +164,7 @@ TEST_F(MenuHorizontal, EmptyListAndResaltadoOutOfRange) {
 namespace {
 
 // The screen as the menu leaves it while it waits for each key.
-TEST_F(MenuHorizontal, WhileWaitingForKeys) {
+TEST_F(HorizontalMenu, WhileWaitingForKeys) {
     Opciones puertos{"COM>1", "COM>2"};
     const std::string linea1 = "Elige una opci\xA2n con IZQUIERDA y DERECHA";
     const std::string linea2 = "Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir";

@@ -46,9 +46,9 @@ bool flechas(int fila, int c1, int ancho, int flecha) {
     return true;
 }
 
-using MenuVertical = prueba::Pantalla;
+using VerticalMenu = prueba::Pantalla;
 
-TEST_F(MenuVertical, ActionMenuAsTheProgramCallsIt) {
+TEST_F(VerticalMenu, ActionMenuAsTheProgramCallsIt) {
     Opciones a = acciones();
     pulsa({0x0D});
     EXPECT_EQ(Men_Vertical(6, 1, 10, 31, a.lista(), 2), 2);
@@ -67,7 +67,7 @@ TEST_F(MenuVertical, ActionMenuAsTheProgramCallsIt) {
     for (int c = 0; c < 80; c++) EXPECT_EQ(papel(c, 22), 0);  // prompt lines cleared
 }
 
-TEST_F(MenuVertical, ActionMenuKeys) {
+TEST_F(VerticalMenu, ActionMenuKeys) {
     struct Caso {
         std::vector<unsigned> teclas;
         contador esperado;
@@ -93,7 +93,7 @@ TEST_F(MenuVertical, ActionMenuKeys) {
     }
 }
 
-TEST_F(MenuVertical, PageDownRefusedWithOneBeep) {
+TEST_F(VerticalMenu, PageDownRefusedWithOneBeep) {
     Opciones a = acciones();
     Son_Encendido = VERDADERO;
     pulsa({TEC_AVPAG, 0x0D});
@@ -101,7 +101,7 @@ TEST_F(MenuVertical, PageDownRefusedWithOneBeep) {
     EXPECT_EQ(pc::speaker::record().sounds, 1u);
 }
 
-TEST_F(MenuVertical, FileMenuFixedWithFourFiles) {
+TEST_F(VerticalMenu, FileMenuFixedWithFourFiles) {
     Opciones f = ficheros(4);
     Son_Encendido = VERDADERO;
     pulsa({TEC_REPAG, TEC_ABAJO, 0x0D});  // as many options as rows: paging refused
@@ -111,7 +111,7 @@ TEST_F(MenuVertical, FileMenuFixedWithFourFiles) {
 }
 
 // The slice shown for every current option r of 12 options in 5 rows.
-TEST_F(MenuVertical, ScrollingSliceForEveryCurrentOption) {
+TEST_F(VerticalMenu, ScrollingSliceForEveryCurrentOption) {
     for (int r = 0; r < 12; r++) {
         Opciones f = ficheros(11);
         pulsa({0x1B});
@@ -138,7 +138,7 @@ TEST_F(MenuVertical, ScrollingSliceForEveryCurrentOption) {
     }
 }
 
-TEST_F(MenuVertical, ScrollingKeys) {
+TEST_F(VerticalMenu, ScrollingKeys) {
     struct Caso {
         contador resaltado;
         std::vector<unsigned> teclas;
@@ -161,7 +161,7 @@ TEST_F(MenuVertical, ScrollingKeys) {
     }
 }
 
-TEST_F(MenuVertical, ShortcutInTheScrollingVariantRedrawsAroundTheChoice) {
+TEST_F(VerticalMenu, ShortcutInTheScrollingVariantRedrawsAroundTheChoice) {
     std::vector<std::string> t{">Salida"};
     for (int i = 0; i < 9; i++) t.push_back("F0" + std::to_string(i) + ".BIN");
     t.push_back("Ultimo >Z");
@@ -177,7 +177,7 @@ TEST_F(MenuVertical, ShortcutInTheScrollingVariantRedrawsAroundTheChoice) {
     EXPECT_EQ(texto(10, 35, 46), " F99.BIN    ");
 }
 
-TEST_F(MenuVertical, EvenWindow) {
+TEST_F(VerticalMenu, EvenWindow) {
     Opciones f = ficheros(9);  // 10 options in 4 rows
     pulsa({0x1B});
     EXPECT_EQ(Men_Vertical(6, 35, 9, 46, f.lista(), 6), 0);
@@ -188,7 +188,7 @@ TEST_F(MenuVertical, EvenWindow) {
     EXPECT_TRUE(flechas(9, 35, 12, 25));
 }
 
-TEST_F(MenuVertical, WindowsOfOneAndTwoRows) {
+TEST_F(VerticalMenu, WindowsOfOneAndTwoRows) {
     struct Caso {
         int filas, total;
         contador resaltado;
@@ -216,7 +216,7 @@ TEST_F(MenuVertical, WindowsOfOneAndTwoRows) {
     }
 }
 
-TEST_F(MenuVertical, LongFileNamesAreCutToTheWindow) {
+TEST_F(VerticalMenu, LongFileNamesAreCutToTheWindow) {
     prueba::llena('.', 0x07);
     Cdr_Dibuja(0, 0, 1, 5, 1, 12, 5, 34);
     Opciones f{">Salida", "ABCDEFGH.BIN", "ABCDEFGHIJKL>M", "ABCDEFGHIJ>KL"};
@@ -231,7 +231,7 @@ TEST_F(MenuVertical, LongFileNamesAreCutToTheWindow) {
     EXPECT_EQ(celda(48, 8).character, '.');
 }
 
-TEST_F(MenuVertical, OddWindowsAndLists) {
+TEST_F(VerticalMenu, OddWindowsAndLists) {
     Opciones vacia({});
     EXPECT_EQ(Men_Vertical(6, 1, 10, 31, vacia.lista(), 1), 0);  // no key read
     Opciones a = acciones();
@@ -275,7 +275,7 @@ const std::string kAcepta = "Ac\x82ptala con ENTER o pulsando su tecla. ESC para
 
 // The fixed variant draws once and then only the two options a move concerns: a
 // refused key redraws nothing.
-TEST_F(MenuVertical, FixedVariantWhileWaiting) {
+TEST_F(VerticalMenu, FixedVariantWhileWaiting) {
     Opciones a = acciones();
     std::vector<std::string> ayuda;
     std::vector<char> garabato;  // what stands where the test scribbled at the first wait
@@ -298,7 +298,7 @@ TEST_F(MenuVertical, FixedVariantWhileWaiting) {
 
 // The scrolling variant redraws the whole window before every key, also after a move
 // that changed nothing.
-TEST_F(MenuVertical, ScrollingVariantRedrawsBeforeEveryKey) {
+TEST_F(VerticalMenu, ScrollingVariantRedrawsBeforeEveryKey) {
     Opciones f = ficheros(11);
     std::vector<std::string> ayuda;
     std::vector<std::string> fila7;
@@ -321,7 +321,7 @@ TEST_F(MenuVertical, ScrollingVariantRedrawsBeforeEveryKey) {
 
 namespace {
 
-TEST_F(MenuVertical, OptionsAfterThe256thAreIgnored) {
+TEST_F(VerticalMenu, OptionsAfterThe256thAreIgnored) {
     std::vector<std::string> t;
     for (int i = 0; i < 299; i++) t.push_back("F" + std::to_string(i) + ".BIN");
     t.push_back("Ultima >Z");  // the 300th: its letter is not taken

@@ -50,9 +50,9 @@ int pixel(int x, int y) {
     return ::testing::AssertionSuccess();
 }
 
-using Graficos = prueba::Pantalla;
+using Graphics = prueba::Pantalla;
 
-TEST_F(Graficos, PortMenuAndBoxLandThreeCellRowsLower) {
+TEST_F(Graphics, PortMenuAndBoxLandThreeCellRowsLower) {
     Pan_Define(2);
     ASSERT_NE(Pan_Mod_, 0);
     Cdr_Dibuja(0, 0, 1, 5, 1, 31, 5, 0);
@@ -81,7 +81,7 @@ TEST_F(Graficos, PortMenuAndBoxLandThreeCellRowsLower) {
 
 // The title's row, the prompt rows and a scrolling menu's window: each blanked,
 // written and marked with arrows three cell rows lower.
-TEST_F(Graficos, TitlePromptAndArrowsLandThreeCellRowsLower) {
+TEST_F(Graphics, TitlePromptAndArrowsLandThreeCellRowsLower) {
     Pan_Define(2);
     Prg_Presenta((const caracter*)"A", (const caracter*)"1", (const caracter*)"B",
                  (const caracter*)"C");

@@ -98,14 +98,14 @@ TEST(ShortcutMatching, FoldsBothSidesAndTheUpperOptionWins) {
     EXPECT_EQ(Men_BuscaAtajo('A', solo_a_acento, 1), 0);
 }
 
-using Dibujo = prueba::Pantalla;
+using Drawing = prueba::Pantalla;
 
 // Attribute of a cell: paper * 16 + ink.
 int atributo(int columna, int fila) {
     return celda(columna, fila).attribute & 0x7F;
 }
 
-TEST_F(Dibujo, NormalAndHighlightedLooks) {
+TEST_F(Drawing, NormalAndHighlightedLooks) {
     Men_EscribeNormal(4, 10, T(" Salida "), 1);
     EXPECT_EQ(texto(4, 10, 17), " Salida ");
     EXPECT_EQ(atributo(10, 4), 0x07);  // light grey on black
@@ -119,7 +119,7 @@ TEST_F(Dibujo, NormalAndHighlightedLooks) {
     EXPECT_EQ(atributo(16, 5), 0x07);  // the bar is as wide as the display text
 }
 
-TEST_F(Dibujo, ShortcutPositionCases) {
+TEST_F(Drawing, ShortcutPositionCases) {
     // no marker: nothing emphasised
     Men_EscribeNormal(0, 0, T(" EFORTH.BIN "), 0);
     for (int c = 0; c <= 11; c++) EXPECT_EQ(atributo(c, 0), 0x07);
@@ -142,7 +142,7 @@ TEST_F(Dibujo, ShortcutPositionCases) {
     for (int c = 4; c <= 7; c++) EXPECT_EQ(atributo(c, 4), 0x07);
 }
 
-TEST_F(Dibujo, ClippedToTheScreen) {
+TEST_F(Drawing, ClippedToTheScreen) {
     prueba::llena('.', 0x1E);
     Men_EscribeNormal(3, -2, T(" COM1 "), 4);  // two columns off the left edge
     EXPECT_EQ(texto(3, 0, 4), "OM1 .");

@@ -21,9 +21,9 @@ TEST(TecPertenece, Cases) {
     EXPECT_EQ(Tec_Pertenece('A', duplicados), 'A');
 }
 
-using Teclado = prueba::Pantalla;
+using Keyboard = prueba::Pantalla;
 
-TEST_F(Teclado, OrdinaryAndExtendedKeys) {
+TEST_F(Keyboard, OrdinaryAndExtendedKeys) {
     struct Caso {
         unsigned pulsada;
         tecla esperada;
@@ -41,7 +41,7 @@ TEST_F(Teclado, OrdinaryAndExtendedKeys) {
     }
 }
 
-TEST_F(Teclado, RefusedKeyBeepsOnceWhenSoundIsOn) {
+TEST_F(Keyboard, RefusedKeyBeepsOnceWhenSoundIsOn) {
     const tecla lista[] = {0x0D, 0x1B, 0};
     Son_Encendido = VERDADERO;
     pulsa({'x', 0x1B});
@@ -55,7 +55,7 @@ TEST_F(Teclado, RefusedKeyBeepsOnceWhenSoundIsOn) {
     EXPECT_FALSE(r.sounding);
 }
 
-TEST_F(Teclado, RefusedKeysAreDroppedSilentlyWhenSoundIsOff) {
+TEST_F(Keyboard, RefusedKeysAreDroppedSilentlyWhenSoundIsOff) {
     const tecla lista[] = {0x0D, 0x1B, 0};
     pulsa({'x', 0x148, 'y', 0x0D});
     EXPECT_EQ(Tec_Validada(lista), 0x0D);
@@ -63,7 +63,7 @@ TEST_F(Teclado, RefusedKeysAreDroppedSilentlyWhenSoundIsOff) {
     EXPECT_EQ(r.sounds + r.delays + r.silences, 0u);
 }
 
-TEST_F(Teclado, SonEjecuta) {
+TEST_F(Keyboard, SonEjecuta) {
     EXPECT_EQ(Son_Ejecuta(50, 0.1), FALSO);
     EXPECT_EQ(pc::speaker::record().sounds + pc::speaker::record().delays, 0u);
 

@@ -71,9 +71,9 @@ void PrintTo(const Linea& linea, std::ostream* os) {
     *os << linea.caso;
 }
 
-class LineaDePantalla : public ::testing::TestWithParam<Linea> {};
+class ScreenLines : public ::testing::TestWithParam<Linea> {};
 
-TEST_P(LineaDePantalla, TheLineModelAndTheScreenAgree) {
+TEST_P(ScreenLines, TheLineModelAndTheScreenAgree) {
     const Linea& caso = GetParam();
     pc::video::ScreenLine modelo;
     std::vector<std::string> lineas;
@@ -95,7 +95,7 @@ TEST_P(LineaDePantalla, TheLineModelAndTheScreenAgree) {
     EXPECT_EQ(filas, caso.lineas) << "the screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Transcript, LineaDePantalla, ::testing::ValuesIn(kLineas),
+INSTANTIATE_TEST_SUITE_P(Transcript, ScreenLines, ::testing::ValuesIn(kLineas),
                          [](const auto& info) { return std::string(info.param.caso); });
 
 TEST(ScreenLineTest, WithoutAWidthALineNeverWrapsAndNothingBegunEndsNothing) {

@@ -53,7 +53,7 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
 
 // COM1 on a board in memory; the clock ticks whenever the processor would sleep,
 // since then nothing more can arrive.
-class Bloques : public ::testing::Test {
+class Blocks : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::Config config = prueba::sin_terminal();
@@ -92,7 +92,7 @@ std::vector<std::string> written(const Bytes& bytes) {
     return ports;
 }
 
-TEST_F(Bloques, SendenDropsTheRingUnreadReadsTheUartFourTimesThenSendsTypeDataAndSum) {
+TEST_F(Blocks, SendenDropsTheRingUnreadReadsTheUartFourTimesThenSendsTypeDataAndSum) {
     struct Caso {
         contador typ;
         Bytes data;
@@ -136,9 +136,9 @@ void PrintTo(const Lectura& row, std::ostream* os) {
     *os << row.name;
 }
 
-class LesenTabla : public Bloques, public ::testing::WithParamInterface<Lectura> {};
+class LesenTable : public Blocks, public ::testing::WithParamInterface<Lectura> {};
 
-TEST_P(LesenTabla, ResultCodeStoredBytesAndWhatStaysInTheRing) {
+TEST_P(LesenTable, ResultCodeStoredBytesAndWhatStaysInTheRing) {
     const Lectura& row = GetParam();
     placa.push(row.board);
     Bytes dest(8, 0xEE);
@@ -151,7 +151,7 @@ TEST_P(LesenTabla, ResultCodeStoredBytesAndWhatStaysInTheRing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bloques, LesenTabla,
+    Blocks, LesenTable,
     ::testing::Values(
         Lectura{"Correct", {0x82, 1, 2, 3, 6}, 3, 0, {1, 2, 3}, 0},
         Lectura{"SumWrapsAndWhatFollowsStays", {0x82, 0xFF, 0x02, 0x01, 'x'}, 2, 0, {0xFF, 2}, 1},

@@ -100,7 +100,7 @@ const Callada kCasos[] = {
      "\rabcdefgk\x13"},
 };
 
-class CalladaTabla : public banco::Banco, public ::testing::WithParamInterface<Callada> {
+class SilentBoardTable : public banco::Banco, public ::testing::WithParamInterface<Callada> {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -130,7 +130,7 @@ class CalladaTabla : public banco::Banco, public ::testing::WithParamInterface<C
     std::atomic<long> parada_{-1};
 };
 
-TEST_P(CalladaTabla, EndsInItsBoundWithItsMessageTerminalGoesOn) {
+TEST_P(SilentBoardTable, EndsInItsBoundWithItsMessageTerminalGoesOn) {
     const Callada& caso = GetParam();
     placa_que_para();
     long visto = -1;  // the tick at which the message was on the screen
@@ -151,7 +151,7 @@ TEST_P(CalladaTabla, EndsInItsBoundWithItsMessageTerminalGoesOn) {
     sin_ficheros_nuevos();
 }
 
-TEST_P(CalladaTabla, ControlSDuringItEndsItAtOnceAndOtherKeysWait) {
+TEST_P(SilentBoardTable, ControlSDuringItEndsItAtOnceAndOtherKeysWait) {
     const Callada& caso = GetParam();
     placa_que_para();
     long tecleado = -1;
@@ -176,7 +176,7 @@ TEST_P(CalladaTabla, ControlSDuringItEndsItAtOnceAndOtherKeysWait) {
     sin_ficheros_nuevos();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CalladaTabla, ::testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Cases, SilentBoardTable, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace

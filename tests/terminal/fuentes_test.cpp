@@ -58,7 +58,7 @@ size_t ficheros_abiertos() {
     return total;
 }
 
-class Fuentes : public banco::Banco {
+class Sources : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -79,9 +79,9 @@ struct Texto {
     std::string linea;  // what the board receives
 };
 
-class TextoTabla : public Fuentes, public ::testing::WithParamInterface<Texto> {};
+class TextTable : public Sources, public ::testing::WithParamInterface<Texto> {};
 
-TEST_P(TextoTabla, IsSentAsTextWithOneLeadingCrAndEachLineEndAsCr) {
+TEST_P(TextTable, IsSentAsTextWithOneLeadingCrAndEachLineEndAsCr) {
     escribe_fichero("a.f", GetParam().fichero);
     placa(Forth{pide("a.f"), {}, {}});
     envia_fichero();
@@ -93,21 +93,21 @@ TEST_P(TextoTabla, IsSentAsTextWithOneLeadingCrAndEachLineEndAsCr) {
     todo_cerrado();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ficheros, TextoTabla,
-                         ::testing::Values(Texto{"FinalesLf", "1 2 +\n.\n", "\r1 2 +\r.\r"},
-                                           Texto{"FinalesCrLf", "1 2 +\r\n.\r\n", "\r1 2 +\r.\r"},
-                                           Texto{"Vacio", "", "\r"},
-                                           Texto{"ControlZTermina",
+INSTANTIATE_TEST_SUITE_P(Files, TextTable,
+                         ::testing::Values(Texto{"LfEndings", "1 2 +\n.\n", "\r1 2 +\r.\r"},
+                                           Texto{"CrLfEndings", "1 2 +\r\n.\r\n", "\r1 2 +\r.\r"},
+                                           Texto{"Empty", "", "\r"},
+                                           Texto{"ControlZEnds",
                                                  "ab\x1a"
                                                  "cd\n",
                                                  "\rab"},
-                                           Texto{"CrSueltoSeQuita", "a\rb", "\rab"},
-                                           Texto{"SinFinalDeLinea", "abc", "\rabc"}),
+                                           Texto{"LoneCrIsDropped", "a\rb", "\rab"},
+                                           Texto{"NoLineEnd", "abc", "\rabc"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // Two weeks after power-on the tick count, as seconds in single precision, moves in
 // steps of 0.125 s: the pause is counted in ticks, so it is two ticks all the same.
-TEST_F(Fuentes, ThePauseIsTwoTicksAfterWeeksOfRunning) {
+TEST_F(Sources, ThePauseIsTwoTicksAfterWeeksOfRunning) {
     pc::clock::tick(18 * 86400 * 14);
     std::string fichero;
     for (int k = 0; k < 20; ++k) fichero += "l\n";
@@ -119,7 +119,7 @@ TEST_F(Fuentes, ThePauseIsTwoTicksAfterWeeksOfRunning) {
 
 // What the board sends after a CR is taken as it comes: without the prompt, one pause
 // of silence after its last byte ends the answer, however many bytes it has.
-TEST_F(Fuentes, AnAnswerWithoutThePromptEndsAfterOnePauseOfSilence) {
+TEST_F(Sources, AnAnswerWithoutThePromptEndsAfterOnePauseOfSilence) {
     escribe_fichero("a.f", "1 2 +\n");
     placa(Forth{pide("a.f"), {{"1 2 +", " 3 es la suma de 1 y 2"}}, {}});
     envia_fichero();
@@ -130,7 +130,7 @@ TEST_F(Fuentes, AnAnswerWithoutThePromptEndsAfterOnePauseOfSilence) {
 // A missing echo shows nothing (a time-out is not a byte). A late one is shown as it
 // comes, in its place, taken as the echo of the byte after it; the answer after the
 // line's CR takes what waits, and the next line is in step again.
-TEST_F(Fuentes, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
+TEST_F(Sources, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
     escribe_fichero("a.f", "axyb\ncd\n");
     placa([](Linea& linea) {
         linea.escribe(pide("a.f"));
@@ -152,7 +152,7 @@ TEST_F(Fuentes, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
     todo_cerrado();
 }
 
-TEST_F(Fuentes, ANameOfLengthZeroIsNotFound) {
+TEST_F(Sources, ANameOfLengthZeroIsNotFound) {
     placa(Forth{pide(""), {}, {}});
     envia_fichero();
     EXPECT_EQ(recibido(), Bytes{});
@@ -160,7 +160,7 @@ TEST_F(Fuentes, ANameOfLengthZeroIsNotFound) {
     EXPECT_EQ(este_fichero, -1);
 }
 
-TEST_F(Fuentes, ANameTooLongIsReadWholeAndRefused) {
+TEST_F(Sources, ANameTooLongIsReadWholeAndRefused) {
     const std::string largo(100, 'n');
     escribe_fichero(largo.substr(0, 79), "no debe salir\n");  // the cut name is not used
     escribe_fichero("b.f", "b\n");
@@ -173,7 +173,7 @@ TEST_F(Fuentes, ANameTooLongIsReadWholeAndRefused) {
     todo_cerrado();
 }
 
-TEST_F(Fuentes, ANestedFileIsSentWholeAndTheOuterGoesOn) {
+TEST_F(Sources, ANestedFileIsSentWholeAndTheOuterGoesOn) {
     escribe_fichero("a.f", "uno\nINCLUDE b.f\ndos\n");
     escribe_fichero("b.f", "bb\n");
     placa(Forth{pide("a.f"), {{"INCLUDE b.f", incluye("b.f")}}, {}});
@@ -183,7 +183,7 @@ TEST_F(Fuentes, ANestedFileIsSentWholeAndTheOuterGoesOn) {
     todo_cerrado();
 }
 
-TEST_F(Fuentes, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
+TEST_F(Sources, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
     escribe_fichero("a.f", "uno\nINCLUDE falta.f\ndos\n");
     placa(Forth{pide("a.f"), {{"INCLUDE falta.f", incluye("falta.f")}}, {}});
     envia_fichero();
@@ -193,7 +193,7 @@ TEST_F(Fuentes, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
     todo_cerrado();
 }
 
-TEST_F(Fuentes, ThirteenFilesNestAndTheFourteenthIsRefused) {
+TEST_F(Sources, ThirteenFilesNestAndTheFourteenthIsRefused) {
     Forth forth{pide("f1"), {}, {}};
     std::string esperado;
     for (int k = 1; k <= 13; ++k) {
@@ -213,7 +213,7 @@ TEST_F(Fuentes, ThirteenFilesNestAndTheFourteenthIsRefused) {
     todo_cerrado();
 }
 
-TEST_F(Fuentes, AnImageUploadDuringATransferIsSavedAndTheTransferGoesOn) {
+TEST_F(Sources, AnImageUploadDuringATransferIsSavedAndTheTransferGoesOn) {
     escribe_fichero("a.f", "uno\nIMAGEN\ndos\n");
     // Length 2, the bytes 1B 02 (data, not a request), their sum.
     placa(Forth{pide("a.f"), {{"IMAGEN", std::string("\x1b\x01\x00\x02\x1b\x02\x1d", 7)}}, {}});
@@ -224,7 +224,7 @@ TEST_F(Fuentes, AnImageUploadDuringATransferIsSavedAndTheTransferGoesOn) {
     todo_cerrado();
 }
 
-TEST_F(Fuentes, AnEndRequestInANestedFileStopsEveryTransferAndTheTerminal) {
+TEST_F(Sources, AnEndRequestInANestedFileStopsEveryTransferAndTheTerminal) {
     escribe_fichero("a.f", "uno\nINCLUDE b.f\nnunca\n");
     escribe_fichero("b.f", "bb\nADIOS\nmas\n");
     placa(Forth{incluye("a.f"), {{"INCLUDE b.f", incluye("b.f")}, {"ADIOS", "\x1b\x03"}}, {}});

@@ -31,7 +31,7 @@ std::string imagen(const std::string& datos, int ajuste = 0, size_t anunciado = 
 
 const char* kPregunta = "Introduzca el nombre de fichero:";  // its trailing blank is not read back
 
-class Imagen : public banco::Banco {
+class Image : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -43,7 +43,7 @@ class Imagen : public banco::Banco {
     }
 };
 
-TEST_F(Imagen, IsSavedUnderTheTypedNameAndTheBoardIsToldNothing) {
+TEST_F(Image, IsSavedUnderTheTypedNameAndTheBoardIsToldNothing) {
     std::string datos;
     for (int i = 0; i < 600; ++i) datos.push_back(static_cast<char>(i * 7));
     datos[10] = '\x1b';  // an ESC among the data is data
@@ -56,7 +56,7 @@ TEST_F(Imagen, IsSavedUnderTheTypedNameAndTheBoardIsToldNothing) {
                               "\nimg.bin\n\nImagen de 600 bytes guardada en img.bin");
 }
 
-TEST_F(Imagen, LengthZeroMakesAnEmptyFile) {
+TEST_F(Image, LengthZeroMakesAnEmptyFile) {
     placa([](Linea& linea) { linea.escribe(std::string("\0\0\0", 3)); });
     teclea("cero.bin\r");
     recibe_imagen();
@@ -64,7 +64,7 @@ TEST_F(Imagen, LengthZeroMakesAnEmptyFile) {
     EXPECT_EQ(std::filesystem::file_size(carpeta() / "cero.bin"), 0u);
 }
 
-TEST_F(Imagen, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
+TEST_F(Image, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
     placa([](Linea& linea) { linea.escribe(imagen("abc", 1)); });
     teclea("x.bin\r");  // must not be read
     recibe_imagen();
@@ -73,7 +73,7 @@ TEST_F(Imagen, AWrongSumIsReportedWithoutAQuestionAndNoFile) {
 }
 
 // Esc and Control-S (the way out everywhere) cancel the name, even after one typed.
-TEST_F(Imagen, EscControlSOrAnEmptyNameSavesNothingAndSaysSo) {
+TEST_F(Image, EscControlSOrAnEmptyNameSavesNothingAndSaysSo) {
     const std::string tecleos[] = {"\r", "\x1b", "abc\x1b", "\x13", "abc\x13"};
     placa([](Linea& linea) {
         for (int i = 0; i < 6; ++i) linea.escribe(imagen("abc"));
@@ -91,7 +91,7 @@ TEST_F(Imagen, EscControlSOrAnEmptyNameSavesNothingAndSaysSo) {
     EXPECT_EQ(lee_fichero("ok.bin"), "abc");
 }
 
-TEST_F(Imagen, ADeviceIsWrittenAsItStandsAndAFailureIsReported) {
+TEST_F(Image, ADeviceIsWrittenAsItStandsAndAFailureIsReported) {
     placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
     teclea("/dev/full\r");
     recibe_imagen();
@@ -101,10 +101,10 @@ TEST_F(Imagen, ADeviceIsWrittenAsItStandsAndAFailureIsReported) {
 }
 
 // The file system takes only the first 1000 bytes of any file, as a full disk would.
-class Imagen1000 : public Imagen {
+class Image1000 : public Image {
   protected:
     void SetUp() override {
-        Imagen::SetUp();
+        Image::SetUp();
         getrlimit(RLIMIT_FSIZE, &antes_);
         signal(SIGXFSZ, SIG_IGN);  // the write fails instead
     }
@@ -118,12 +118,12 @@ class Imagen1000 : public Imagen {
     void TearDown() override {
         setrlimit(RLIMIT_FSIZE, &antes_);
         signal(SIGXFSZ, SIG_DFL);
-        Imagen::TearDown();
+        Image::TearDown();
     }
     rlimit antes_{};
 };
 
-TEST_F(Imagen1000, AnImageCutShortIsNotSavedAndTheOldFileStaysWhole) {
+TEST_F(Image1000, AnImageCutShortIsNotSavedAndTheOldFileStaysWhole) {
     escribe_fichero("img.bin", "la imagen de ayer");
     placa([](Linea& linea) { linea.escribe(imagen(std::string(5000, 'z'))); });
     teclea("img.bin\rs\r");
@@ -134,7 +134,7 @@ TEST_F(Imagen1000, AnImageCutShortIsNotSavedAndTheOldFileStaysWhole) {
     EXPECT_EQ(ficheros(), 1u) << "no temporary left over";
 }
 
-TEST_F(Imagen, ReplacesAFileWholeAndLeavesAnotherTemporaryAlone) {
+TEST_F(Image, ReplacesAFileWholeAndLeavesAnotherTemporaryAlone) {
     escribe_fichero("img.bin", "la imagen de ayer");
     escribe_fichero("img.bin.$$$", "de otro");
     placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
@@ -145,7 +145,7 @@ TEST_F(Imagen, ReplacesAFileWholeAndLeavesAnotherTemporaryAlone) {
     EXPECT_EQ(ficheros(), 2u);
 }
 
-TEST_F(Imagen, ALinkIsWrittenThroughAndStaysALink) {
+TEST_F(Image, ALinkIsWrittenThroughAndStaysALink) {
     escribe_fichero("destino.bin", "la imagen de ayer");
     std::filesystem::create_symlink("destino.bin", carpeta() / "enlace.bin");
     placa([](Linea& linea) { linea.escribe(imagen("nueva")); });
@@ -156,7 +156,7 @@ TEST_F(Imagen, ALinkIsWrittenThroughAndStaysALink) {
     EXPECT_EQ(ficheros(), 2u);
 }
 
-TEST_F(Imagen, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysYes) {
+TEST_F(Image, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysYes) {
     escribe_fichero("img.bin", "la imagen de ayer");
     placa([](Linea& linea) { linea.escribe(imagen("nueva") + imagen("nueva") + imagen("nueva")); });
     for (const char* respuesta : {"\r", "no\r", "\x1b"}) {
@@ -170,7 +170,7 @@ TEST_F(Imagen, AFileThatIsThereIsReplacedOnlyWhenTheUserSaysYes) {
 }
 
 // The message, and on the line after it the name and why.
-TEST_F(Imagen, AFileThatCannotBeMadeIsSaidWithItsNameAndWhy) {
+TEST_F(Image, AFileThatCannotBeMadeIsSaidWithItsNameAndWhy) {
     namespace fs = std::filesystem;
     fs::create_directory(carpeta() / "sub");
     escribe_fichero("sub.bin", "");
@@ -196,7 +196,7 @@ TEST_F(Imagen, AFileThatCannotBeMadeIsSaidWithItsNameAndWhy) {
     EXPECT_TRUE(fs::is_empty(carpeta() / "sub"));
 }
 
-TEST_F(Imagen, OneTooLongForTheBufferIsReadWholeAndRefused) {
+TEST_F(Image, OneTooLongForTheBufferIsReadWholeAndRefused) {
     std::string largo(40000, '\0');
     for (size_t i = 0; i < largo.size(); ++i) largo[i] = static_cast<char>(i % 251);
     placa([largo](Linea& linea) { linea.escribe(imagen(largo) + imagen("ok")); });
@@ -210,7 +210,7 @@ TEST_F(Imagen, OneTooLongForTheBufferIsReadWholeAndRefused) {
     EXPECT_EQ(lee_fichero("segunda.bin"), "ok");
 }
 
-TEST_F(Imagen, AFullBufferIsTaken) {
+TEST_F(Image, AFullBufferIsTaken) {
     const std::string lleno(32768, '\x5a');
     placa([lleno](Linea& linea) { linea.escribe(imagen(lleno)); });
     teclea("lleno.bin\r");
@@ -218,7 +218,7 @@ TEST_F(Imagen, AFullBufferIsTaken) {
     EXPECT_EQ(lee_fichero("lleno.bin"), lleno);
 }
 
-TEST_F(Imagen, ANameLongerThan127IsRefusedWholeAndAskedAgain) {
+TEST_F(Image, ANameLongerThan127IsRefusedWholeAndAskedAgain) {
     placa([](Linea& linea) { linea.escribe(imagen("uno") + imagen("dos")); });
     escribe_fichero(std::string(127, 'a'), "otro");  // what the name cut would overwrite
     teclea(std::string(128, 'a') + "\r");
@@ -234,7 +234,7 @@ TEST_F(Imagen, ANameLongerThan127IsRefusedWholeAndAskedAgain) {
     EXPECT_EQ(ficheros(), 3u);
 }
 
-TEST_F(Imagen, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
+TEST_F(Image, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
     namespace fs = std::filesystem;
     escribe_fichero("img.bin", "de ayer");
     escribe_fichero("leer.bin", "de ayer");
@@ -255,7 +255,7 @@ TEST_F(Imagen, AReplacedFileKeepsItsPermissionsAndOneNobodyMayWriteStays) {
     EXPECT_EQ(ficheros(), 2u);
 }
 
-TEST_F(Imagen, ANameWithEnieIsWrittenAsTheDiskSpellsIt) {
+TEST_F(Image, ANameWithEnieIsWrittenAsTheDiskSpellsIt) {
     placa([](Linea& linea) { linea.escribe(imagen("abc")); });
     teclea("a\xC3\xB1o.bin\r");  // typed as UTF-8, read as code page 437
     recibe_imagen();

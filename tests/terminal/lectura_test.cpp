@@ -50,7 +50,7 @@ void PrintTo(const Pedido& pedido, std::ostream* os) {
 
 // The program runs in trabajo/; beside it lie fuera.f and the allowed permitida/,
 // and /dev is allowed too, so that a device is stopped for being no file.
-class Pedidos : public banco::Banco, public ::testing::WithParamInterface<Pedido> {
+class Requested : public banco::Banco, public ::testing::WithParamInterface<Pedido> {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -77,7 +77,7 @@ class Pedidos : public banco::Banco, public ::testing::WithParamInterface<Pedido
     }
 };
 
-TEST_P(Pedidos, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
+TEST_P(Requested, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
     const Pedido& pedido = GetParam();
     placa([nombre = pedido.nombre](Linea& linea) { pide_y_repite(linea, nombre); });
     envia_fichero();
@@ -99,37 +99,37 @@ const std::string kEnlace =
     "ase ORBITA_CARPETAS).";
 
 INSTANTIATE_TEST_SUITE_P(
-    Nombres, Pedidos,
+    Names, Requested,
     ::testing::Values(
-        Pedido{"Absoluto", "/etc/passwd", "",
+        Pedido{"Absolute", "/etc/passwd", "",
                "/etc/passwd  no permitido: nombre absoluto (v\x82"
                "ase ORBITA_CARPETAS)."},
-        Pedido{"SubePorPuntos", "../fuera.f", "", "../fuera.f" + kSale},
-        Pedido{"EnlaceQueSale", "enlace.f", "", "enlace.f" + kEnlace},
-        Pedido{"AbsolutoPermitidoPorUnEnlaceQueSale", "/dev/stdin", "",
+        Pedido{"UpByDots", "../fuera.f", "", "../fuera.f" + kSale},
+        Pedido{"LinkLeadingOut", "enlace.f", "", "enlace.f" + kEnlace},
+        Pedido{"AbsoluteAllowedThroughALinkLeadingOut", "/dev/stdin", "",
                "/dev/stdin" + kEnlace},  // a link out of /dev, to /proc
-        Pedido{"Subcarpeta", "sub/b.f", "\rb\r", ""},
-        Pedido{"EnlaceQueQuedaDentro", "dentro.f", "\rb\r", ""},
+        Pedido{"Subfolder", "sub/b.f", "\rb\r", ""},
+        Pedido{"LinkStayingInside", "dentro.f", "\rb\r", ""},
         Pedido{"Tty", "/dev/tty", "", "/dev/tty  no encontrado."},
         Pedido{"Zero", "/dev/zero", "", "/dev/zero  no encontrado."},
         Pedido{"Fifo", "fifo", "", "fifo  no encontrado."},
-        Pedido{"Carpeta", "sub", "", "sub  no encontrado."},
-        Pedido{"ConEnie",
+        Pedido{"Folder", "sub", "", "sub  no encontrado."},
+        Pedido{"WithEnie",
                "se\xA4"
                "al.f",
                "\rs\r", ""},
-        Pedido{"CarpetaPermitida", "../permitida/p.f", "\rp\r", ""},
+        Pedido{"AllowedFolder", "../permitida/p.f", "\rp\r", ""},
         // A NUL names no file, not the one before it; a control byte is
         // looked for as it stands and shown as '?' (a CR would hide the
         // line, an ESC drive nothing on the PC's screen but still garble it).
-        Pedido{"NulEnElNombre", std::string("dentro.f\0x", 10), "", "dentro.f?x  no encontrado."},
-        Pedido{"NulAlFinal", std::string("dentro.f\0", 9), "", "dentro.f?  no encontrado."},
-        Pedido{"CrEnElNombre", "sub\r/b.f", "", "sub?/b.f  no encontrado."},
-        Pedido{"EscEnElNombre", "\x1b[2J\x07", "", "?[2J?  no encontrado."}),
+        Pedido{"NulInTheName", std::string("dentro.f\0x", 10), "", "dentro.f?x  no encontrado."},
+        Pedido{"NulAtTheEnd", std::string("dentro.f\0", 9), "", "dentro.f?  no encontrado."},
+        Pedido{"CrInTheName", "sub\r/b.f", "", "sub?/b.f  no encontrado."},
+        Pedido{"EscInTheName", "\x1b[2J\x07", "", "?[2J?  no encontrado."}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 // The session's log is never sent to the board, under whatever name it is asked for.
-class LogComoFuente : public banco::Banco {
+class LogAsSource : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -144,7 +144,7 @@ class LogComoFuente : public banco::Banco {
     }
 };
 
-TEST_F(LogComoFuente, IsRefusedWithAMessageAndNothingSent) {
+TEST_F(LogAsSource, IsRefusedWithAMessageAndNothingSent) {
     for (const std::string nombre : {"sesion.log", "otro.f"}) {
         placa([nombre](Linea& linea) { pide_y_repite(linea, nombre); });
         envia_fichero();
@@ -171,7 +171,7 @@ void informa_al_salir() {
     saliente->apaga();
 }
 
-class Binario : public banco::Banco {
+class Binary : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -183,7 +183,7 @@ bool termina(int status) {
     return WIFEXITED(status);
 }
 
-TEST_F(Binario, ThatCannotBeOpenedIsNotLoadedAndTheReasonIsSaid) {
+TEST_F(Binary, ThatCannotBeOpenedIsNotLoadedAndTheReasonIsSaid) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fs::create_directory(carpeta() / "eforth.bin");
     ASSERT_EQ(mkfifo((carpeta() / "luces.bin").c_str(), 0600), 0);

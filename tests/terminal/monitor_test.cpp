@@ -59,9 +59,9 @@ TEST_F(Monitor, ResetOfASilentBoardSaysItDoesNotAnswerAndWhereItLooked) {
 
 // Bytes waiting before the reset are dropped, and whatever answers the attention
 // byte (or nothing) makes no difference: only the answer to 0x87 decides.
-class AtencionTabla : public Monitor, public ::testing::WithParamInterface<Bytes> {};
+class AttentionTable : public Monitor, public ::testing::WithParamInterface<Bytes> {};
 
-TEST_P(AtencionTabla, OnlyTheAnswerToTheWarmStartDecides) {
+TEST_P(AttentionTable, OnlyTheAnswerToTheWarmStartDecides) {
     const Bytes respuesta = GetParam();
     placa([respuesta](Linea& linea) {
         linea.escribe("restos");
@@ -76,7 +76,7 @@ TEST_P(AtencionTabla, OnlyTheAnswerToTheWarmStartDecides) {
     EXPECT_EQ(pantalla(), "El Microcontrolador ha sido reinicializado.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Respuestas, AtencionTabla, ::testing::Values(Bytes{}, Bytes{0x55}));
+INSTANTIATE_TEST_SUITE_P(Answers, AttentionTable, ::testing::Values(Bytes{}, Bytes{0x55}));
 
 struct Carga {
     const char* nombre;
@@ -86,9 +86,9 @@ struct Carga {
     const char* linea_longitud;
 };
 
-class CargaTabla : public Monitor, public ::testing::WithParamInterface<Carga> {};
+class LoadTable : public Monitor, public ::testing::WithParamInterface<Carga> {};
 
-TEST_P(CargaTabla, WriteMemorySendsAddressLengthDataAndSum) {
+TEST_P(LoadTable, WriteMemorySendsAddressLengthDataAndSum) {
     const Carga& carga = GetParam();
     escribe_fichero("imagen.bin", carga.contenido);
     const size_t total = carga.cabecera.size() + carga.enviados + 1;
@@ -116,12 +116,12 @@ TEST_P(CargaTabla, WriteMemorySendsAddressLengthDataAndSum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Imagenes, CargaTabla,
+    Images, LoadTable,
     ::testing::Values(
-        Carga{"Vacia", "", {0x83, 0x80, 0x00, 0x00, 0x00}, 0, "00000 - $0000"},
+        Carga{"Empty", "", {0x83, 0x80, 0x00, 0x00, 0x00}, 0, "00000 - $0000"},
         // 0x80 + 0x02 + 0xFF + 0x02 = 0x183: the sum byte is 0x83.
-        Carga{"SumaQueDaLaVuelta", "\xFF\x02", {0x83, 0x80, 0x00, 0x00, 0x02}, 2, "00002 - $0002"},
-        Carga{"SoloLosPrimeros32767",
+        Carga{"SumThatWraps", "\xFF\x02", {0x83, 0x80, 0x00, 0x00, 0x02}, 2, "00002 - $0002"},
+        Carga{"OnlyTheFirst32767",
               std::string(40000, '\0'),
               {0x83, 0x80, 0x00, 0x7F, 0xFF},
               32767,
@@ -134,9 +134,9 @@ struct Arranque {
     const char* texto;
 };
 
-class ArranqueTabla : public Monitor, public ::testing::WithParamInterface<Arranque> {};
+class StartTable : public Monitor, public ::testing::WithParamInterface<Arranque> {};
 
-TEST_P(ArranqueTabla, ExecuteSendsAddressAndSumAndReportsARefusal) {
+TEST_P(StartTable, ExecuteSendsAddressAndSumAndReportsARefusal) {
     placa([](Linea& linea) {
         linea.lee(4);
         linea.escribe(Bytes{0x00});
@@ -150,7 +150,7 @@ TEST_P(ArranqueTabla, ExecuteSendsAddressAndSumAndReportsARefusal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Direcciones, ArranqueTabla,
+    Addresses, StartTable,
     ::testing::Values(Arranque{0x8100, {0x86, 0x81, 0x00, 0x81}, "33024 - $8100"},
                       Arranque{0x0100, {0x86, 0x01, 0x00, 0x01}, "00256 - $0100"}));
 
@@ -194,7 +194,7 @@ void informa_al_salir() {
     saliente->apaga();
 }
 
-class Salida : public banco::Banco {
+class Exit : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -207,7 +207,7 @@ class Salida : public banco::Banco {
     }
 };
 
-TEST_F(Salida, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusOne) {
+TEST_F(Exit, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -222,7 +222,7 @@ TEST_F(Salida, ASilentBoardFailsTheLoadAndEndsTheProgramWithStatusOne) {
         "Fichero binario .*No pudo transmitirse el programa\n\\[enlace cerrado\\]");
 }
 
-TEST_F(Salida, AWrongAnswerToWriteMemoryEndsTheProgram) {
+TEST_F(Exit, AWrongAnswerToWriteMemoryEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -243,7 +243,7 @@ TEST_F(Salida, AWrongAnswerToWriteMemoryEndsTheProgram) {
 
 // Found before the board is reset: the first thing said, with the DOS's number, then
 // the file, the folder and why.
-TEST_F(Salida, AMissingBinaryEndsTheProgramBeforeTheResetSayingWhereItWasLookedFor) {
+TEST_F(Exit, AMissingBinaryEndsTheProgramBeforeTheResetSayingWhereItWasLookedFor) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -264,9 +264,9 @@ struct Orden {
     void (*orden)();
 };
 
-class ControlSTabla : public Salida, public ::testing::WithParamInterface<Orden> {};
+class ControlSTable : public Exit, public ::testing::WithParamInterface<Orden> {};
 
-TEST_P(ControlSTabla, EndsTheProgramWithStatusOne) {
+TEST_P(ControlSTable, EndsTheProgramWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -280,7 +280,7 @@ TEST_P(ControlSTabla, EndsTheProgramWithStatusOne) {
         "Operaci\xA2n interrumpida con CONTROL S\\.\n\\[enlace cerrado\\]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ordenes, ControlSTabla,
+INSTANTIATE_TEST_SUITE_P(Commands, ControlSTable,
                          ::testing::Values(Orden{"Reset", [] { reseteo(); }},
                                            Orden{"Load",
                                                  [] { envia_binario("eforth.bin", 0x8000); }},
@@ -328,7 +328,7 @@ class PlacaConRuido final : public pc::chips::SerialLine {
     std::deque<uint8_t> salida_;
 };
 
-class MonitorConRuido : public banco::Banco {
+class NoisyMonitor : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -343,7 +343,7 @@ class MonitorConRuido : public banco::Banco {
     PlacaConRuido placa_;
 };
 
-TEST_F(MonitorConRuido, AStrayByteBeforeTheAnswerDoesNotFailAGoodLoadOrStart) {
+TEST_F(NoisyMonitor, AStrayByteBeforeTheAnswerDoesNotFailAGoodLoadOrStart) {
     escribe_fichero("eforth.bin", std::string(3000, '\x22'));
     snprintf(fich, sizeof fich, "eforth.bin");
     EXPECT_TRUE(ejecuta_eforth());

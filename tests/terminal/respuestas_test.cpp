@@ -75,7 +75,7 @@ std::string incluye(const std::string& nombre) {
     return "\x1b\x02" + pide(nombre);
 }
 
-class Respuestas : public banco::Banco {
+class Answers : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -104,11 +104,11 @@ struct Caso {
     const char* error;      // the words located, or nullptr
 };
 
-class TablaDeRespuestas : public Respuestas, public ::testing::WithParamInterface<Caso> {};
+class AnswerTable : public Answers, public ::testing::WithParamInterface<Caso> {};
 
 // The leading CR is answered " ok" CR LF but ends only after a pause (2 ticks); "dos" is
 // answered with the prompt, and the transfer ends at once.
-TEST_P(TablaDeRespuestas, TheAnswerTellsWhenTheNextLineGoesAndWhetherItIsAnError) {
+TEST_P(AnswerTable, TheAnswerTellsWhenTheNextLineGoesAndWhetherItIsAnError) {
     const Caso& caso = GetParam();
     escribe_fichero("a.f", "uno\ndos\n");
     placa(Forth{pide("a.f"), {{"uno", caso.respuesta}}});
@@ -128,19 +128,19 @@ TEST_P(TablaDeRespuestas, TheAnswerTellsWhenTheNextLineGoesAndWhetherItIsAnError
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Envio, TablaDeRespuestas,
-    ::testing::Values(Caso{"Indicador", " ok\r\n", 0, nullptr},
-                      Caso{"SoloFinDeLinea", "\r\n", 2, nullptr},
-                      Caso{"PalabraDesconocida", " NADA ?\r\n", 2, "NADA ?"},
-                      Caso{"OtroForth", "\r\nStack underflow\r\n", 2, "Stack underflow"},
-                      Caso{"SalidaYLuegoIndicador", "\r\n1\r\n2\r\n3 ok\r\n", 0, nullptr},
-                      Caso{"IndicadorPartido", " o|k\r|\n", 0, nullptr},
-                      Caso{"IndicadorSinFinDeLinea", " ok", 2, "ok"},
+    Sending, AnswerTable,
+    ::testing::Values(Caso{"Prompt", " ok\r\n", 0, nullptr},
+                      Caso{"LineEndOnly", "\r\n", 2, nullptr},
+                      Caso{"UnknownWord", " NADA ?\r\n", 2, "NADA ?"},
+                      Caso{"AnotherForth", "\r\nStack underflow\r\n", 2, "Stack underflow"},
+                      Caso{"OutputThenPrompt", "\r\n1\r\n2\r\n3 ok\r\n", 0, nullptr},
+                      Caso{"PromptSplit", " o|k\r|\n", 0, nullptr},
+                      Caso{"PromptWithoutLineEnd", " ok", 2, "ok"},
                       // A receive time-out: 11 ticks, counted toward giving up.
-                      Caso{"NadaEnAbsoluto", "", 11, nullptr}),
+                      Caso{"NothingAtAll", "", 11, nullptr}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Respuestas, WithoutAPromptOnlyThePauseEndsAnAnswerAndNothingIsAnError) {
+TEST_F(Answers, WithoutAPromptOnlyThePauseEndsAnAnswerAndNothingIsAnError) {
     ASSERT_EQ(respuesta_aviso(""), 0);
     escribe_fichero("a.f", "uno\n");
     placa(Forth{pide("a.f"), {{"uno", " NADA ?\r\n"}}});
@@ -149,7 +149,7 @@ TEST_F(Respuestas, WithoutAPromptOnlyThePauseEndsAnAnswerAndNothingIsAnError) {
     EXPECT_EQ(errores_cuenta(), 0u);
 }
 
-TEST_F(Respuestas, APromptTextTakesEscapesAndRefusesWhatCannotBeOne) {
+TEST_F(Answers, APromptTextTakesEscapesAndRefusesWhatCannotBeOne) {
     EXPECT_EQ(respuesta_aviso("ok>\\x20"), 0);
     EXPECT_EQ(respuesta_aviso("\\q"), -1);
     EXPECT_EQ(respuesta_aviso("\\x0"), -1);
@@ -165,7 +165,7 @@ TEST_F(Respuestas, APromptTextTakesEscapesAndRefusesWhatCannotBeOne) {
 // An error two levels deep: located at once on the status row, in the log, and said
 // again, with how many there were, when the outermost file ends; the log marks where
 // each file ends and where the one that asked goes on.
-TEST_F(Respuestas, AnErrorTwoLevelsDeepIsLocatedByFileLineAndLevel) {
+TEST_F(Answers, AnErrorTwoLevelsDeepIsLocatedByFileLineAndLevel) {
     ASSERT_EQ(registro_abre("sesion.log"), 0);
     escribe_fichero("a.f", "uno\nINCLUDE b.f\ndos\nMAL\n");
     escribe_fichero("b.f", "bb\n\nNADA\nfin\n");
@@ -226,9 +226,9 @@ struct Parada {
     std::string dicho;
 };
 
-class ParadasDeEnvio : public Respuestas, public ::testing::WithParamInterface<Parada> {};
+class SendingStops : public Answers, public ::testing::WithParamInterface<Parada> {};
 
-TEST_P(ParadasDeEnvio, NothingMoreIsSentAndTheTerminalGoesOn) {
+TEST_P(SendingStops, NothingMoreIsSentAndTheTerminalGoesOn) {
     const Parada& p = GetParam();
     parar_al_error = p.parar_al_error;
     ASSERT_EQ(registro_abre("sesion.log"), 0);
@@ -251,16 +251,16 @@ TEST_P(ParadasDeEnvio, NothingMoreIsSentAndTheTerminalGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Envio, ParadasDeEnvio,
-    ::testing::Values(Parada{"AlPrimerError", VERDADERO, "",
+    Sending, SendingStops,
+    ::testing::Values(Parada{"AtTheFirstError", VERDADERO, "",
                              "Env\xA1o de a.f detenido tras el error (--stop-on-error)"},
-                      Parada{"ConEsc", FALSO, "\x1b",
+                      Parada{"WithEsc", FALSO, "\x1b",
                              "Env\xA1o de b.f detenido con ESC en su l\xA1nea 2 (nivel 2)"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // A board that dies in a file of empty lines is given up after five receive time-outs,
 // as it is when it owes echoes: the waits after the CRs count.
-TEST_F(Respuestas, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
+TEST_F(Answers, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
     escribe_fichero("a.f", std::string(60, '\n'));
     placa([](Linea& linea) { linea.escribe(pide("a.f")); });
     envia_fichero();
@@ -274,7 +274,7 @@ TEST_F(Respuestas, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
 // out: its late answer is taken for that line's echoes, and what follows that line's
 // CR is echoes still on their way. A line whose echoes came back other than sent is
 // not judged: no error is made of a board out of step.
-TEST_F(Respuestas, ALateAnswerTakenForEchoesIsNoError) {
+TEST_F(Answers, ALateAnswerTakenForEchoesIsNoError) {
     escribe_fichero("a.f", "lento\ndos\n");
     placa([](Linea& linea) {
         linea.escribe(pide("a.f"));
@@ -303,7 +303,7 @@ TEST_F(Respuestas, ALateAnswerTakenForEchoesIsNoError) {
 
 // With a window the PC sends on before the echoes: a board that echoes only in fours
 // gets every line without a time-out.
-TEST_F(Respuestas, AWindowLetsBytesGoOutBeforeTheirEchoes) {
+TEST_F(Answers, AWindowLetsBytesGoOutBeforeTheirEchoes) {
     ventana_eco = 4;
     escribe_fichero("a.f", "abcdefgh\nijkl\n");
     placa([](Linea& linea) {

@@ -28,7 +28,7 @@ std::string salida(const board::Board& placa, const std::string& texto) {
     return "(no interpretada)";
 }
 
-class Sesion : public banco::Banco {
+class Session : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -36,7 +36,7 @@ class Sesion : public banco::Banco {
     }
 };
 
-TEST_F(Sesion, ResetLoadRunIncludeUploadAndEnd) {
+TEST_F(Session, ResetLoadRunIncludeUploadAndEnd) {
     std::string eforth;
     for (int i = 0; i < 300; ++i) eforth.push_back(static_cast<char>((i * 13 + 5) & 0xFF));
     escribe_fichero("eforth.bin", eforth);

@@ -45,9 +45,9 @@ struct Salida {
     std::string pantalla;
 };
 
-class SalidaTabla : public Terminal, public ::testing::WithParamInterface<Salida> {};
+class OutputTable : public Terminal, public ::testing::WithParamInterface<Salida> {};
 
-TEST_P(SalidaTabla, TheBoardsBytesAreShownAndItsRequestsAreNot) {
+TEST_P(OutputTable, TheBoardsBytesAreShownAndItsRequestsAreNot) {
     const std::string enviado = GetParam().placa;
     placa([enviado](Linea& linea) { linea.escribe(enviado); });
     teclea("\x13");  // once all of it has been taken in
@@ -55,20 +55,20 @@ TEST_P(SalidaTabla, TheBoardsBytesAreShownAndItsRequestsAreNot) {
     EXPECT_EQ(pantalla(), kCabecera + "\n\n" + GetParam().pantalla);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placa, SalidaTabla,
-    ::testing::Values(Salida{"Texto", "hola\r\n 1 2 + . 3 ok", "hola\n 1 2 + . 3 ok"},
-                      Salida{"EscapeDesconocido",
-                             "a\x1b\x04"
-                             "b",
-                             "ab"},
-                      Salida{"EscapeSinNada", "a\x1b", "a"},
-                      Salida{"EscapeConDosBytes",
-                             "a\x1b\x1b"
-                             "b",
-                             "ab"},
-                      Salida{"CodigoPagina437", "\xB0\xE1\xFF", "\xB0\xE1\xFF"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Board, OutputTable,
+                         ::testing::Values(Salida{"Text", "hola\r\n 1 2 + . 3 ok",
+                                                  "hola\n 1 2 + . 3 ok"},
+                                           Salida{"UnknownEscape",
+                                                  "a\x1b\x04"
+                                                  "b",
+                                                  "ab"},
+                                           Salida{"EscapeWithNothing", "a\x1b", "a"},
+                                           Salida{"EscapeWithTwoBytes",
+                                                  "a\x1b\x1b"
+                                                  "b",
+                                                  "ab"},
+                                           Salida{"CodePage437", "\xB0\xE1\xFF", "\xB0\xE1\xFF"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(Terminal, AnEndRequestEndsItWithNoKeySent) {
     placa([](Linea& linea) { linea.escribe("adios\x1b\x03"); });
@@ -80,7 +80,7 @@ TEST_F(Terminal, AnEndRequestEndsItWithNoKeySent) {
 
 // A board that sends faster than the screen shows (the backlog after a long question):
 // the loop still reads the keyboard after a few bytes, so Control-S ends it at once.
-class TerminalInundado : public banco::Banco {
+class FloodedTerminal : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -90,7 +90,7 @@ class TerminalInundado : public banco::Banco {
     prueba::InProcessLine linea_;
 };
 
-TEST_F(TerminalInundado, TheKeysAreReadWhileTheBoardFloodsTheLine) {
+TEST_F(FloodedTerminal, TheKeysAreReadWhileTheBoardFloodsTheLine) {
     linea_.push(Bytes(100000, 'x'));
     pc::keyboard::type_keys("\x13");
     terminal_eforth();

@@ -42,7 +42,7 @@ using ::testing::HasSubstr;
 void handler_a() {}
 void handler_b() {}
 
-class Enlace : public ::testing::Test {
+class Link : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::Config config = prueba::sin_terminal();
@@ -133,9 +133,9 @@ void PrintTo(const Apertura& row, std::ostream* os) {
     *os << row.name;
 }
 
-class InitComProgramas : public Enlace, public ::testing::WithParamInterface<Apertura> {};
+class InitComPrograms : public Link, public ::testing::WithParamInterface<Apertura> {};
 
-TEST_P(InitComProgramas, UartMaskAndVectorsInOrder) {
+TEST_P(InitComPrograms, UartMaskAndVectorsInOrder) {
     const Apertura& row = GetParam();
     outportb(0x21, row.mask_before);
     const vector_t serial_before = getvect(row.vector);
@@ -174,7 +174,7 @@ TEST_P(InitComProgramas, UartMaskAndVectorsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Puertos, InitComProgramas,
+    Ports, InitComPrograms,
     ::testing::Values(Apertura{"Com1At9600", 1, 9600, 0xB8, 0x3F8, 0x0C, 0x0C},
                       Apertura{"Com2At9600", 2, 9600, 0x42, 0x2F8, 0x0B, 0x0C},
                       Apertura{"Com1At115200", 1, 115200, 0xB8, 0x3F8, 0x0C, 0x01}),
@@ -191,12 +191,12 @@ void PrintTo(const Erronea& row, std::ostream* os) {
     *os << row.name;
 }
 
-class InitComRechaza : public Enlace, public ::testing::WithParamInterface<Erronea> {};
+class InitComRefuses : public Link, public ::testing::WithParamInterface<Erronea> {};
 
 // The message on standard output (sent to the captured standard error here), the
 // status 255 that the shell sees for exit(-1), and no port touched: any access
 // would show in the captured text.
-TEST_P(InitComRechaza, PrintsTheTextAndExitsWithoutTouchingAPort) {
+TEST_P(InitComRefuses, PrintsTheTextAndExitsWithoutTouchingAPort) {
     const Erronea& row = GetParam();
     EXPECT_EXIT(
         {
@@ -211,7 +211,7 @@ TEST_P(InitComRechaza, PrintsTheTextAndExitsWithoutTouchingAPort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Argumentos, InitComRechaza,
+    Arguments, InitComRefuses,
     ::testing::Values(
         Erronea{"Port0", 0, 9600, "\a*** Error: N\xA3mero del puerto serie incorrecto\n"},
         Erronea{"Port3", 3, 9600, "\a*** Error: N\xA3mero del puerto serie incorrecto\n"},
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         Erronea{"PortBeforeRate", 5, -3, "\a*** Error: N\xA3mero del puerto serie incorrecto\n"}),
     [](const ::testing::TestParamInfo<Erronea>& info) { return info.param.name; });
 
-TEST_F(Enlace, AWaitingByteIsReturnedAtOnceAndTheCounterLeftAlone) {
+TEST_F(Link, AWaitingByteIsReturnedAtOnceAndTheCounterLeftAlone) {
     InitCom(1, 9600);
     com1.push({0x41});
     EXPECT_EQ(seriell_rx_status(), 1);
@@ -231,7 +231,7 @@ TEST_F(Enlace, AWaitingByteIsReturnedAtOnceAndTheCounterLeftAlone) {
     EXPECT_EQ(seriell_rx_status(), 0);
 }
 
-TEST_F(Enlace, ASilentLineGivesMinusOneAtTheEleventhTickEachTime) {
+TEST_F(Link, ASilentLineGivesMinusOneAtTheEleventhTickEachTime) {
     InitCom(1, 9600);
     spy_on_ticks();
     for (int call = 0; call < 2; ++call) {
@@ -251,7 +251,7 @@ TEST_F(Enlace, ASilentLineGivesMinusOneAtTheEleventhTickEachTime) {
     }
 }
 
-TEST_F(Enlace, AByteBeforeTheCounterRunsOutIsTakenAndReloadsIt) {
+TEST_F(Link, AByteBeforeTheCounterRunsOutIsTakenAndReloadsIt) {
     InitCom(1, 9600);
     spy_on_ticks();
     const contador got = recibe_while([this] {
@@ -275,7 +275,7 @@ contador recibe_mirando() {
     return recibe_mirando_rs232c(mira_contando);
 }
 
-TEST_F(Enlace, TheLookComesBeforeTheWaitAndAtEveryWakeAndItsStopEndsIt) {
+TEST_F(Link, TheLookComesBeforeTheWaitAndAtEveryWakeAndItsStopEndsIt) {
     struct Caso {
         const char* name;
         bool byte_waiting;
@@ -314,7 +314,7 @@ TEST_F(Enlace, TheLookComesBeforeTheWaitAndAtEveryWakeAndItsStopEndsIt) {
     }
 }
 
-TEST_F(Enlace, OrderIsKeptAcrossTheWrapOfTheRing) {
+TEST_F(Link, OrderIsKeptAcrossTheWrapOfTheRing) {
     InitCom(1, 9600);
     ser_rinx = 510;
     ser_routx = 510;
@@ -327,7 +327,7 @@ TEST_F(Enlace, OrderIsKeptAcrossTheWrapOfTheRing) {
     EXPECT_EQ(ser_routx, 2);
 }
 
-TEST_F(Enlace, VaciaDropsWhatIsWaitingAndReturnsAtOnceWhenEmpty) {
+TEST_F(Link, VaciaDropsWhatIsWaitingAndReturnsAtOnceWhenEmpty) {
     InitCom(1, 9600);
     vacia_rs232c();  // empty: no tick is given, so a wait would never end
     EXPECT_EQ(seriell_rx_status(), 0);
@@ -339,7 +339,7 @@ TEST_F(Enlace, VaciaDropsWhatIsWaitingAndReturnsAtOnceWhenEmpty) {
     EXPECT_EQ(ser_routx, 5);
 }
 
-TEST_F(Enlace, AByteWithALineErrorStaysAndTheFourReadsDropWhatFollows) {
+TEST_F(Link, AByteWithALineErrorStaysAndTheFourReadsDropWhatFollows) {
     InitCom(1, 9600);
     com1.push({'A'}, 0x08);  // framing error
     com1.push({'b', 'c', 'd', 'e', 'F'});
@@ -349,7 +349,7 @@ TEST_F(Enlace, AByteWithALineErrorStaysAndTheFourReadsDropWhatFollows) {
     EXPECT_EQ(seriell_rx_status(), 0);
 }
 
-TEST_F(Enlace, EnviaWaitsForTheHoldingRegisterThenWritesTheLowByte) {
+TEST_F(Link, EnviaWaitsForTheHoldingRegisterThenWritesTheLowByte) {
     InitCom(1, 9600);
     start_trace();
     envia_rs232c(0x1A5);
@@ -357,7 +357,7 @@ TEST_F(Enlace, EnviaWaitsForTheHoldingRegisterThenWritesTheLowByte) {
     EXPECT_EQ(com1.take_sent(), (std::vector<uint8_t>{0xA5}));
 }
 
-TEST_F(Enlace, CloseAfterReopensRestoresTheVectorsFoundBeforeTheFirstOpen) {
+TEST_F(Link, CloseAfterReopensRestoresTheVectorsFoundBeforeTheFirstOpen) {
     outportb(0x21, 0x42);
     setvect(0x0C, handler_a);
     setvect(0x1C, handler_b);
@@ -375,7 +375,7 @@ TEST_F(Enlace, CloseAfterReopensRestoresTheVectorsFoundBeforeTheFirstOpen) {
     EXPECT_EQ(inportb(0x21), 0x5A);  // both serial lines left masked
 }
 
-TEST_F(Enlace, CloseOnALinkNeverOpenedChangesNothing) {
+TEST_F(Link, CloseOnALinkNeverOpenedChangesNothing) {
     setvect(0x0C, handler_a);
     setvect(0x1C, handler_b);
     start_trace();
@@ -385,7 +385,7 @@ TEST_F(Enlace, CloseOnALinkNeverOpenedChangesNothing) {
     EXPECT_EQ(getvect(0x1C), handler_b);
 }
 
-TEST_F(Enlace, WithAFullRingTheNextBytesWaitAndAllArriveInOrder) {
+TEST_F(Link, WithAFullRingTheNextBytesWaitAndAllArriveInOrder) {
     InitCom(1, 9600);
     std::vector<uint8_t> board(1500);
     for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 37 + i / 256);
@@ -401,7 +401,7 @@ TEST_F(Enlace, WithAFullRingTheNextBytesWaitAndAllArriveInOrder) {
 
 // The driver over a pty: the test holds the master, as the board would. Its death
 // tests run in a fresh process that makes a pty of its own, hence the pattern.
-class EnlacePty : public Enlace {
+class PtyLink : public Link {
   protected:
     void wire(pc::Config& config) override {
         config.com1_device = pty.device();
@@ -415,7 +415,7 @@ bool failed(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
 
-TEST_F(EnlacePty, BytesSentArriveAtTheOtherEnd) {
+TEST_F(PtyLink, BytesSentArriveAtTheOtherEnd) {
     InitCom(1, 9600);
     for (int i = 0; i < 256; ++i) envia_rs232c(static_cast<uint16_t>(i));
     std::vector<uint8_t> got;
@@ -431,7 +431,7 @@ TEST_F(EnlacePty, BytesSentArriveAtTheOtherEnd) {
     for (int i = 0; i < 256; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i);
 }
 
-TEST_F(EnlacePty, HundredKilobytesReadSlowlyAllArriveInOrder) {
+TEST_F(PtyLink, HundredKilobytesReadSlowlyAllArriveInOrder) {
     InitCom(1, 9600);
     std::vector<uint8_t> board(100 * 1024);
     for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 13 + i / 251);
@@ -456,7 +456,7 @@ TEST_F(EnlacePty, HundredKilobytesReadSlowlyAllArriveInOrder) {
     EXPECT_EQ(first_difference - got.begin(), static_cast<long>(board.size()));
 }
 
-TEST_F(EnlacePty, ASecondOpenOfTheDeviceIsRefusedWithTheMessage) {
+TEST_F(PtyLink, ASecondOpenOfTheDeviceIsRefusedWithTheMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     InitCom(1, 9600);
     EXPECT_EXIT(InitCom(2, 9600), failed,
@@ -464,7 +464,7 @@ TEST_F(EnlacePty, ASecondOpenOfTheDeviceIsRefusedWithTheMessage) {
                               "est\u00e1 usando"));
 }
 
-TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
+TEST_F(PtyLink, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     InitCom(1, 9600);
     EXPECT_EXIT(
@@ -475,7 +475,7 @@ TEST_F(EnlacePty, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
         failed, ContainsRegex("se ha perdido COM1 \\(/dev/pts/[0-9]+\\)"));
 }
 
-TEST_F(Enlace, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
+TEST_F(Link, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
     pc::power_off();
     pc::Config config = prueba::sin_terminal();
     config.com1_device = "/dev/orbita-no-such-tty";

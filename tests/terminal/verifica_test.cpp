@@ -11,7 +11,7 @@
 
 namespace {
 
-class Verifica : public banco::Banco {
+class Verify : public banco::Banco {
   protected:
     void SetUp() override {
         Banco::SetUp();
@@ -27,7 +27,7 @@ class Verifica : public banco::Banco {
     }
 };
 
-TEST_F(Verifica, AnImageLoadedWholeReadsBackEqual) {
+TEST_F(Verify, AnImageLoadedWholeReadsBackEqual) {
     carga();
     EXPECT_EQ(verifica_carga(0x8000, 5000), 0);
     EXPECT_NE(pantalla().find("La carga ha sido verificada: 5000 bytes iguales en la placa."),
@@ -35,7 +35,7 @@ TEST_F(Verifica, AnImageLoadedWholeReadsBackEqual) {
         << pantalla();
 }
 
-TEST_F(Verifica, TheFirstByteThatDiffersIsNamedByItsAddress) {
+TEST_F(Verify, TheFirstByteThatDiffersIsNamedByItsAddress) {
     board::Options options;
     options.faults.corrupt_bank = 1;  // 0x8800 on
     options.faults.corrupt_offset = 0x10;
@@ -49,7 +49,7 @@ TEST_F(Verifica, TheFirstByteThatDiffersIsNamedByItsAddress) {
         << pantalla();
 }
 
-TEST_F(Verifica, ABoardThatDoesNotAnswerTheReadFailsIt) {
+TEST_F(Verify, ABoardThatDoesNotAnswerTheReadFailsIt) {
     board::Options options;
     options.faults.drop_read_bytes = 1;
     carga(options);
