@@ -24,10 +24,9 @@ void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
-        host::user_terminal::start(
-            {cpu::attention, keyboard::from_terminal, keyboard::escape_pending,
-             keyboard::escape_timeout, console_stdio::sync},
-            video::text_screen(), config.names.program);
+        host::user_terminal::start({cpu::attention, keyboard::from_terminal,
+                                    keyboard::escape_timeout, console_stdio::sync},
+                                   video::text_screen(), config.names.program);
         cpu::add_poll(host::user_terminal::poll);
         console::set_display(
             {host::user_terminal::flush_if_due, [] { cpu::wake_by(host::user_terminal::rest()); },

@@ -27,7 +27,6 @@
 #define PC_HOST_USER_TERMINAL_H
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,14 +37,13 @@ struct TextScreen;
 namespace pc::host::user_terminal {
 
 // What the machine hands the terminal: how to wake the processor (any thread and
-// signal handlers: async-signal-safe), where the typed bytes go (program thread; a
-// trailing Esc may still begin a sequence), the lone Esc's question and end, and
-// what runs before every draw (the screen brought up to date; may be empty).
+// signal handlers: async-signal-safe), where the typed bytes go (program thread, in
+// the wait: true while a trailing Esc may still begin a sequence), the lone Esc's end,
+// and what runs before every draw (the screen brought up to date; may be empty).
 struct Hooks {
     void (*wake)() = nullptr;
-    std::function<void(std::string_view)> keys;
-    std::function<bool()> escape_pending;
-    std::function<void()> escape_timeout;
+    bool (*keys)(std::string_view) = nullptr;
+    void (*escape_timeout)() = nullptr;
     void (*before_draw)() = nullptr;
 };
 
