@@ -24,10 +24,10 @@ void install_console(const Config& config) {
     console::reset();
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
-        console::terminal_display::start({{cpu::attention, keyboard::from_terminal,
-                                           keyboard::escape_pending, keyboard::escape_timeout},
-                                          console_stdio::sync},
-                                         video::text_screen(), config.names.program);
+        console::terminal_display::start(
+            {{cpu::attention, keyboard::from_terminal, keyboard::escape_timeout},
+             console_stdio::sync},
+            video::text_screen(), config.names.program);
         cpu::add_poll(console::terminal_display::poll);
         console::set_display({console::terminal_display::flush_if_due,
                               [] { cpu::wake_by(console::terminal_display::rest()); },

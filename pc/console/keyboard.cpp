@@ -20,7 +20,11 @@ constexpr uint16_t kDataPort = 0x60;
 // Shared between the threads that type (a test's) and the program's thread.
 std::mutex mutex;
 console::KeyDecoder decoder;
+std::vector<uint8_t> decoded;  // the decoder's output, kept from one arrival to the next
 std::deque<uint8_t> buffer;
+// The buffer's size as of its last change, read without the mutex: kbhit looks at the
+// keyboard at every turn of the program's loops.
+std::atomic<size_t> waiting{0};
 // read_key gave the 0 of an extended key: the buffer begins with its scan code.
 bool scan_code_first = false;
 std::atomic<bool> arrived{false};
@@ -43,50 +47,43 @@ void bios_keyboard_interrupt() {
     irq::end_of_interrupt();
 }
 
-void store(const std::vector<uint8_t>& keys) {
-    if (keys.empty()) return;
-    {
-        std::lock_guard lock(mutex);
-        for (const uint8_t key : keys) {
-            if (buffer.size() < kBufferBytes) buffer.push_back(key);
-        }
-    }
-    arrived.store(true, std::memory_order_release);
-    cpu::attention();
-}
+// What an arrival left: keys stored, an Esc that still waits for the rest of a sequence.
+struct Arrival {
+    bool keys = false;
+    bool escape_pending = false;
+};
 
-void decode(std::string_view bytes, bool resolve_escape) {
-    std::vector<uint8_t> keys;
-    {
-        std::lock_guard lock(mutex);
-        decoder.feed(bytes, keys);
-        if (resolve_escape) decoder.escape_timeout(keys);
+// The bytes decoded straight into the buffer, in one hold of the mutex.
+Arrival decode(std::string_view bytes, bool resolve_escape) {
+    std::lock_guard lock(mutex);
+    decoded.clear();
+    decoder.feed(bytes, decoded);
+    if (resolve_escape) decoder.escape_timeout(decoded);
+    for (const uint8_t key : decoded) {
+        if (buffer.size() < kBufferBytes) buffer.push_back(key);
     }
-    store(keys);
+    waiting.store(buffer.size(), std::memory_order_relaxed);
+    if (!decoded.empty()) arrived.store(true, std::memory_order_release);
+    return {!decoded.empty(), decoder.escape_pending()};
 }
 
 }  // namespace
 
 void type_keys(std::string_view terminal_bytes) {
-    decode(terminal_bytes, true);
+    if (decode(terminal_bytes, true).keys) cpu::attention();  // the program's thread may sleep
 }
 
-void from_terminal(std::string_view terminal_bytes) {
-    decode(terminal_bytes, false);
-}
-
-bool escape_pending() {
-    std::lock_guard lock(mutex);
-    return decoder.escape_pending();
+// From the program's own wait: the polls look when it returns, whatever it read.
+bool from_terminal(std::string_view terminal_bytes) {
+    return decode(terminal_bytes, false).escape_pending;
 }
 
 void escape_timeout() {
-    decode({}, true);
+    (void)decode({}, true);
 }
 
 bool key_waiting() {
-    std::lock_guard lock(mutex);
-    return !buffer.empty();
+    return waiting.load(std::memory_order_relaxed) != 0;
 }
 
 uint8_t read_key() {
@@ -94,6 +91,7 @@ uint8_t read_key() {
     if (buffer.empty()) return 0;
     const uint8_t key = buffer.front();
     buffer.pop_front();
+    waiting.store(buffer.size(), std::memory_order_relaxed);
     scan_code_first = !scan_code_first && key == 0;
     return key;
 }
@@ -123,6 +121,7 @@ bool take_key(uint8_t key) {
     const size_t i = position_of(key);
     if (i >= buffer.size()) return false;
     buffer.erase(buffer.begin() + static_cast<std::ptrdiff_t>(i));
+    waiting.store(buffer.size(), std::memory_order_relaxed);
     return true;
 }
 
@@ -136,6 +135,7 @@ void install() {
         std::lock_guard lock(mutex);
         decoder = console::KeyDecoder{};
         buffer.clear();
+        waiting.store(0);
         scan_code_first = false;
     }
     arrived.store(false);
@@ -151,6 +151,7 @@ void install() {
 void remove() {
     std::lock_guard lock(mutex);
     buffer.clear();
+    waiting.store(0);
     scan_code_first = false;
     decoder = console::KeyDecoder{};
 }

@@ -28,7 +28,7 @@ struct Processor {
     Acknowledge acknowledge = nullptr;
     bool tells_changes = false;
     bool may_request = true;  // the controller may have a vector to give
-    std::vector<std::function<void()>> polls;
+    std::vector<Poll> polls;
     std::function<void()> idle;
     Time timer = Time::max();    // the next tick
     Time wake_by = Time::max();  // a device's poll is due
@@ -89,7 +89,7 @@ void sleep_until_wanted(Time deadline = Time::max(), bool through_ticks = false)
         // A plain load first: the exchange locks the bus.
         if (wanted.load(std::memory_order_relaxed) &&
             wanted.exchange(false, std::memory_order_acq_rel)) {
-            for (auto& poll : cpu.polls) poll();
+            for (const Poll poll : cpu.polls) poll();
         }
         deliver();
     } while (cpu.interrupt_flag && wanted.load(std::memory_order_relaxed));
@@ -213,8 +213,8 @@ void request_changed() {
     cpu.may_request = true;
 }
 
-void add_poll(std::function<void()> poll) {
-    cpu.polls.push_back(std::move(poll));
+void add_poll(Poll poll) {
+    cpu.polls.push_back(poll);
 }
 
 void set_idle(std::function<void()> idle) {

@@ -71,7 +71,9 @@ void set_timer(Time when);
 using Acknowledge = int (*)();
 void set_controller(Acknowledge acknowledge, bool tells_changes = false);
 void request_changed();  // program thread: a line moved or the controller was written
-void add_poll(std::function<void()> poll);
+// A poll is a plain function: one is called at every wake, all of them in turn.
+using Poll = void (*)();
+void add_poll(Poll poll);
 void set_idle(std::function<void()> idle);
 bool halting();
 void poll_at_halt();

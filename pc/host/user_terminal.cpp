@@ -151,8 +151,8 @@ void read_keys(short revents) {
     char bytes[512];
     const ssize_t n = read(input_fd, bytes, sizeof bytes);
     if (n > 0) {
-        hooks.keys({bytes, static_cast<size_t>(n)});
-        events::set_deadline(input_fd, hooks.escape_pending()
+        const bool escape_waits = hooks.keys({bytes, static_cast<size_t>(n)});
+        events::set_deadline(input_fd, escape_waits
                                            ? std::chrono::steady_clock::now() + kLoneEscapeWait
                                            : events::Time::max());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -199,11 +199,14 @@ void suspend() {
 
 }  // namespace
 
+// Run at every wake: plain loads first, the exchanges (which lock the bus) only for a
+// signal that came.
 void poll() {
     if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
-    if (suspend_asked.exchange(false)) suspend();
-    if (continued.exchange(false)) resume();
-    if (resized.exchange(false) && hooks.resized) hooks.resized();
+    if (suspend_asked.load(std::memory_order_relaxed) && suspend_asked.exchange(false)) suspend();
+    if (continued.load(std::memory_order_relaxed) && continued.exchange(false)) resume();
+    if (resized.load(std::memory_order_relaxed) && resized.exchange(false) && hooks.resized)
+        hooks.resized();
 }
 
 void start(Hooks given, const Restore& restore) {

@@ -42,13 +42,12 @@
 namespace pc::host::user_terminal {
 
 // What the keys need: how to wake the processor (any thread and signal handlers:
-// async-signal-safe), where the typed bytes go (program thread; a trailing Esc may
-// still begin a sequence), the lone Esc's question and end.
+// async-signal-safe), where the typed bytes go (program thread, in the wait: true
+// while a trailing Esc may still begin a sequence), the lone Esc's end.
 struct Input {
     void (*wake)() = nullptr;
-    std::function<void(std::string_view)> keys;
-    std::function<bool()> escape_pending;
-    std::function<void()> escape_timeout;
+    bool (*keys)(std::string_view) = nullptr;
+    void (*escape_timeout)() = nullptr;
 };
 // And, on the program's thread, what a stop, a continue and a resize ask of the
 // screen drawn there (each may be empty).
