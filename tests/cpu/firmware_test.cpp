@@ -120,10 +120,12 @@ TEST_F(S51Firmware, TheMonitorAnswersEachCommandAndAWrongSumWithZero) {
     EXPECT_EQ(printable(*after), "") << "nothing more";
 
     // A command cut off is dropped after about 2.3 s of the board's time, and the
-    // monitor waits for a command again: the FF, sent when the board has run half as
-    // long again, is not taken as the sum.
+    // monitor waits for a command again: the FF, sent when the board has run twice
+    // that long, is not taken as the sum. Twice: what a second of the board's costs
+    // in processor time grows when the simulator shares its processor (on two cores
+    // beside another simulator, half as long again is not enough).
     cable_->write(Bytes{0x86, 0x81});
-    const auto meanwhile = during(3500ms);
+    const auto meanwhile = during(4600ms);
     ASSERT_TRUE(meanwhile) << "the simulator had no processor";
     EXPECT_EQ(printable(*meanwhile), "") << "no answer to a command cut off";
     EXPECT_EQ(printable(ask({0xFF}, 1)), printable({0xFF}));
