@@ -9,11 +9,14 @@
 #define LOTES_RAM 2
 #define LOTES_APLICACION 3
 #define LOTES_TERMINAL 4
-#define MAX_ENVIOS 64  // --send files
+#define LOTES_RESET 5       // the monitor's warm start alone: reset()
+#define LOTES_PRUEBA_RAM 6  // reset(), then hw_test()
+#define MAX_ENVIOS 64       // --send files
 
 extern logico por_lotes;  // set by lotes_accion
 
-int lotes_accion(const char* texto);  // rom, ram, app=NOMBRE.bin, terminal
+int lotes_accion(const char* texto);  // rom, ram, app=NOMBRE.bin, terminal, reset, ramtest
+logico lotes_sin_terminal(void);      // the action has no terminal: nothing is sent
 int lotes_envia(const char* fichero);
 int lotes_plazo(const char* segundos);     // --timeout: 1 s or more
 int lotes_silencio(const char* segundos);  // --idle: the moment of silence at the end
