@@ -9,6 +9,7 @@
 
 #include "placa_cpu.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -92,14 +93,7 @@ TEST_F(S51RamTestSlow, TheFirmwarePassesEveryBankAfterTheForthRanAndStartsAgain)
         "; echo $?";
     EXPECT_EQ(std::stoi(e2e::run(command)), 0) << contents("antes") << contents("prueba");
     const std::string prueba = contents("prueba");
-    for (unsigned k = 0; k < 16; ++k) {
-        char line[96];
-        std::snprintf(line, sizeof line,
-                      "Probando-RAM: Direcciones $%04x - $%04x, Estado: OK - Banco de memoria "
-                      "correcto\n",
-                      0x8000 + k * 0x800, 0x8000 + k * 0x800 + 0x7FF);
-        EXPECT_THAT(prueba, HasSubstr(line));
-    }
+    for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(prueba, HasSubstr(e2e::banco_bien(k)));
     EXPECT_THAT(contents("despues"), HasSubstr("ORBITA 535 eFORTH 1.0 en ROM"));
 }
 

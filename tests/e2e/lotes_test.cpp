@@ -15,6 +15,7 @@
 
 #include "carpeta.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -211,14 +212,7 @@ TEST_F(BatchRamTestSlow, AHealthyBoardPassesEveryBankAndEachLineComesAsItsBankEn
     EXPECT_EQ(orbita.status(std::chrono::seconds(120)), 0) << orbita.errores();
     std::string expected = "Prueba de la RAM de la placa: 16 bancos de 2048 bytes de $8000 a $ffff";
     EXPECT_THAT(orbita.errores(), HasSubstr(expected));
-    for (unsigned k = 0; k < 16; ++k) {
-        char line[96];
-        std::snprintf(line, sizeof line,
-                      "\nProbando-RAM: Direcciones $%04x - $%04x, Estado: OK - Banco de memoria "
-                      "correcto\n",
-                      0x8000 + k * 0x800, 0x8000 + k * 0x800 + 0x7FF);
-        EXPECT_THAT(orbita.errores(), HasSubstr(line));
-    }
+    for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(orbita.errores(), HasSubstr(e2e::banco_bien(k)));
     EXPECT_EQ(orbita.salida(), "");
 }
 
