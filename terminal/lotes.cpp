@@ -163,6 +163,7 @@ void terminal_por_lotes(void) {
 
 int lotes(contador com_nr) {
     logico arrancado = VERDADERO;
+    int salida;
 
     atexit(batch_end);
     if (segundos_de_plazo != 0)
@@ -170,9 +171,9 @@ int lotes(contador com_nr) {
     InitCom(com_nr, 9600);
     estado_puerto(com_nr);
     if (lotes_sin_terminal()) {
-        arrancado = (logico)(prueba_placa() == 0);
+        salida = prueba_placa();
         termina_rs232c();
-        return arrancado ? 0 : 1;
+        return salida;
     }
     switch (accion) {
         case LOTES_ROM:

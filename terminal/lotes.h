@@ -22,8 +22,8 @@ int lotes_plazo(const char* segundos);     // --timeout: 1 s or more
 int lotes_silencio(const char* segundos);  // --idle: the moment of silence at the end
 
 // The action, the terminal, the status: 0 when everything went and the board said no
-// error; 1 when the board reported one, did not answer, a load or a start failed or
-// a file to send could not be opened.
+// error; 1 when the board reported one, did not answer, a load or a start failed, a
+// bank of the RAM test failed or a file to send could not be opened.
 int lotes(contador com_nr);
 void terminal_por_lotes(void);
 
