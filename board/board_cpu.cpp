@@ -43,10 +43,18 @@ void close_on_exec(int fd) {
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
+// firmware/ beside orbita-board in the build tree; installed, the folder make install
+// put the images in, found from orbita-board's own (so DESTDIR and a moved PREFIX work).
 std::string default_firmware() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("firmware") : (self.parent_path() / "firmware").string();
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "firmware";
+    const fs::path beside = self.parent_path() / "firmware";
+    const fs::path installed = (self.parent_path() / ORBITA_FIRMWARE_FROM_BIN).lexically_normal();
+    if (!fs::exists(beside / "rom.ihx", ec) && fs::exists(installed / "rom.ihx", ec))
+        return installed.string();
+    return beside.string();
 }
 
 void trace(const char* direction, const std::uint8_t* bytes, std::size_t n) {
