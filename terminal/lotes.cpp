@@ -201,10 +201,14 @@ void terminal_por_lotes(void) {
 }
 int lotes(contador com_nr) {
     logico arrancado = VERDADERO;
+    long inicio;
 
     atexit(batch_end);
+    // The clock read switches the PC on: from here what the program says goes to
+    // standard error with its other words.
+    inicio = biostime(0, 0);
     if (segundos_de_plazo != 0)
-        fin_de_plazo = biostime(0, 0) + (long)(segundos_de_plazo * TICS_POR_SEGUNDO + 0.5);
+        fin_de_plazo = inicio + (long)(segundos_de_plazo * TICS_POR_SEGUNDO + 0.5);
     if (accion == LOTES_RAM || accion == LOTES_APLICACION) {
         snprintf(fich, sizeof fich, "%s", accion == LOTES_RAM ? "eforth.bin" : aplicacion);
         // A binary that cannot be read is found before the board is touched.
