@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -74,6 +75,32 @@ TEST_F(S51Batch, ACheckThatFailsEndsWithOneAtItsLine) {
     EXPECT_THAT(
         contents("errores"),
         HasSubstr("La placa señaló un error: falla.f, línea 2, nivel 1: no es lo esperado"));
+}
+
+// What was not done or not seen fails the run too, as the firmware shows it: a file it
+// asks for that is not there, a session stopped at its first error, a board that never
+// falls silent, past the time limit.
+TEST_F(S51Batch, WhatWasNotDoneOrNotSeenEndsWithOne) {
+    file("pide.f", "INCLUDE nada.f\n1 .\n");
+    file("falla.f", "INCLUDE cuadrados.f\n5 CUADRADO 24 ESPERA\n6 CUADRADO .\n");
+    file("luego.f", "7 7 * .\n");
+    file("sigue.f", ": SIGUE BEGIN 1 . 200 MS AGAIN ;\nSIGUE\n");
+    const struct {
+        const char* files;
+        const char* said;
+    } cases[] = {
+        {"--send pide.f", "nada.f  no encontrado."},
+        {"--stop-on-error --send falla.f --send luego.f",
+         "No se env\xC3\xAD"
+         "a nada m\xC3\xA1s (--stop-on-error)"},
+        {"--send sigue.f --timeout 1.5", "Tiempo agotado: la sesi\xC3\xB3n pasa de 1.5 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        EXPECT_EQ(run(c.files), 1) << contents("errores");
+        EXPECT_THAT(contents("errores"), HasSubstr(c.said));
+    }
+    EXPECT_THAT(contents("salida"), Not(HasSubstr("7 7 *"))) << "nothing after the error";
 }
 
 }  // namespace
