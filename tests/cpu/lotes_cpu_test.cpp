@@ -84,7 +84,7 @@ TEST_F(S51Batch, WhatWasNotDoneOrNotSeenEndsWithOne) {
     file("pide.f", "INCLUDE nada.f\n1 .\n");
     file("falla.f", "INCLUDE cuadrados.f\n5 CUADRADO 24 ESPERA\n6 CUADRADO .\n");
     file("luego.f", "7 7 * .\n");
-    file("sigue.f", ": SIGUE BEGIN 1 . 200 MS AGAIN ;\nSIGUE\n");
+    file("sigue.f", ": SIGUE BEGIN 1 . AGAIN ;\nSIGUE\n");
     const struct {
         const char* files;
         const char* said;
