@@ -187,7 +187,9 @@ void terminal_por_lotes(void) {
             "\nNo se env\xA1"
             "a nada m\xA0s (--stop-on-error)\n");
     } else if (fin_terminal && (f = batch_input(mira_plazo)) != NULL) {
-        // Nothing on standard input, nothing sent: not even the leading CR.
+        // Nothing on standard input, nothing sent: not even the leading CR. What the
+        // board says meanwhile waits in the ring: what it said before is shown first.
+        atiende_hasta_silencio(2);
         c = getc(f);
         if (c == EOF) {
             fclose(f);
