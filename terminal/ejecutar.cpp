@@ -9,6 +9,7 @@
 #include <pc/dos.h>
 
 #include "orbita.h"
+#include "termina.h"
 #include "transmit.h"
 
 octeto buffer[TAM_BUFFER];
@@ -52,7 +53,7 @@ static const char* por_que_no_abre(int error) {
 
 // The binary to load, open; one that cannot be opened (or that is the session's log)
 // is said with the DOS error and, on the line after it, the file, the folder and why;
-// the link is closed and the program ends.
+// the program ends.
 static FILE* abre_binario(const char* fichero) {
     char carpeta[256];
     const char* razon;
@@ -70,8 +71,11 @@ static FILE* abre_binario(const char* fichero) {
     if (_dos_getcwd(carpeta, sizeof carpeta) == NULL) snprintf(carpeta, sizeof carpeta, ".");
     printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", error_dos);
     printf("%s (en la carpeta %s): %s.\n\r", fichero, carpeta, razon);
-    termina_rs232c();
-    exit(1);
+    termina_programa(ESTADO_FALLO);
+}
+
+void comprueba_binario(const char* fichero) {
+    fclose(abre_binario(fichero));
 }
 
 // The time left at the line's rate: 960 bytes a second.
@@ -107,20 +111,16 @@ void envia_binario(const char* fichero, uint16_t direccion) {
         printf("\n\rLa transmision del programa fue correcta.\n\n\r");
         estado("carga correcta: %u bytes", (unsigned)n);
         // Read back when asked: a board whose memory differs is not started.
-        if (verificar_carga && verifica_carga(direccion, n) != 0) {
-            termina_rs232c();
-            exit(1);
-        }
+        if (verificar_carga && verifica_carga(direccion, n) != 0) termina_programa(ESTADO_FALLO);
         return;
     }
     printf("No pudo transmitirse el programa\n\r");
-    termina_rs232c();
-    exit(1);
+    termina_programa(ESTADO_FALLO);
 }
 
 logico ejecuta_eforth(void) {
     // A file that is not there is found before the board is touched.
-    fclose(abre_binario(fich));
+    comprueba_binario(fich);
     reseteo();
     vacia_rs232c();
     envia_binario(fich, DIR_CARGA);

@@ -5,15 +5,14 @@
 // reset, the loads, the start, the block exchange and the read back all go through
 // here.
 #include <stdio.h>
-#include <stdlib.h>
 
 #include "orbita.h"
+#include "termina.h"
 #include "transmit.h"
 
 void abandona_monitor(void) {
     printf("\n\rOperaci\xA2n interrumpida con CONTROL S.\n\r");
-    termina_rs232c();
-    exit(1);
+    termina_programa(ESTADO_FALLO);
 }
 
 contador mira_monitor(void) {

@@ -37,10 +37,13 @@ extern logico placa_responde;  // the board answered the last reset
 void dice_puerto(void);
 logico ejecuta(uint16_t direccion);
 void envia_binario(const char* fichero, uint16_t direccion);
+// The binary can be read: else said as the load would say it, and the program ends
+// with status 1 before anything reaches the board.
+void comprueba_binario(const char* fichero);
 logico ejecuta_eforth(void);
 
 // MONITOR, the board monitor's protocol. Control-S typed during a monitor command:
-// the message, the link closed, status 1 (abandona_monitor).
+// the message, the program ends with 1 (abandona_monitor).
 void abandona_monitor(void);
 // A byte of the monitor's answer, 0 to 255, or SIN_RESPUESTA after the receive
 // time-out; Control-S typed meanwhile ends the program as abandona_monitor does.
@@ -93,6 +96,9 @@ void registro_nota(const char* linea);  // a line of its own, code page 437
 void mensaje(const char* formato, ...);
 logico registro_perdido(void);  // lines of the session could not be written
 logico registro_es(FILE* f);    // f is the log's own file
+// Why a file of text cannot be written (the log, standard output), in words: plain
+// ASCII, said on the screen and on the user's terminal alike.
+const char* registro_razon(int error);
 
 // The state shown in the user's terminal's title and status row: estado says it
 // now; a running count asks estado_toca first, which holds a few times a second.

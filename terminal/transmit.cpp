@@ -14,6 +14,7 @@
 #include <pc/conio.h>
 #include <pc/dos.h>
 
+#include "termina.h"
 #include "transmit.h"
 #include "transmit_anillo.h"
 
@@ -85,11 +86,11 @@ void InitCom(contador com_nr, entero baudrate) {
 
     if (com_nr < 1 || com_nr > 2) {
         puts("\a*** Error: N\xA3mero del puerto serie incorrecto");
-        exit(-1);
+        termina_programa(ESTADO_FALLO);
     }
     if (baudrate < 1 || baudrate > 115200L) {
         printf("\a*** Error: \xADNo es posible seleccionar %ld baudios!\n", (long)baudrate);
-        exit(-1);
+        termina_programa(ESTADO_FALLO);
     }
     com = (com_nr == 1) ? 0x3F8 : 0x2F8;
     com_vec = (com_nr == 1) ? 0x0C : 0x0B;

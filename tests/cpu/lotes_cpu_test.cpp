@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -95,6 +96,32 @@ TEST_F(S51RamTestSlow, TheFirmwarePassesEveryBankAfterTheForthRanAndStartsAgain)
     const std::string prueba = contents("prueba");
     for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(prueba, HasSubstr(e2e::banco_bien(k)));
     EXPECT_THAT(contents("despues"), HasSubstr("ORBITA 535 eFORTH 1.0 en ROM"));
+}
+
+// What was not done or not seen fails the run too, as the firmware shows it: a file it
+// asks for that is not there, a session stopped at its first error, a board that never
+// falls silent, past the time limit.
+TEST_F(S51Batch, WhatWasNotDoneOrNotSeenEndsWithOne) {
+    file("pide.f", "INCLUDE nada.f\n1 .\n");
+    file("falla.f", "INCLUDE cuadrados.f\n5 CUADRADO 24 ESPERA\n6 CUADRADO .\n");
+    file("luego.f", "7 7 * .\n");
+    file("sigue.f", ": SIGUE BEGIN 1 . AGAIN ;\nSIGUE\n");
+    const struct {
+        const char* files;
+        const char* said;
+    } cases[] = {
+        {"--send pide.f", "nada.f  no encontrado."},
+        {"--stop-on-error --send falla.f --send luego.f",
+         "No se env\xC3\xAD"
+         "a nada m\xC3\xA1s (--stop-on-error)"},
+        {"--send sigue.f --timeout 1.5", "Tiempo agotado: la sesi\xC3\xB3n pasa de 1.5 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        EXPECT_EQ(run(c.files), 1) << contents("errores");
+        EXPECT_THAT(contents("errores"), HasSubstr(c.said));
+    }
+    EXPECT_THAT(contents("salida"), Not(HasSubstr("7 7 *"))) << "nothing after the error";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "carpeta.h"
+#include "orbita_lotes.h"
 #include "sesion_tmux.h"
 #include "textos.h"
 
@@ -24,70 +25,7 @@ using ::testing::Not;
 
 namespace {
 
-// orbita --batch as a child, its standard input a file (or /dev/null), its outputs in
-// files of the folder.
-class Orbita {
-  public:
-    Orbita(const fs::path& folder, const std::vector<std::string>& arguments,
-           const std::string& entrada = "")
-        : folder_(folder) {
-        std::ofstream(folder_ / "entrada") << entrada;
-        for (const char* viejo : {"salida", "errores"}) fs::remove(folder_ / viejo);
-        inicio_ = std::chrono::steady_clock::now();
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(folder_.c_str()) != 0) _exit(126);
-            const int in = ::open("entrada", O_RDONLY);
-            const int out = ::open("salida", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open("errores", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, STDIN_FILENO);
-            dup2(out, STDOUT_FILENO);
-            dup2(err, STDERR_FILENO);
-            std::vector<std::string> words{e2e::binary("orbita").string()};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            unsetenv("ORBITA_COM1");
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Orbita() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The status as a shell gives it (128 + n for signal n); -1 when it has not ended
-    // within the limit, a safety net against a hung test.
-    int status(std::chrono::seconds limit = 60s) {
-        const auto fin = std::chrono::steady_clock::now() + limit;
-        int s = 0;
-        while (waitpid(pid_, &s, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > fin) return -1;
-            std::this_thread::sleep_for(10ms);
-        }
-        pid_ = -1;
-        segundos_ =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();
-        return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-    }
-    void signal(int n) { ::kill(pid_, n); }
-    double segundos() const { return segundos_; }
-    std::string salida() const { return lee("salida"); }
-    std::string errores() const { return lee("errores"); }
-    std::string lee(const std::string& nombre) const {
-        std::ifstream in(folder_ / nombre, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-  private:
-    fs::path folder_;
-    pid_t pid_ = -1;
-    std::chrono::steady_clock::time_point inicio_;
-    double segundos_ = 0;
-};
+using e2e::Orbita;
 
 class Batch : public e2e::EnCarpeta {
   protected:
