@@ -5,7 +5,7 @@
 
 #include "pc/core/cpu.h"
 
-namespace prueba {
+namespace kit {
 
 void InProcessLine::push(const std::vector<uint8_t>& bytes, uint8_t errors) {
     {
@@ -63,4 +63,4 @@ void InProcessLine::lose(const std::string& message) {
     pc::cpu::attention();
 }
 
-}  // namespace prueba
+}  // namespace kit

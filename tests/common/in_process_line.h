@@ -26,7 +26,7 @@
 
 #include "pc/chips/serial_line.h"
 
-namespace prueba {
+namespace kit {
 
 class InProcessLine final : public pc::chips::SerialLine {
   public:
@@ -59,6 +59,6 @@ class InProcessLine final : public pc::chips::SerialLine {
     std::optional<std::string> lost_;
 };
 
-}  // namespace prueba
+}  // namespace kit
 
 #endif

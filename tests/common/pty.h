@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace prueba {
+namespace kit {
 
 // Reads exactly n bytes from fd, or fewer when the limit passes first (a safety net,
 // not a measure of time).
@@ -204,6 +204,6 @@ class Pty {
     std::string slave_;
 };
 
-}  // namespace prueba
+}  // namespace kit
 
 #endif

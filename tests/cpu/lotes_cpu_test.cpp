@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
+#include "tmux_session.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -15,17 +15,17 @@
 #include <thread>
 
 #include "linea.h"
-#include "carpeta.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "folder.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 using e2e::rtrim;
 
@@ -49,21 +49,21 @@ bool gone(pid_t pid) {
     return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
 }
 
-class Failures : public e2e::EnCarpeta {
+class Failures : public e2e::InFolder {
   protected:
     // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
-    std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "",
-                                       const std::string& options = "") {
+    std::unique_ptr<e2e::Session> start(const std::string& device, const std::string& wrapper = "",
+                                        const std::string& options = "") {
         return start_com1(device, wrapper, options);
     }
     // From the port menu to the eForth in the board's ROM.
-    static void rom_terminal(e2e::Sesion& s) {
+    static void rom_terminal(e2e::Session& s) {
         action(s, "o");
         ASSERT_TRUE(s.wait_for(kRom)) << s.screen();
     }
     // After the end: the terminal as it was before the program ran.
-    static void expect_terminal_restored(e2e::Sesion& s) {
-        ASSERT_TRUE(s.wait_for(e2e::Sesion::kAfterward)) << s.screen();
+    static void expect_terminal_restored(e2e::Session& s) {
+        ASSERT_TRUE(s.wait_for(e2e::Session::kAfterward)) << s.screen();
         EXPECT_FALSE(s.settings_before().empty());
         EXPECT_EQ(s.settings_after(), s.settings_before()) << "stty -a after and before";
         EXPECT_TRUE(s.cursor_shown());
@@ -114,13 +114,13 @@ class LostLine : public Failures, public ::testing::WithParamInterface<Perdida> 
 TEST_P(LostLine, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     const Perdida& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
-    std::unique_ptr<e2e::Placa> placa;
+    std::unique_ptr<e2e::BoardProcess> placa;
     std::string device;
     if (p.linea_de_la_prueba) {
         linea = std::make_unique<e2e::Linea>();
         device = linea->device();
     } else {
-        placa = std::make_unique<e2e::Placa>(std::vector<std::string>{"--hold-9600"});
+        placa = std::make_unique<e2e::BoardProcess>(std::vector<std::string>{"--hold-9600"});
         device = placa->device();
     }
     std::string fuente;
@@ -435,14 +435,14 @@ class Signals : public Failures, public ::testing::WithParamInterface<Senal> {};
 TEST_P(Signals, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
     const Senal& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
-    std::unique_ptr<e2e::Placa> placa;
-    std::unique_ptr<e2e::Sesion> s;
+    std::unique_ptr<e2e::BoardProcess> placa;
+    std::unique_ptr<e2e::Session> s;
     switch (p.donde) {
         case Donde::menu:
             linea = std::make_unique<e2e::Linea>();
             s = start(linea->device());
             s->keys("Enter");
-            ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+            ASSERT_TRUE(s->wait_for(kActionMenuHelp));
             break;
         case Donde::terminal:
             linea = std::make_unique<e2e::Linea>();
@@ -451,7 +451,7 @@ TEST_P(Signals, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
             ASSERT_TRUE(s->wait_for(kTerminal));
             break;
         case Donde::pregunta:
-            placa = std::make_unique<e2e::Placa>();
+            placa = std::make_unique<e2e::BoardProcess>();
             s = start(placa->device());
             rom_terminal(*s);
             line(*s, "32768 2000 UPLOAD");
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, Signals,
 TEST_F(Failures, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
     for (const std::string wrapper : {"", "setsid -w"}) {
         SCOPED_TRACE("wrapper: " + wrapper);
-        e2e::Placa placa;
+        e2e::BoardProcess placa;
         auto s = start(placa.device(), wrapper);
         rom_terminal(*s);
         line(*s, "32768 2000 UPLOAD");
@@ -528,7 +528,7 @@ TEST_P(SmallWindow, InTheMenusTheMessageThenTheWholeScreenAgain) {
     e2e::Linea linea;
     auto s = start(linea.device());
     s->keys("Enter");
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp));
     const std::string whole = s->screen_with_colours();
 
     s->resize(t.columns, t.rows);
@@ -537,7 +537,7 @@ TEST_P(SmallWindow, InTheMenusTheMessageThenTheWholeScreenAgain) {
     })) << s->screen();
     s->keys("Down");  // the menu still works while the message is shown
     s->resize(80, 25);
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp)) << s->screen();
     // The same screen, colours and all, the bar one row lower.
     s->keys("Up");
     EXPECT_TRUE(s->wait_until([&](const std::string&) {
@@ -643,8 +643,8 @@ TEST_F(Failures, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt
     constexpr unsigned kBytesPerSecond = 28800;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
-    e2e::Placa placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
-                      "--flood-after-upload", std::to_string(kSeconds)});
+    e2e::BoardProcess placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
+                             "--flood-after-upload", std::to_string(kSeconds)});
     auto s = start(placa.device());
     rom_terminal(*s);
     line(*s, "32768 100 UPLOAD");
@@ -677,7 +677,7 @@ TEST_F(Failures, TheLineLostAtTheFileNameStillSavesTheImage) {
     for (const bool reconnect : {false, true}) {
         SCOPED_TRACE(reconnect ? "waited for" : "no reconnecting");
         fs::remove(folder_ / "imagen.bin");
-        e2e::Placa placa;
+        e2e::BoardProcess placa;
         auto s = start(placa.device(), reconnect ? "" : "ORBITA_NO_RECONNECT=1");
         rom_terminal(*s);
         line(*s, "32768 100 UPLOAD");

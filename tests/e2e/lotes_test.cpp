@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "carpeta.h"
-#include "sesion_tmux.h"
+#include "folder.h"
+#include "tmux_session.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -88,10 +88,10 @@ class Orbita {
     double segundos_ = 0;
 };
 
-class Batch : public e2e::EnCarpeta {
+class Batch : public e2e::InFolder {
   protected:
     void SetUp() override {
-        EnCarpeta::SetUp();
+        InFolder::SetUp();
         file("bien.f", ": DOBLE 2 * ;\n21 DOBLE .\n");
         file("mal.f", "1 2 +\nNADA\n3 .\n");
         std::string imagen(300, '\0');
@@ -125,7 +125,7 @@ class BatchEndings : public Batch, public ::testing::WithParamInterface<Final> {
 
 TEST_P(BatchEndings, EachOutcomeHasItsStatusAndItsWords) {
     const Final& f = GetParam();
-    e2e::Placa placa(f.placa);
+    e2e::BoardProcess placa(f.placa);
     std::vector<std::string> orden = f.orden;
     orden.insert(orden.end(), {"--idle", kSilencioCorto, placa.device()});
     Orbita orbita(folder_, orden);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A board that says nothing: the reset is not answered, and the session ends there,
 // naming the device, within the reset's own bound.
 TEST_F(Batch, ASilentBoardEndsTheSessionAtTheReset) {
-    e2e::Placa placa({"--silent"});
+    e2e::BoardProcess placa({"--silent"});
     Orbita orbita(folder_, {"--batch", "ram", "--send", "bien.f", placa.device()});
     EXPECT_EQ(orbita.status(), 1);
     EXPECT_LT(orbita.segundos(), 5.0) << "two answers awaited, 0.6 s each";
@@ -185,7 +185,7 @@ TEST_F(Batch, ASilentBoardEndsTheSessionAtTheReset) {
 TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
     file("imagen.bin", "de antes");
     file("sube.f", "32768 3 UPLOAD\n");
-    e2e::Placa placa({"--hold-9600", "--flood-after-upload", "60"});
+    e2e::BoardProcess placa({"--hold-9600", "--flood-after-upload", "60"});
     Orbita orbita(folder_,
                   {"--batch", "rom", "--send", "sube.f", "--timeout", "2", placa.device()});
     EXPECT_EQ(orbita.status(), 1);
@@ -199,13 +199,13 @@ TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
 TEST_F(Batch, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
     file("largo.f", std::string(2000, 'x') + "\n");
     {
-        e2e::Placa placa({"--hold-9600"});
+        e2e::BoardProcess placa({"--hold-9600"});
         Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", placa.device()});
         ASSERT_TRUE(espera(orbita, "salida", "xxx"));
         orbita.signal(SIGTERM);
         EXPECT_EQ(orbita.status(), 128 + SIGTERM);
     }
-    e2e::Placa placa({"--hold-9600"});
+    e2e::BoardProcess placa({"--hold-9600"});
     Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", placa.device()});
     ASSERT_TRUE(espera(orbita, "salida", "xxx"));
     placa.kill(SIGKILL);
@@ -216,7 +216,7 @@ TEST_F(Batch, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
 // Standard output is the log without its brackets: the same lines, as the screen had
 // them; the lines of standard input reach the board a byte after each echo.
 TEST_F(Batch, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
-    e2e::Placa placa({"--trace"}, folder_ / "traza");
+    e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_,
                   {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", "--idle",
                    kSilencioCorto, placa.device()},

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -21,10 +21,10 @@ void count_hook() {
     ++hooked;
 }
 
-class ClockTest : public prueba::Maquina {
+class ClockTest : public kit::HeadlessMachine {
   protected:
     void SetUp() override {
-        Maquina::SetUp();
+        HeadlessMachine::SetUp();
         hooked = 0;
         setvect(0x1C, count_hook);
     }
@@ -88,7 +88,7 @@ TEST_F(ClockTest, HaltForInputSleepsThroughTicksAndAKeyEndsIt) {
 // With the real clock: 1.3 s asleep through the ticks, then a key; every tick of
 // that time is counted (not restarted as after a suspended host).
 TEST(RealClock, TicksSleptThroughAreAllCountedWhenInputComes) {
-    pc::Config config = prueba::sin_terminal();
+    pc::Config config = kit::headless_pc();
     config.clock = pc::ClockKind::real;
     pc::power_on(config);
     hooked = 0;

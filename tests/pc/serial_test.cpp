@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "in_process_line.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/console/console.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -31,7 +31,7 @@ class SerialFamily : public ::testing::Test {
 
     // COM1 is the line, connected at 9600 8N1; the notices are kept.
     void power_on(const std::string& how_to_end = "", const std::string& why_stopped = "") {
-        pc::Config config = prueba::sin_terminal();
+        pc::Config config = kit::headless_pc();
         config.com1_device = "/dev/placa";
         config.line_how_to_end = how_to_end;
         config.line_why_stopped = why_stopped;
@@ -54,7 +54,7 @@ class SerialFamily : public ::testing::Test {
         for (int tick = 0; tick < 200 && notices.size() == before; ++tick) pc::clock::tick();
     }
 
-    prueba::InProcessLine line;
+    kit::InProcessLine line;
     std::vector<std::string> notices;
 };
 
@@ -156,7 +156,7 @@ TEST(SerialFacade, TheProgramGivesItsWordsInCodePage437BeforeThePcIsOn) {
     EXPECT_EQ(config.line_why_stopped, "\u00bfse ha ido la placa?");
     ASSERT_EQ(line_texts(nullptr, nullptr), 0);
     EXPECT_EQ(pc::Config::from_environment().line_how_to_end, "");
-    pc::power_on(prueba::sin_terminal());
+    pc::power_on(kit::headless_pc());
     EXPECT_EQ(line_texts("tarde", "tarde"), -1) << "once on, too late";
     pc::power_off();
 }

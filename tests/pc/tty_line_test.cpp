@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
 #include "pc/host/tty_line.h"
@@ -31,9 +31,9 @@ using ::testing::HasSubstr;
 
 const pc::host::Names kNames = pc::Config{}.names;  // the program's own
 
-class TtyLineTest : public prueba::Maquina {
+class TtyLineTest : public kit::HeadlessMachine {
   protected:
-    prueba::Pty pty{false};  // closing the master is a hang-up
+    kit::Pty pty{false};  // closing the master is a hang-up
 };
 
 TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
@@ -102,7 +102,7 @@ TEST_F(TtyLineTest, TheDeviceIsOpenedAtTheFormatItIsGiven) {
     pc::host::LineFormat format;
     format.bits_per_second = 1200;
     format.stop_bits = 2;
-    prueba::Pty held;  // its slave kept open: read while the line holds the device
+    kit::Pty held;  // its slave kept open: read while the line holds the device
     pc::host::TtyLine line(held.device(), "COM1", kNames, format);
     const termios settings = held.settings();
     EXPECT_EQ(::cfgetospeed(&settings), B1200);
@@ -183,7 +183,7 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     line.set_format(format);
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.lost().has_value(); });
-    prueba::Pty next{false};
+    kit::Pty next{false};
     EXPECT_FALSE(line.come_back()) << "the old device is gone, or its number taken by next";
     EXPECT_TRUE(line.send(0x41));  // lost, as on a cut cable
 
@@ -214,7 +214,7 @@ TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
     const std::string number = pty.device();
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.lost().has_value(); });
-    prueba::Pty other{false};
+    kit::Pty other{false};
     if (other.device() != number) GTEST_SKIP() << "the kernel gave another number";
     EXPECT_FALSE(line.come_back());
     const int slave = ::open(other.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -234,7 +234,7 @@ TEST_F(TtyLineTest, ALinkMadeAnewIsFollowedToThePtyUnderTheLostNumber) {
     const std::string number = pty.device();
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.lost().has_value(); });
-    prueba::Pty again{false};
+    kit::Pty again{false};
     if (again.device() != number) GTEST_SKIP() << "the kernel gave another number";
     EXPECT_FALSE(line.come_back()) << "the link as it was";
     ::unlink(link.c_str());

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/machine.h"
 #include "pc/video/video.h"
 
 namespace {
 
 void power_on() {
-    pc::power_on(prueba::sin_terminal());
+    pc::power_on(kit::headless_pc());
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "orbita.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/bus.h"
@@ -187,7 +187,7 @@ void Banco::SetUp() {
     carpeta_ = plantilla;
     std::filesystem::current_path(carpeta_);
 
-    pc::Config config = prueba::sin_terminal();
+    pc::Config config = kit::headless_pc();
     config.stdio_on_console = true;
     // Time here is virtual; the transmitter's pace on a real line is the bench's.
     config.paced_line = false;

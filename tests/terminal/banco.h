@@ -113,7 +113,7 @@ class Banco : public ::testing::Test {
     bool tranquilo();
 
     int master_ = -1;
-    std::optional<prueba::Pty> pty_;  // its slave kept open: the master sees no hang-up
+    std::optional<kit::Pty> pty_;  // its slave kept open: the master sees no hang-up
     std::string nombre_esclavo_;
     std::filesystem::path carpeta_;
     std::filesystem::path antes_;

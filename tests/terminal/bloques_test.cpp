@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "banco.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/chips/serial_line.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
@@ -56,7 +56,7 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
 class Blocks : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config = prueba::sin_terminal();
+        pc::Config config = kit::headless_pc();
         config.stdio_on_console = true;
         config.paced_line = false;
         pc::power_on(config);

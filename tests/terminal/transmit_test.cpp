@@ -21,7 +21,7 @@
 
 #include "banco.h"
 #include "in_process_line.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -45,7 +45,7 @@ void handler_b() {}
 class Link : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config = prueba::sin_terminal();
+        pc::Config config = kit::headless_pc();
         wire(config);
         pc::power_on(config);
         attach();
@@ -115,7 +115,7 @@ class Link : public ::testing::Test {
     static inline std::atomic<int> after_tick{-1};
     static inline std::vector<int> trail;
 
-    prueba::InProcessLine com1, com2;
+    kit::InProcessLine com1, com2;
     std::vector<std::string> log;
 };
 
@@ -165,7 +165,7 @@ TEST_P(InitComPrograms, UartMaskAndVectorsInOrder) {
     EXPECT_EQ(com, row.base);
     EXPECT_NE(getvect(row.vector), serial_before);
     EXPECT_NE(getvect(0x1C), tick_before);
-    const prueba::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
+    const kit::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
     pc::chips::LineSettings format;  // 8N1
     format.bits_per_second = 115200 / row.dll;
     EXPECT_EQ(line.settings, format);
@@ -408,7 +408,7 @@ class PtyLink : public Link {
         config.com2_device = pty.device();  // the same device: the second open is refused
     }
     void attach() override {}
-    prueba::Pty pty{false};  // closing the master is a hang-up
+    kit::Pty pty{false};  // closing the master is a hang-up
 };
 
 bool failed(int status) {
@@ -477,7 +477,7 @@ TEST_F(PtyLink, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
 
 TEST_F(Link, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
     pc::power_off();
-    pc::Config config = prueba::sin_terminal();
+    pc::Config config = kit::headless_pc();
     config.com1_device = "/dev/orbita-no-such-tty";
     pc::power_on(config);
     EXPECT_EXIT(
