@@ -75,7 +75,9 @@ void Renderer::choose_status() {
 // The window title: the program's state, or the PC's own line while there is one (a
 // lost device), as UTF-8 with no control code in it.
 void Renderer::draw_title(std::string& out) {
-    const std::string title = notice_.empty() ? progress_ : program_ + ": " + notice_;
+    const std::string title = notice_.empty()    ? progress_
+                              : program_.empty() ? notice_
+                                                 : program_ + ": " + notice_;
     if (title == title_drawn_) return;
     if (!title_pushed_) {
         out += "\x1b[22;0t";  // the terminal keeps the title it had

@@ -201,12 +201,13 @@ void suspend() {
 
 // Run at every wake: plain loads first, the exchanges (which lock the bus) only for a
 // signal that came.
-void poll() {
-    if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
+int poll() {
+    if (const int signal_number = quit_signal.load()) return signal_number;
     if (suspend_asked.load(std::memory_order_relaxed) && suspend_asked.exchange(false)) suspend();
     if (continued.load(std::memory_order_relaxed) && continued.exchange(false)) resume();
     if (resized.load(std::memory_order_relaxed) && resized.exchange(false) && hooks.resized)
         hooks.resized();
+    return 0;
 }
 
 void start(Hooks given, const Restore& restore) {

@@ -58,8 +58,8 @@ bool InProcessLine::come_back() {
     return !lost_;
 }
 
-void InProcessLine::lose(const std::string& message) {
-    lost_ = message;
+void InProcessLine::lose(int error) {
+    lost_ = error;
     pc::cpu::attention();
 }
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pc/dos.h>
+#include <pc/fault.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,11 +16,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "banco.h"
+#include "fallos_pc.h"
 #include "in_process_line.h"
 #include "headless_machine.h"
 #include "pc/core/bus.h"
@@ -42,9 +45,16 @@ using ::testing::HasSubstr;
 void handler_a() {}
 void handler_b() {}
 
+// A failure of the PC ends the process as the program ends it: its words, its status.
+void ends_as_the_program(const pc_report* report) {
+    fallos_dice(report);
+    std::exit(report->status);
+}
+
 class Link : public ::testing::Test {
   protected:
     void SetUp() override {
+        pc_on_fault(ends_as_the_program);
         pc::Config config = kit::headless_pc();
         wire(config);
         pc::power_on(config);
@@ -58,6 +68,7 @@ class Link : public ::testing::Test {
         termina_rs232c();
         pc::bus::set_trace(nullptr);
         pc::power_off();
+        pc_on_fault(nullptr);
     }
     virtual void wire(pc::Config&) {}
     virtual void attach() {

@@ -8,14 +8,23 @@
 //   console_probe line       reads one line with fgets(stdin), shows it in brackets
 //   console_probe flood N    prints N bytes with printf("%c") (all 256 codes), then ends
 #include <pc/conio.h>
+#include <pc/fault.h>
+#include <pc/wiring.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
+// A failure of the PC (a quit signal) ends the probe, as it ends a program.
+void end(const pc_report* report) {
+    std::exit(report->status);
+}
+
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "draw";
+    pc_on_fault(end);
+    wire_program_name("probe");
     if (std::strcmp(mode, "flood") == 0) {
         const long count = argc > 2 ? std::atol(argv[2]) : 1 << 20;
         clrscr();  // the first PC call powers the PC on: stdout is the console from here
