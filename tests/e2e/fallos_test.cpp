@@ -3,6 +3,7 @@
 // asks a question. The built orbita in tmux against orbita-board or a pty of the test.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,12 +13,12 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 #include "linea.h"
 #include "folder.h"
 #include "tmux_session.h"
 #include "texts.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,13 +41,26 @@ std::vector<std::string> rows_of(const std::string& screen) {
     return rows;
 }
 
-// The program's process has ended: gone, or a zombie nobody reaped yet.
-bool gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t paren = text.rfind(')');
-    return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
+// The last n bytes of a file (fewer in a shorter one).
+std::string tail(const fs::path& file, size_t n) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return "";
+    const std::streamoff from =
+        size > static_cast<std::streamoff>(n) ? size - static_cast<std::streamoff>(n) : 0;
+    in.seekg(from);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the process holds a descriptor of the device.
+bool holds(pid_t pid, const std::string& device) {
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unread;
+        if (fs::read_symlink(entry.path(), unread) == device) return true;
+    }
+    return false;
 }
 
 class Failures : public e2e::InFolder {
@@ -73,15 +87,17 @@ class Failures : public e2e::InFolder {
         std::ofstream(folder_ / name, std::ios::binary) << contents;
     }
     // The board stops reading: the kernel's buffers between the program and the test
-    // filled, and full still after a while (the kernel moves what it holds along
-    // between them once, within milliseconds of the fill).
+    // filled, and filled again whenever the kernel makes room by moving what it holds
+    // along between them (once, within milliseconds of the fill), until half a second
+    // passes without room.
     static void stop_reading(const e2e::Linea& linea) {
         EXPECT_GT(linea.fill_unread(), 0u);
-        for (auto full_since = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - full_since < 500ms;) {
-            std::this_thread::sleep_for(100ms);
-            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
+        for (int fills = 0; fills < 100; ++fills) {
+            pollfd room{linea.kept(), POLLOUT, 0};
+            if (::poll(&room, 1, 500) <= 0 || !(room.revents & POLLOUT)) return;
+            linea.fill_unread();
         }
+        ADD_FAILURE() << "the line keeps making room";
     }
     // The folder's files, without the session's own notes (names beginning with a dot).
     std::vector<std::string> files() {
@@ -274,9 +290,9 @@ TEST_P(StoppedTerminal, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOn
         EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
         linea.write("sigue\r\n");
         ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
-    } else {
-        std::this_thread::sleep_for(300ms);
     }
+    // Without the notice, Control-S comes after 'b' on the same input: the program
+    // meets it with 'b' waiting for the line.
     const auto sent = std::chrono::steady_clock::now();
     s->keys("C-s");
     ASSERT_TRUE(ends(*s)) << s->screen();
@@ -320,7 +336,12 @@ TEST_F(Failures, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
     primera->hang_up();
     ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();  // the long name cut at 80
     s->literal("perdida");                                // sent nowhere, as on a cut cable
-    std::this_thread::sleep_for(600ms);                   // a try or two on the dead name
+    // The name leads to no serial device for a try or two (each opens what it leads to).
+    const fs::path muerto = folder_ / ".muerto";
+    file(".muerto", "");
+    kit::FileWatch opens(muerto, IN_OPEN);
+    point(link, muerto.string());
+    ASSERT_TRUE(opens.wait_until([&] { return opens.seen() >= 2; }, 20s));
     EXPECT_FALSE(s->ended());
 
     e2e::Linea segunda;
@@ -368,7 +389,10 @@ TEST_F(Failures, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink)
     })) << s->title();
     e2e::Linea segunda(false);
     if (segunda.device() != numero) GTEST_SKIP() << "the kernel gave another number";
-    std::this_thread::sleep_for(1200ms);  // two tries on the stale link
+    kit::FileWatch opens(numero, IN_OPEN);
+    // Two tries on the stale link: each opens the pty under the lost number, and lets
+    // it go.
+    ASSERT_TRUE(opens.wait_until([&] { return opens.seen() >= 2; }, 20s));
     EXPECT_TRUE(s->screen().find(kEsperando) != std::string::npos) << s->screen();
 
     point(link, segunda.device());  // the bridge's link made anew
@@ -496,11 +520,7 @@ TEST_F(Failures, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
         const pid_t pid = s->command_pid();
         ASSERT_GT(pid, 0);
         s->close_window();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!gone(pid) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(gone(pid));
+        EXPECT_TRUE(kit::wait_gone(pid, 10s));
         EXPECT_EQ(files(), std::vector<std::string>{});
     }
 }
@@ -643,13 +663,24 @@ TEST_F(Failures, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt
     constexpr unsigned kBytesPerSecond = 28800;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
+    const fs::path trace = folder_ / ".traza";
     e2e::BoardProcess placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
-                             "--flood-after-upload", std::to_string(kSeconds)});
+                             "--flood-after-upload", std::to_string(kSeconds), "--trace"},
+                            trace);
     auto s = start(placa.device());
     rom_terminal(*s);
+    kit::FileWatch written(folder_, IN_MODIFY);
     line(*s, "32768 100 UPLOAD");
     ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 1));  // the user thinks it over
+    // The user thinks it over until the board has sent the whole flood, its last line
+    // " bytes" CR LF (the trace's last lines, a byte each).
+    std::string last;
+    for (const char c : std::string(" bytes\r\n")) {
+        char traced[8];
+        std::snprintf(traced, sizeof traced, "> %02X\n", static_cast<unsigned char>(c));
+        last += traced;
+    }
+    ASSERT_TRUE(written.wait_until([&] { return tail(trace, last.size()) == last; }, 60s));
     line(*s, "flood.bin");
 
     const unsigned numbers = kSeconds * kBytesPerSecond / 7;
@@ -683,8 +714,12 @@ TEST_F(Failures, TheLineLostAtTheFileNameStillSavesTheImage) {
         line(*s, "32768 100 UPLOAD");
         ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
         s->literal("imagen.bin");
+        // The loss is seen while the question is asked: the program lets the device go.
+        const pid_t pid = s->command_pid();
+        ASSERT_TRUE(holds(pid, placa.device()));
+        kit::FileWatch closes(placa.device(), IN_CLOSE);
         placa.kill(SIGKILL);
-        std::this_thread::sleep_for(300ms);  // the loss is seen meanwhile (a tick)
+        ASSERT_TRUE(closes.wait_until([&] { return !holds(pid, placa.device()); }, 20s));
         EXPECT_FALSE(s->ended()) << "the question is still asked";
         s->keys("Enter");
         if (reconnect) {

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "folder.h"
 #include "tmux_session.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -61,12 +61,8 @@ class Orbita {
     // The status as a shell gives it (128 + n for signal n); -1 when it has not ended
     // within the limit, a safety net against a hung test.
     int status(std::chrono::seconds limit = 60s) {
-        const auto fin = std::chrono::steady_clock::now() + limit;
         int s = 0;
-        while (waitpid(pid_, &s, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > fin) return -1;
-            std::this_thread::sleep_for(10ms);
-        }
+        if (!kit::wait_gone(pid_, limit) || waitpid(pid_, &s, 0) != pid_) return -1;
         pid_ = -1;
         segundos_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();
@@ -98,13 +94,12 @@ class Batch : public e2e::InFolder {
         for (size_t i = 0; i < imagen.size(); ++i) imagen[i] = static_cast<char>(i * 7);
         file("eforth.bin", imagen);
     }
-    // Until the text is in the file, or the limit.
+    // Until the text is in the file, looked at whenever a file of the folder is
+    // written, or the limit.
     bool espera(Orbita& o, const std::string& fichero, const std::string& texto) {
-        for (int i = 0; i < 1000; ++i) {
-            if (o.lee(fichero).find(texto) != std::string::npos) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        kit::FileWatch written(folder_, IN_MODIFY | IN_CLOSE_WRITE);
+        return written.wait_until([&] { return o.lee(fichero).find(texto) != std::string::npos; },
+                                  10s);
     }
 };
 

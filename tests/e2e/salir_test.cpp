@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "linea.h"
 #include "folder.h"
 #include "tmux_session.h"
 #include "texts.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -39,12 +39,13 @@ long loaded(const std::string& title) {
 class GettingOut : public e2e::InFolder {
   protected:
     std::unique_ptr<e2e::Session> start(const std::string& device) { return start_com1(device); }
-    // Control-S, and the time until the program has ended (a safety net of 20 s).
-    static std::chrono::milliseconds control_s(e2e::Session& s) {
+    // Control-S, and the time until the program has ended: its status written in the
+    // folder (a safety net of 20 s).
+    std::chrono::milliseconds control_s(e2e::Session& s) {
+        kit::FileWatch written(folder_, IN_CLOSE_WRITE | IN_MODIFY);
         const auto sent = std::chrono::steady_clock::now();
         s.keys("C-s");
-        while (!s.ended() && std::chrono::steady_clock::now() - sent < 20s)
-            std::this_thread::sleep_for(2ms);
+        written.wait_until([&] { return s.ended(); }, 20s);
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - sent);
     }
