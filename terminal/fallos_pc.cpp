@@ -127,6 +127,11 @@ const char* fallos_aviso(const struct pc_report* r) {
         snprintf(texto, sizeof texto,
                  "%s detenido, no acepta datos: lo enviado se pierde (CONTROL S termina): %s",
                  r->port, r->device);
+    else if (r->kind == PC_TERMINAL_SMALL)
+        snprintf(texto, sizeof texto,
+                 "El terminal es demasiado peque\xC3\xB1o: orbita necesita 80 x 24 y ahora mide "
+                 "%d x %d. Agr\xC3\xA1ndelo, por favor.",
+                 r->columns, r->rows);
     return texto;
 }
 

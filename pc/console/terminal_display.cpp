@@ -79,7 +79,13 @@ std::chrono::nanoseconds coarse_now() {
 void start(Hooks hooks, video::TextScreen& screen, const std::string& program) {
     if (terminal.running) return;
     terminal.before_draw = hooks.before_draw;
-    terminal.renderer = Renderer{program};
+    terminal.renderer = Renderer{program, [](int columns, int rows) {
+                                     Report report;
+                                     report.kind = PC_TERMINAL_SMALL;
+                                     report.columns = columns;
+                                     report.rows = rows;
+                                     return program_words(report);
+                                 }};
     terminal.screen = &screen;
     host::user_terminal::start(
         {std::move(static_cast<host::user_terminal::Input&>(hooks)), suspending, resumed, resized},

@@ -74,6 +74,10 @@ void show_notices(std::function<void(const std::string&)> show) {
     shown_at = std::move(show);
 }
 
+std::string program_words(const Report& report) {
+    return words ? words(report) : std::string();
+}
+
 void notice(const Report* report) {
     if (!shown_at) return;
     shown_at(report && words ? words(*report) : std::string());

@@ -84,6 +84,8 @@ struct Report {
     std::string file{};
     std::string package{};
     unsigned long glyph = 0;
+    int columns = 0;
+    int rows = 0;
 };
 // The program's: who is told of a failure (and ends the program), and who words
 // a notice. Set at any time; empty for none.
@@ -93,6 +95,8 @@ void notice_words(std::function<std::string(const Report&)> words);
 void show_notices(std::function<void(const std::string&)> show);
 // A notice of the PC outside its screen, in the program's words; nullptr clears it.
 void notice(const Report* report);
+// The program's words for a report, "" without them.
+std::string program_words(const Report& report);
 
 void power_on(const Config& config);
 void power_off();

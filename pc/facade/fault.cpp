@@ -21,6 +21,8 @@ pc_report facts(const pc::Report& r) {
     out.file = r.file.c_str();
     out.package = r.package.c_str();
     out.glyph = r.glyph;
+    out.columns = r.columns;
+    out.rows = r.rows;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "argumentos.h"
@@ -38,6 +39,14 @@ pc_report font(int error, unsigned long glyph) {
     r.package = "unifont";
     r.error = error;
     r.glyph = glyph;
+    return r;
+}
+
+pc_report quit(int signal_number) {
+    pc_report r{};
+    r.kind = PC_SIGNAL;
+    r.status = 128 + signal_number;
+    r.signal = signal_number;
     return r;
 }
 
@@ -89,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FontUnreadable", font(ENOENT, 0), FALSO,
              "orbita: el tipo de letra de 8 x 16 (/usr/share/unifont/unifont.hex) no se puede "
              "leer. Instale el paquete de Debian unifont: apt-get install unifont."},
-        Case{"QuitSignalSaysNothing", pc_report{PC_SIGNAL, 143, "", "", 0, "", 0, 15, "", "", 0},
-             FALSO, ""}),
+        Case{"QuitSignalSaysNothing", quit(SIGTERM), FALSO, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FallosPcAvisos, ALineWaitedForOrLetGoSaysHowToEndIt) {
@@ -103,6 +111,16 @@ TEST(FallosPcAvisos, ALineWaitedForOrLetGoSaysHowToEndIt) {
                  "/dev/pts/3");
     r.kind = PC_LINE_LOST;
     EXPECT_STREQ(fallos_aviso(&r), "") << "a failure is no notice";
+}
+
+TEST(FallosPcAvisos, ATerminalTooSmallIsToldItsSizeAndTheSizeNeeded) {
+    pc_report r{};
+    r.kind = PC_TERMINAL_SMALL;
+    r.columns = 70;
+    r.rows = 20;
+    EXPECT_STREQ(fallos_aviso(&r),
+                 "El terminal es demasiado pequeño: orbita necesita 80 x 24 y ahora mide 70 x "
+                 "20. Agrándelo, por favor.");
 }
 
 TEST(VariableDiceSi, OnlyAYesTurnsItOn) {

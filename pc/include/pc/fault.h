@@ -9,9 +9,9 @@
 // Without a handler, or with one that returns, the PC aborts.
 //
 // The PC's notices outside its screen (a line lost and waited for, a line that takes
-// nothing let go) are the program's words too: the PC asks for them with the facts,
-// inside a PC operation, and shows the text; the program's function may call no PC
-// operation. Without one, a notice shows nothing.
+// nothing let go) and its message in a terminal too small are the program's words too: the PC asks
+// for them with the facts, inside a PC operation, and shows the text; the program's function may
+// call no PC operation. Without one, a notice shows nothing.
 //
 //   pc_on_fault(handler)    the handler from now on (NULL: none). Not a PC operation
 //   line_notices(words)     words(report) gives a notice's text, UTF-8 ("" for none),
@@ -29,6 +29,8 @@
 // |                    |      |              |       | code point it lacks, or 0  |
 // | PC_LINE_WAITED_FOR | no   | yes          |       | a lost line, waited for    |
 // | PC_LINE_LET_GO     | no   | yes          |       | seconds; what is sent lost |
+// | PC_TERMINAL_SMALL  | no   |              |       | columns, rows: the user's  |
+// |                    |      |              |       | terminal, under 80 x 24    |
 #ifndef PC_FAULT_H
 #define PC_FAULT_H
 
@@ -44,6 +46,7 @@ enum pc_report_kind {
     PC_FONT,
     PC_LINE_WAITED_FOR,
     PC_LINE_LET_GO,
+    PC_TERMINAL_SMALL,
 };
 
 struct pc_report {
@@ -58,6 +61,8 @@ struct pc_report {
     const char* file;
     const char* package;
     unsigned long glyph;
+    int columns;
+    int rows;
 };
 
 typedef void (*pc_fault_handler)(const struct pc_report* report);

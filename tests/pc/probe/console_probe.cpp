@@ -21,9 +21,20 @@ void end(const pc_report* report) {
     std::exit(report->status);
 }
 
+// The probe's words for a terminal too small.
+const char* words(const pc_report* report) {
+    static char text[128];
+    text[0] = '\0';
+    if (report->kind == PC_TERMINAL_SMALL)
+        std::snprintf(text, sizeof text, "Terminal peque\xC3\xB1o: 80 x 24, no %d x %d",
+                      report->columns, report->rows);
+    return text;
+}
+
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "draw";
     pc_on_fault(end);
+    line_notices(words);
     wire_program_name("probe");
     if (std::strcmp(mode, "flood") == 0) {
         const long count = argc > 2 ? std::atol(argv[2]) : 1 << 20;
