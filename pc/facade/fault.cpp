@@ -29,21 +29,16 @@ pc_report facts(const pc::Report& r) {
 }  // namespace
 
 extern "C" void pc_on_fault(pc_fault_handler handler) {
-    if (!handler) {
-        pc::on_fault({});
-        return;
-    }
+    if (!handler) return pc::on_fault({});
     pc::on_fault([handler](const pc::Report& r) {
         const pc_report given = facts(r);
         handler(&given);
     });
 }
 
+// The text is copied at once: the program's is valid only until its next call.
 extern "C" void line_notices(pc_notice_words words) {
-    if (!words) {
-        pc::notice_words({});
-        return;
-    }
+    if (!words) return pc::notice_words({});
     pc::notice_words([words](const pc::Report& r) {
         const pc_report given = facts(r);
         const char* text = words(&given);
