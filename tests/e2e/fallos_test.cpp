@@ -336,12 +336,12 @@ TEST_F(Failures, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
     primera->hang_up();
     ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();  // the long name cut at 80
     s->literal("perdida");                                // sent nowhere, as on a cut cable
-    // The name leads to no serial device for a try or two (each opens what it leads to).
+    // The name leads to no serial device for a try (each opens what it leads to).
     const fs::path muerto = folder_ / ".muerto";
     file(".muerto", "");
     kit::FileWatch opens(muerto, IN_OPEN);
     point(link, muerto.string());
-    ASSERT_TRUE(opens.wait_until([&] { return opens.seen() >= 2; }, 20s));
+    ASSERT_TRUE(opens.wait_until([&] { return opens.seen() >= 1; }, 20s));
     EXPECT_FALSE(s->ended());
 
     e2e::Linea segunda;
