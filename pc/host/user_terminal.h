@@ -10,7 +10,7 @@
 // SIGCONT with handlers that note the signal and wake the processor (no thread
 // waits for them). A quit signal wakes the processor; at its next PC operation
 // poll() returns it, for the machine to end the program (its terminal restored on
-// the way); a second quit signal before that ends it at once. The end of a
+// the way); a second quit signal before that ends it at once, by that signal. The end of a
 // terminal's input is its hang-up (the window closed) and ends the program as
 // SIGHUP does, whether or not the signal reaches it. SIGWINCH tells the resized
 // hook. SIGTSTP (job control's stop) runs the suspending hook (the terminal put back

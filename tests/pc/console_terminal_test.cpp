@@ -214,6 +214,24 @@ TEST_F(ConsoleTerminalTest, EveryEndingSignalRestoresTheTerminal) {
     }
 }
 
+// A program that does not come to a PC operation after a quit signal is ended by a
+// second one, by that signal (the two may be taken in either order), the terminal
+// put back on the way.
+TEST_F(ConsoleTerminalTest, ASecondQuitSignalEndsAProgramStuckAfterTheFirst) {
+    const fs::path pid_file = dir_ / "pid";
+    kit::FileWatch written(dir_.string(), IN_CLOSE_WRITE);
+    start("stuck " + pid_file.string());
+    ASSERT_TRUE(
+        written.wait_until([&] { return !read_file(pid_file).empty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(pane_shows("LISTO")) << pane();
+    const pid_t pid = std::stoi(read_file(pid_file));
+    kill(pid, SIGTERM);
+    kill(pid, SIGHUP);
+    const int ended = status();
+    EXPECT_TRUE(ended == 128 + SIGTERM || ended == 128 + SIGHUP) << ended;
+    expect_settings_restored();
+}
+
 // The terminal's title stack holds a title of the shell's; the probe sets none, so
 // the fault's restore must pop nothing.
 TEST_F(ConsoleTerminalTest, AFaultPutsTheTerminalBackPoppingNoTitleItNeverPushed) {

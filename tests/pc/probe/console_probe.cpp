@@ -5,9 +5,12 @@
 //   console_probe exit       ends with exit(-1) after 'q'
 //   console_probe wait PID   writes its process id to the file PID, then reads keys
 //                            until a signal ends it
+//   console_probe stuck PID  says "LISTO", writes its process id to the file PID, then
+//                            waits for signals with no PC operation
 //   console_probe line       reads one line with fgets(stdin), shows it in brackets
 //   console_probe flood N    prints N bytes with printf("%c") (all 256 codes), then ends
 #include <pc/conio.h>
+#include <pc/dos.h>
 #include <pc/fault.h>
 #include <pc/wiring.h>
 
@@ -63,6 +66,15 @@ int main(int argc, char** argv) {
     cputs("Configuraci\xA2n: a\xA4o \xA5 \x18\x19");
     gotoxy(1, 3);
     std::printf("LISTO\n");
+    if (std::strcmp(mode, "stuck") == 0 && argc > 2) {
+        delay(10);  // a wait of the PC's: what was printed is drawn
+        // The process id once no PC operation is to come.
+        if (FILE* f = std::fopen(argv[2], "w")) {
+            std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+            std::fclose(f);
+        }
+        for (;;) pause();
+    }
     if (std::strcmp(mode, "line") == 0) {
         std::printf("Nombre: ");
         char name[128] = {};
