@@ -22,7 +22,7 @@
 // | kind               | ends | port, device | error | also                       |
 // |--------------------|------|--------------|-------|----------------------------|
 // | PC_LINE_OPEN       | yes  | yes          | errno | group (EACCES, EPERM)      |
-// | PC_LINE_LOST       | yes  | yes          | errno, 0: hung up or ended    |   |
+// | PC_LINE_LOST       | yes  | yes          | errno | error 0: hung up, or ended |
 // | PC_LINE_STOPPED    | yes  | yes          |       | seconds it took nothing    |
 // | PC_SIGNAL          | yes  |              |       | signal; status 128 + it    |
 // | PC_FONT            | yes  |              | errno | file, package; glyph: the  |
