@@ -146,6 +146,15 @@ void Linea::espera() {
     throw Parada{};
 }
 
+void Linea::espera_tomado() {
+    const size_t escritos = escritos_->load(std::memory_order_acquire);
+    for (size_t tomados; (tomados = tomados_->load(std::memory_order_acquire)) < escritos;) {
+        pc::cpu::attention();  // the PC takes the bytes in its wait
+        tomados_->wait(tomados, std::memory_order_acquire);
+    }
+    if (parar_->load()) throw Parada{};
+}
+
 uint8_t Linea::lee() {
     if (pendientes_.empty()) espera();
     const uint8_t byte = pendientes_.front();
@@ -202,6 +211,7 @@ void Banco::SetUp() {
         // Every store of the receive handler shows at its next port access.
         recibidos_ += static_cast<uint16_t>(ser_rinx - ultimo_rinx_) & 0x1FF;
         ultimo_rinx_ = ser_rinx;
+        publica_recibidos();
     });
     ultimo_rinx_ = ser_rinx;
     pc::cpu::set_idle([this] { al_reposo(); });
@@ -218,6 +228,8 @@ void Banco::TearDown() {
 
 void Banco::apaga() {
     parar_ = true;
+    tomados_.store(SIZE_MAX, std::memory_order_release);
+    tomados_.notify_all();
     if (despertador_.joinable()) despertador_.join();
     if (simulada_) simulada_->stop();
     if (hilo_.joinable()) hilo_.join();
@@ -242,9 +254,16 @@ void Banco::abre_com1() {
     vacia_rs232c();
 }
 
+void Banco::publica_recibidos() {
+    if (tomados_.load(std::memory_order_relaxed) == recibidos_) return;
+    tomados_.store(recibidos_, std::memory_order_release);
+    tomados_.notify_all();
+}
+
 bool Banco::tranquilo() {
     recibidos_ += static_cast<uint16_t>(ser_rinx - ultimo_rinx_) & 0x1FF;
     ultimo_rinx_ = ser_rinx;
+    publica_recibidos();
     if (simulada_) {
         // The board's own count of what it took and sent.
         return simulada_->inspect([this](const board::Machine& machine) {
@@ -283,6 +302,7 @@ void Banco::placa(Guion guion) {
         linea.parar_ = &parar_;
         linea.atendidos_ = &atendidos_;
         linea.escritos_ = &escritos_;
+        linea.tomados_ = &tomados_;
         linea.registro_mutex_ = &registro_mutex_;
         linea.registro_ = &registro_;
         try {

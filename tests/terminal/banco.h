@@ -56,6 +56,8 @@ class Linea {
     Bytes lee(size_t count);
     void escribe(const Bytes& data);
     void escribe(const std::string& data) { escribe(bytes(data)); }
+    // Until the PC has taken every byte written so far into its receive ring.
+    void espera_tomado();
 
   private:
     friend class Banco;
@@ -66,6 +68,7 @@ class Linea {
     std::atomic<bool>* parar_ = nullptr;
     std::atomic<size_t>* atendidos_ = nullptr;
     std::atomic<size_t>* escritos_ = nullptr;
+    std::atomic<size_t>* tomados_ = nullptr;
     std::mutex* registro_mutex_ = nullptr;
     Bytes* registro_ = nullptr;
 };
@@ -142,6 +145,10 @@ class Banco : public ::testing::Test {
     // waits for more; kOcupada while it works.
     std::atomic<size_t> atendidos_{0};
     std::atomic<size_t> escritos_{0};
+    // Published by the program's thread: recibidos_, for the board's thread to wait
+    // on (SIZE_MAX once the bench stops).
+    std::atomic<size_t> tomados_{0};
+    void publica_recibidos();
 };
 
 }  // namespace banco
