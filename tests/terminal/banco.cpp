@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "headless_machine.h"
 #include "orbita.h"
@@ -230,8 +231,8 @@ void Banco::apaga() {
     parar_ = true;
     tomados_.store(SIZE_MAX, std::memory_order_release);
     tomados_.notify_all();
+    if (simulada_) simulada_->stop();  // its waker ends with it
     if (despertador_.joinable()) despertador_.join();
-    if (simulada_) simulada_->stop();
     if (hilo_.joinable()) hilo_.join();
     if (pc::powered()) {
         termina_rs232c();
@@ -287,7 +288,10 @@ void Banco::al_reposo() {
         // so the line can look quiet for a moment while it is not. Its ticks are
         // spaced in real time, so that such a moment cannot pass for a time-out.
         const auto ahora = std::chrono::steady_clock::now();
-        if (ahora - ultimo_tic_ < kEntreTicsSimulada) return;
+        if (ahora - ultimo_tic_ < kEntreTicsSimulada) {
+            pc::cpu::wake_by(ultimo_tic_ + kEntreTicsSimulada);
+            return;
+        }
         ultimo_tic_ = ahora;
     }
     if (++tics_ > kTicsMaximos) throw std::runtime_error("the operation never ended");
@@ -340,9 +344,18 @@ void Banco::teclea(const std::vector<int>& keys, std::function<bool()> cuando) {
 
 board::Board& Banco::placa_simulada(const board::Options& options) {
     simulada_ = board::Board::start_on_fd(::dup(master_), options);
+    // Each change of what the board has taken, sent or holds to send wakes the
+    // processor to look again.
     despertador_ = std::thread([this] {
-        while (!parar_.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto cuentas = [](const board::Machine& machine) {
+            return std::tuple(machine.received_count(), machine.sent_count(), machine.has_output());
+        };
+        auto vistas = simulada_->inspect(cuentas);
+        while (!parar_.load() && !simulada_->finished()) {
+            simulada_->wait_until(
+                [&](const board::Machine& machine) { return cuentas(machine) != vistas; },
+                std::chrono::seconds(1));
+            vistas = simulada_->inspect(cuentas);
             pc::cpu::attention();
         }
     });

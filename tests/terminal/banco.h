@@ -137,8 +137,8 @@ class Banco : public ::testing::Test {
     };
     std::vector<Tecleo> teclas_;
     std::unique_ptr<board::Board> simulada_;
-    // orbita-board tells no one when it has noted what it sent: the processor is
-    // woken now and then to look again.
+    // orbita-board notes what it took and sent under its lock, and says so to whoever
+    // waits on it: this thread, which wakes the processor to look again.
     std::thread despertador_;
     std::chrono::steady_clock::time_point ultimo_tic_{};
     // Published by the board's thread: the bytes it has read and answered, while it
