@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "pc/chips/uart8250.h"
-#include "pc/console/console.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -207,7 +206,7 @@ void look_at_line(Port& port) {
     if (port.state == LineState::there) {
         const std::optional<int> lost = port.far_side->lost();
         if (!lost) return;
-        port.state = console::reading_line() ? LineState::lost_during_input : LineState::lost;
+        port.state = cpu::reading_line() ? LineState::lost_during_input : LineState::lost;
         port.lost_error = *lost;
         port.next_try = Clock::now() + kRetryEvery;
     }
