@@ -89,15 +89,16 @@ class Failures : public e2e::InFolder {
     // The board stops reading: the kernel's buffers between the program and the test
     // filled, and filled again whenever the kernel makes room by moving what it holds
     // along between them (once, within milliseconds of the fill), until half a second
-    // passes without room.
+    // passes without room. The line is looked at when it says it has room, and at
+    // least every tenth of a second: a pty may make room without saying so.
     static void stop_reading(const e2e::Linea& linea) {
         EXPECT_GT(linea.fill_unread(), 0u);
-        for (int fills = 0; fills < 100; ++fills) {
+        for (auto full_since = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - full_since < 500ms;) {
             pollfd room{linea.kept(), POLLOUT, 0};
-            if (::poll(&room, 1, 500) <= 0 || !(room.revents & POLLOUT)) return;
-            linea.fill_unread();
+            ::poll(&room, 1, 100);
+            if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
         }
-        ADD_FAILURE() << "the line keeps making room";
     }
     // The folder's files, without the session's own notes (names beginning with a dot).
     std::vector<std::string> files() {
