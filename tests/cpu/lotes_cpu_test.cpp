@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -8,16 +8,16 @@
 #include <iterator>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 
 const char* const kForthRom = "ORBITA 535 eFORTH 1.0 en ROM";
@@ -41,17 +41,17 @@ class S51Orbita : public ::testing::Test {
     // orbita on the board's line as COM1, its port menu shown. A line lost is a board
     // that died here: nothing to wait for.
     void start(const std::string& options = "") {
-        s_ = std::make_unique<e2e::Sesion>(
+        s_ = std::make_unique<e2e::Session>(
             "ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
                 e2e::quote(e2e::binary("orbita").string()) + " " + options,
             folder_);
-        ASSERT_TRUE(s_->wait_for(kAyudaPuertos)) << s_->screen();
+        ASSERT_TRUE(s_->wait_for(kPortMenuHelp)) << s_->screen();
     }
     // From the port menu: COM1, then the action by its letter.
     void action(const std::string& letter) {
         if (!s_) start();
         s_->keys("Enter");
-        ASSERT_TRUE(s_->wait_for(kAyudaAcciones)) << s_->screen();
+        ASSERT_TRUE(s_->wait_for(kActionMenuHelp)) << s_->screen();
         s_->literal(letter);
     }
     void line(const std::string& text) {
@@ -76,7 +76,7 @@ class S51Orbita : public ::testing::Test {
     }
     fs::path folder_;
     std::unique_ptr<cpu::PlacaCpu> placa_;
-    std::unique_ptr<e2e::Sesion> s_;
+    std::unique_ptr<e2e::Session> s_;
 };
 
 TEST_F(S51Orbita, TheRomActionReachesTheRomForth) {

@@ -146,7 +146,7 @@ void Cable::write(const std::string& text) {
 }
 
 std::vector<uint8_t> Cable::read(size_t n, std::chrono::milliseconds limit) {
-    return prueba::read_bytes(fd_, n, limit);
+    return kit::read_bytes(fd_, n, limit);
 }
 
 std::string Cable::read_text(size_t n) {
