@@ -183,7 +183,7 @@ CpuBoard::CpuBoard(const Options& options, const CpuOptions& cpu)
         if (fd >= 0) close_on_exec(fd);
     start_simulator(cpu);
     wait_for_monitor();
-    if (paced_) wait_for_clock();
+    if (console_.master) wait_for_clock();
 }
 
 void CpuBoard::wait_for_clock() {
@@ -220,7 +220,8 @@ void CpuBoard::console_read() {
     if (n <= 0) return;
     for (const auto& answer : questions_.feed(buffer, static_cast<std::size_t>(n))) {
         if (answer.owner == SimulatorConsole::Owner::user) {
-            if (user_console_.master) [[maybe_unused]]
+            // What s51 said as it started, before its first answer, is nobody's.
+            if (clock_ && user_console_.master) [[maybe_unused]]
                 const auto w =
                     ::write(user_console_.master.get(), answer.text.data(), answer.text.size());
             continue;

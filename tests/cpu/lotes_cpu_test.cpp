@@ -45,7 +45,7 @@ class S51Batch : public ::testing::Test {
     int run(const std::string& files) {
         const std::string command =
             "cd " + e2e::quote(folder_.string()) + " && " +
-            e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- " +
+            e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --free-running --run -- " +
             e2e::quote(e2e::binary("orbita").string()) + " --batch rom --idle 0.2 " + files +
             " >salida 2>errores; echo $?";
         return std::stoi(e2e::run(command));
