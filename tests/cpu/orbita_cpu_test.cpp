@@ -36,8 +36,10 @@ class S51Orbita : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ =
             e2e::fresh_folder(std::string("cpu_") + info->test_suite_name() + "_" + info->name());
-        placa_ = std::make_unique<cpu::PlacaCpu>(folder_);
+        placa_ = std::make_unique<cpu::PlacaCpu>(folder_, arranque());
     }
+    // As orbita-board gives it to a user: the board's time held to the wall's.
+    virtual cpu::Arranque arranque() const { return {.paced = true}; }
     // orbita on the board's line as COM1, its port menu shown. A line lost is a board
     // that died here: nothing to wait for.
     void start(const std::string& options = "") {
@@ -169,7 +171,11 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
     }
 }
 
-using S51Load = S51Orbita;
+// The whole loads at the line's pace: the board free, a core while it runs.
+class S51Load : public S51Orbita {
+  protected:
+    cpu::Arranque arranque() const override { return {}; }
+};
 
 // A safety net for a whole load or read back: 34 s of the board's time, which on a
 // loaded machine (the simulator given a part of a core) takes several times that.
