@@ -91,14 +91,15 @@ TEST_F(S51Ports, WhatTheForthWritesToPortOneIsTheSimulatorsSfr) {
     };
     for (const auto& r : reads) EXPECT_EQ(say(r.line), r.answer) << r.line;
 
-    // MS counts timer 0's machine cycles, 921.6 a millisecond: the count read from
-    // the timer across 20 MS is 18432 and what the words around it take.
-    ASSERT_EQ(say(": T0 $8C SFR@ 8 LSHIFT $8A SFR@ OR ; : CUENTA T0 20 MS T0 SWAP - U. ;"),
-              " ok\r\n");
+    // MS counts timer 0's machine cycles, 921.6 a millisecond: 1000 MS is 921600 of
+    // them, 0x0E1000, so timer 0's high byte (TH0, 8C) moves on by 0x10 and the 256s
+    // that the words around it take (a count of 931 cycles a millisecond, 1 % long,
+    // would move it by 0x34).
+    ASSERT_EQ(say(": CUENTA $8C SFR@ 1000 MS $8C SFR@ SWAP - 255 AND . ;"), " ok\r\n");
     const std::string counted = say("CUENTA");
-    const long cycles = std::stol(counted);
-    EXPECT_GE(cycles, 18432) << counted;
-    EXPECT_LT(cycles, 18432 + 1500) << counted;
+    const int steps = std::stoi(counted);
+    EXPECT_GE(steps, 0x10) << counted;
+    EXPECT_LE(steps, 0x10 + 8) << counted;
 
     // The light of demo/luces.f runs along port 1: every look at P1 finds one line low.
     std::ifstream demo(std::string(ORBITA_SOURCE_DIR) + "/demo/luces.f");
