@@ -42,6 +42,12 @@ constexpr const char* tick_count = "expression sim_ticks";
 constexpr auto look_every = std::chrono::milliseconds(5);
 constexpr auto shortest_hold = std::chrono::milliseconds(1);
 
+// A few bytes on a pty whose other end reads them at once: they fit, and a reader that
+// is gone is no matter here.
+void offer(int fd, const std::string& text) {
+    [[maybe_unused]] const auto n = ::write(fd, text.data(), text.size());
+}
+
 void close_on_exec(int fd) {
     const int flags = fcntl(fd, F_GETFD);
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
@@ -209,9 +215,7 @@ BoardClock::ns CpuBoard::cpu_time() const {
 
 void CpuBoard::console_write() {
     const std::string command = questions_.to_send();
-    if (command.empty()) return;
-    // A few bytes on a pty that s51 reads at every turn: they fit.
-    [[maybe_unused]] const auto n = ::write(console_.master.get(), command.data(), command.size());
+    if (!command.empty()) offer(console_.master.get(), command);
 }
 
 void CpuBoard::console_read() {
@@ -221,9 +225,7 @@ void CpuBoard::console_read() {
     for (const auto& answer : questions_.feed(buffer, static_cast<std::size_t>(n))) {
         if (answer.owner == SimulatorConsole::Owner::user) {
             // What s51 said as it started, before its first answer, is nobody's.
-            if (clock_ && user_console_.master) [[maybe_unused]]
-                const auto w =
-                    ::write(user_console_.master.get(), answer.text.data(), answer.text.size());
+            if (clock_ && user_console_.master) offer(user_console_.master.get(), answer.text);
             continue;
         }
         if (const auto value = expression_value(answer)) {
