@@ -88,7 +88,7 @@ TEST_F(S51RamTestSlow, TheFirmwarePassesEveryBankAfterTheForthRanAndStartsAgain)
     const std::string forth = orbita + " --batch rom --idle 0.2 </dev/null";
     const std::string command =
         "cd " + e2e::quote(folder_.string()) + " && " +
-        e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- sh -c " +
+        e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --free-running --run -- sh -c " +
         e2e::quote(forth + " >antes 2>&1 && " + orbita + " --batch ramtest 2>prueba && " + forth +
                    " >despues 2>&1") +
         "; echo $?";
