@@ -196,6 +196,9 @@ TEST_F(S51Load, TheRamActionLoadsTheEforthBinBuiltHere) {
     ASSERT_TRUE(s_->wait_for(kForthRam)) << s_->screen();
     line(": CUADRADO DUP * ; 12 CUADRADO .");
     EXPECT_TRUE(s_->wait_for("12 CUADRADO .144  ok")) << s_->screen();
+    // The RAM's Forth reaches the SFRs as the ROM's does, its stub in its own RAM.
+    line("$A5 P1 SFR! P1 7 + CLRB P1 SFR@ .");
+    EXPECT_TRUE(s_->wait_for("P1 SFR@ .37  ok")) << s_->screen();
     s_->keys("C-s");
     ASSERT_TRUE(ends()) << s_->screen();
     EXPECT_EQ(s_->exit_status(), 0);
