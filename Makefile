@@ -73,7 +73,7 @@ tsan:
 	TSAN_OPTIONS=$(TSAN_RUN) scripts/sanitized-tests $(TSAN_BUILD) -j $(JOBS)
 
 # make demo BOARD=cpu: the board's real firmware on the simulator s51 in place of the
-# protocol-level board (the simulator takes a core while it runs).
+# protocol-level board, at a real board's pace.
 BOARD ?=
 demo: all
 	@scripts/demo $(BUILD) $(BOARD)

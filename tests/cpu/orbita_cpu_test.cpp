@@ -36,8 +36,10 @@ class S51Orbita : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ =
             e2e::fresh_folder(std::string("cpu_") + info->test_suite_name() + "_" + info->name());
-        placa_ = std::make_unique<cpu::PlacaCpu>(folder_);
+        placa_ = std::make_unique<cpu::PlacaCpu>(folder_, arranque());
     }
+    // As orbita-board gives it to a user: the board's time held to the wall's.
+    virtual cpu::Arranque arranque() const { return {.paced = true}; }
     // orbita on the board's line as COM1, its port menu shown. A line lost is a board
     // that died here: nothing to wait for.
     void start(const std::string& options = "") {
@@ -169,7 +171,11 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
     }
 }
 
-using S51Load = S51Orbita;
+// The whole loads at the line's pace: the board free, a core while it runs.
+class S51Load : public S51Orbita {
+  protected:
+    cpu::Arranque arranque() const override { return {}; }
+};
 
 // A safety net for a whole load or read back: 34 s of the board's time, which on a
 // loaded machine (the simulator given a part of a core) takes several times that.
@@ -190,6 +196,9 @@ TEST_F(S51Load, TheRamActionLoadsTheEforthBinBuiltHere) {
     ASSERT_TRUE(s_->wait_for(kForthRam)) << s_->screen();
     line(": CUADRADO DUP * ; 12 CUADRADO .");
     EXPECT_TRUE(s_->wait_for("12 CUADRADO .144  ok")) << s_->screen();
+    // The RAM's Forth reaches the SFRs as the ROM's does, its stub in its own RAM.
+    line("$A5 P1 SFR! P1 7 + CLRB P1 SFR@ .");
+    EXPECT_TRUE(s_->wait_for("P1 SFR@ .37  ok")) << s_->screen();
     s_->keys("C-s");
     ASSERT_TRUE(ends()) << s_->screen();
     EXPECT_EQ(s_->exit_status(), 0);
