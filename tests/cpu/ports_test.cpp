@@ -9,7 +9,7 @@
 #include <set>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
+#include "tmux_session.h"
 
 using namespace std::chrono_literals;
 
