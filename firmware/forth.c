@@ -83,21 +83,48 @@ __xdata byte found_immediate;
 static jmp_buf restart;
 #define RESTART_ERROR 1        /* the answer has been given */
 #define RESTART_QUIT 2         /* QUIT: the line ends as a good one */
+#define RESTART_THROW 3        /* a CATCH took a code: its thread goes on */
 static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's longjmp */
 
 /* ---- Errors ---- */
 
-static const char __code *const __code messages[] = {
-    " ?", " underflow", " overflow", " division by zero", " dictionary full", ""};
+/* Each error's text after the name, and its code for THROW, in the order of forth.h. */
+static const char __code *const __code messages[] = {" ?",
+                                                     " underflow",
+                                                     " overflow",
+                                                     " division by zero",
+                                                     " dictionary full",
+                                                     "",
+                                                     " compile only",
+                                                     " name too long",
+                                                     " line too long",
+                                                     " return stack overflow",
+                                                     " return stack underflow",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     ""};
+static const signed char __code codes[] = {-13, -4, -3, -10, -8,  -1,  -14, -19,
+                                           -18, -5, -6, -2,  -22, -22, 0};
 
-/* The word that failed is the last name parsed when the interpreter met it (an
- * unknown word), else the word running. */
-void fail_with(byte why, byte by_token) {
+__xdata byte error_tag;
+static __xdata cell thrown_text; /* ABORT"'s text, counted */
+static __xdata byte thrown_length;
+
+/* The answer to an error that no CATCH took, then the next line. */
+static void answer(byte why, __xdata byte by_token) {
     emit(' ');
-    if (by_token && token_length)
-        type(token, token_length);
-    else
-        type_word_name(w);
+    if (why == ERROR_ABORT_TEXT) {
+        type(thrown_text, thrown_length);
+    } else if (why == ERROR_UNCLOSED) {
+        say_structure(1);
+    } else if (by_token != 2) {
+        if (by_token && token_length)
+            type(token, token_length);
+        else
+            type_word_name(w);
+        if (why == ERROR_STRUCTURE) say_structure(0);
+    }
     text(messages[why]);
     crlf();
     sp = DATA_EMPTY;
@@ -105,17 +132,47 @@ void fail_with(byte why, byte by_token) {
     longjmp(restart, RESTART_ERROR);
 }
 
+/* The word that failed is the last name parsed when the interpreter met it (an
+ * unknown word; by_token 1), else the word running (0), or none (2). Inside a CATCH the error is
+ * its code thrown. */
+void fail_with(byte why, __xdata byte by_token) {
+    if (handler) throw_code((cell)(scell)codes[why]);
+    answer(why, by_token);
+}
+
 void fail(byte why) {
     fail_with(why, 0);
 }
 
-void abort_with(cell message, byte length) {
-    emit(' ');
-    type(message, length);
-    crlf();
-    sp = DATA_EMPTY;
-    restarted = RESTART_ERROR;
-    longjmp(restart, RESTART_ERROR);
+void abort_with(cell message, __xdata byte length) {
+    thrown_text = message;
+    thrown_length = length;
+    fail(ERROR_ABORT_TEXT);
+}
+
+/* A code thrown goes to the innermost CATCH, whose thread goes on from the main
+ * loop; with none, its answer: a code of the table's is its error, ABORT" its text,
+ * -1 nothing, any other "THROW n". */
+void throw_code(cell code) {
+    __xdata byte why;
+    if (handler) {
+        caught(code);
+        restarted = RESTART_THROW;
+        longjmp(restart, RESTART_THROW);
+    }
+    for (why = 0; why < ERRORS - 1 && (scell)codes[why] != (scell)code; why++)
+        ;
+    if (why == ERRORS - 1) {
+        emit(' ');
+        type_word_name(w);
+        emit(' ');
+        print_double((dcell)(sdcell)(scell)code, 1, 0);
+        crlf();
+        sp = DATA_EMPTY;
+        restarted = RESTART_ERROR;
+        longjmp(restart, RESTART_ERROR);
+    }
+    answer(why, 0);
 }
 
 void quit(void) {
@@ -136,8 +193,8 @@ cell code_field(cell header) {
 /* The newest user word of that name, else the primitive; found_immediate says
  * whether it is immediate. */
 cell find_name(cell address, byte length) {
-    cell h, offset;
-    byte i, j, flags;
+    cell h, offset, i; /* more than 255 primitives */
+    byte j, flags;
     if (length > NAME_MAX || !length) return NOT_FOUND;
     for (i = 0; i < length; i++) {
         byte c = READ_BYTE(address + i);
@@ -179,8 +236,7 @@ cell find_required(void) {
 void type_word_name(cell xt) {
     cell h;
     if (xt < PRIMITIVE_COUNT) {
-        cell offset = 0;
-        byte i;
+        cell offset = 0, i;
         for (i = 0; i < xt; i++) offset += name_length[i];
         type((cell)&names[offset], name_length[xt]);
         return;
@@ -207,8 +263,7 @@ static void list_name(cell address, byte length) {
 
 /* The user's words, newest first, then the primitives, last first. */
 void words(void) {
-    cell h, offset;
-    byte i;
+    cell h, offset, i;
     column = 0;
     for (h = latest; h; h = RAM_CELL(h + HEADER_LINK))
         list_name(h + HEADER_NAME, RAM_BYTE(h + HEADER_LENGTH) & LENGTH_MASK);
@@ -253,6 +308,8 @@ void main(void) {
     serial_start();
     text("ORBITA 535 eFORTH 1.0 en " WHERE "\r\n ok\r\n");
     if (setjmp(restart)) {
+        /* caught() left the CATCH's thread on the return stack: EXIT takes it up. */
+        if (restarted == RESTART_THROW) goto caught;
         /* After an error or QUIT: interpreting, and no definition half made. */
         if (defining) here = defining;
         defining = pending = compiling = 0;
@@ -261,11 +318,18 @@ void main(void) {
     }
     for (;;) {
         rp = RETURN_EMPTY;
+        handler = 0;
         source_id = 0;
         source_address = (cell)line;
         source_length = accept((cell)line, LINE_MAX);
         to_in = 0;
-        while ((xt = interpret_next()) != NOT_FOUND) execute(xt);
+        if (accept_lost) fail_with(ERROR_LINE_LONG, 2);
+        while ((xt = interpret_next()) != NOT_FOUND) {
+            execute(xt);
+            continue;
+        caught:
+            execute(P_EXIT);
+        }
         text(" ok\r\n");
     }
 }

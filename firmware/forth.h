@@ -8,6 +8,12 @@
  *   forth_io.c       output, pictured numbers, the board's requests to the PC
  *   forth_source.c   the input source: the line, parsing, numbers
  *   forth_compile.c  the dictionary and the compiler
+ *   forth_except.c   CATCH and THROW, through which every error goes
+ *   forth_cond.c     conditional compilation
+ * and the ROM's alone (firmware/lib/ holds the RAM's as Forth source):
+ *   forth_double.c   the double-cell words
+ *   forth_string.c   the string words
+ *   forth_tools.c    the control stack, SEE, structures, the screen
  *
  * The words (forth_words.h): the primitives live in the code with their names in one
  * table; the words the user defines live in the RAM, each a header (link, length,
@@ -132,12 +138,32 @@ extern __xdata byte found_immediate;      /* the word find gave is immediate */
 #define ERROR_ZERO 3
 #define ERROR_FULL 4
 #define ERROR_ABORT 5
+#define ERROR_COMPILE_ONLY 6    /* a word that only compiles, interpreted */
+#define ERROR_NAME_LONG 7       /* a new word's name over NAME_MAX */
+#define ERROR_LINE_LONG 8       /* a line over LINE_MAX */
+#define ERROR_RETURN_OVERFLOW 9 /* the return stack full */
+#define ERROR_RETURN_UNDERFLOW 10
+#define ERROR_ABORT_TEXT 11 /* ABORT" with its text, in thrown_text */
+#define ERROR_STRUCTURE 12  /* a control word without the one it pairs with */
+#define ERROR_UNCLOSED 13   /* ; with a control structure open */
+#define ERROR_THROWN 14     /* THROW of a code of the program's own */
+#define ERRORS 15
 
-void fail_with(byte why, byte by_token);
+/* The tags of the control structures a definition being compiled keeps on the data
+ * stack, each under its value (forth_compile.c); error_tag is the one an error names. */
+#define TAG_ORIG 1
+#define TAG_DEST 2
+#define TAG_DO 3
+#define TAG_CASE 4
+#define TAG_OF 5
+extern __xdata byte error_tag;
+
+void fail_with(byte why, __xdata byte by_token);
 void fail(byte why);
-void abort_with(cell message, byte length); /* ABORT" */
-void quit(void);                            /* QUIT: the line ends as a good one */
-void need(byte cells);                      /* fails unless the stack holds that many */
+void abort_with(cell message, __xdata byte length); /* ABORT" */
+void throw_code(cell code);                         /* THROW: to the CATCH, or the answer */
+void quit(void);                                    /* QUIT: the line ends as a good one */
+void need(byte cells);                              /* fails unless the stack holds that many */
 
 /* ---- The modules' words: each runs primitive w ---- */
 
@@ -148,6 +174,12 @@ void arithmetic_word(void);
 void io_word(void);
 void source_word(void);
 void compiler_word(void);
+void except_word(void);
+void cond_word(void);
+void double_word(void) __reentrant;
+void string_word(void) __reentrant;
+void tools_word(void) __reentrant;
+void locals_word(void);
 
 /* ---- Helpers the modules share ---- */
 
@@ -160,11 +192,17 @@ void rpush(cell v);
 cell rpop(void);
 void move(cell from, cell to, cell length);
 
+/* forth_except.c: the frame of the innermost CATCH on the return stack, 0: none */
+extern __xdata cell handler;
+void caught(cell code);              /* the machine as that CATCH found it, the code pushed */
+extern __xdata cell *__xdata locals; /* forth_locals.c: the running word's locals */
+
 /* forth_arith.c */
 scell divide(sdcell a, scell b); /* floored: the quotient in number, the remainder back */
 
 /* forth_io.c */
 byte number_base(void); /* BASE, or 10 while BASE is no base */
+void print_double(dcell d, __xdata byte is_signed, __xdata scell width);
 void emit(byte c);
 void text(const char __code *s);
 void crlf(void);
@@ -178,6 +216,9 @@ void parse(byte delimiter);
 byte to_number(void);
 byte digit_value(byte c); /* 0-35, 0xFF for no digit */
 cell accept(cell buffer, cell max);
+extern __xdata byte accept_lost;  /* accept dropped bytes past its max */
+extern __xdata cell number_high;  /* a double number's high cell ... */
+extern __xdata byte number_cells; /* ... when to_number read one: 2 */
 
 /* forth.c: the dictionary's search, and each primitive's entry of the table */
 extern const byte __code takes[]; /* TAKES_IMMEDIATE and the bytes it takes */
@@ -189,6 +230,8 @@ void type_word_name(cell xt);
 void words(void);
 
 /* forth_compile.c */
+void say_structure(byte unclosed); /* the open or missing structure of error_tag */
+cell header(byte kind);
 void room(cell n);
 void comma(cell v);
 void comma_byte(byte b);

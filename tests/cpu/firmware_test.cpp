@@ -184,7 +184,7 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         {"HERE -4 ALLOT HERE - .", "4  ok\r\n"},
         {"UNUSED 1+ ALLOT", " ALLOT dictionary full\r\n"},
         {"-32000 ALLOT", " ALLOT underflow\r\n"},
-        {": R RECURSE ; R", " R overflow\r\n"},
+        {": R RECURSE ; R", " R return stack overflow\r\n"},
         {"1 PICK", " PICK underflow\r\n"},
         // A cell left on the return stack at the line's end is no address to go back to.
         {"5 >R R> . 6 >R", "5  ok\r\n"},
