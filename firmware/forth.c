@@ -88,24 +88,29 @@ static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's
 
 /* ---- Errors ---- */
 
-/* Each error's text after the name, and its code for THROW, in the order of forth.h. */
-static const char __code *const __code messages[] = {" ?",
-                                                     " underflow",
-                                                     " overflow",
-                                                     " division by zero",
-                                                     " dictionary full",
-                                                     "",
-                                                     " compile only",
-                                                     " name too long",
-                                                     " line too long",
-                                                     " return stack overflow",
-                                                     " return stack underflow",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     ""};
-static const signed char __code codes[] = {-13, -4, -3, -10, -8,  -1,  -14, -19,
-                                           -18, -5, -6, -2,  -22, -22, 0};
+/* Each error's text after the name (the line's has no name) and its code for THROW,
+ * in the order of forth.h. */
+struct error {
+    const char __code *text;
+    signed char code;
+};
+static const struct error __code errors[] = {
+    {" ?", -13},
+    {" underflow", -4},
+    {" overflow", -3},
+    {" division by zero", -10},
+    {" dictionary full", -8},
+    {"", -1},
+    {" compile only", -14},
+    {" name too long", -19},
+    {"line too long", -18},
+    {" return stack overflow", -5},
+    {" return stack underflow", -6},
+    {"", -2},
+    {"", -22},
+    {"", -22},
+    {"", 0},
+};
 
 __xdata byte error_tag;
 static __xdata cell thrown_text; /* ABORT"'s text, counted */
@@ -125,7 +130,7 @@ static void answer(byte why, __xdata byte by_token) {
             type_word_name(w);
         if (why == ERROR_STRUCTURE) say_structure(0);
     }
-    text(messages[why]);
+    text(errors[why].text);
     crlf();
     sp = DATA_EMPTY;
     restarted = RESTART_ERROR;
@@ -136,7 +141,7 @@ static void answer(byte why, __xdata byte by_token) {
  * unknown word; by_token 1), else the word running (0), or none (2). Inside a CATCH the error is
  * its code thrown. */
 void fail_with(byte why, __xdata byte by_token) {
-    if (handler) throw_code((cell)(scell)codes[why]);
+    if (handler) throw_code((cell)(scell)errors[why].code);
     answer(why, by_token);
 }
 
@@ -160,7 +165,7 @@ void throw_code(cell code) {
         restarted = RESTART_THROW;
         longjmp(restart, RESTART_THROW);
     }
-    for (why = 0; why < ERRORS - 1 && (scell)codes[why] != (scell)code; why++)
+    for (why = 0; why < ERRORS - 1 && (scell)errors[why].code != (scell)code; why++)
         ;
     if (why == ERRORS - 1) {
         emit(' ');

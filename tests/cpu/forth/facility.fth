@@ -1,5 +1,6 @@
 \ facility.fth: the structures: BEGIN-STRUCTURE +FIELD FIELD: CFIELD: END-STRUCTURE.
 REQUIRE tester.fth
+REQUIRE lib/facility.fth
 BEGIN-STRUCTURE FA-POINT
   FIELD: FA.X
   FIELD: FA.Y

@@ -2,6 +2,7 @@
 \ the control stack (AHEAD CS-PICK CS-ROLL), N>R NR>, SYNONYM, [COMPILE]; and of the
 \ core's extensions SAVE-INPUT RESTORE-INPUT.
 REQUIRE tester.fth
+REQUIRE lib/tools.fth
 T{ TRUE [IF] 1 [ELSE] 2 [THEN] -> 1 }T
 T{ FALSE [IF] 1 [ELSE] 2 [THEN] -> 2 }T
 T{ FALSE [IF] 1 [THEN] -> }T
