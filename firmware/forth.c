@@ -230,10 +230,20 @@ cell find_name(cell address, byte length) {
     return NOT_FOUND;
 }
 
+/* As find_name, the locals of a definition being compiled first. */
+cell find_word(cell address, __xdata byte length) {
+    cell xt = find_name(address, length);
+#ifndef IN_RAM
+    cell local;
+    if (state && locals_count && (local = find_local(length)) != NOT_FOUND) return local;
+#endif
+    return xt;
+}
+
 cell find_required(void) {
     cell xt;
     parse_required();
-    xt = find_name(token, token_length);
+    xt = find_word(token, token_length);
     if (xt == NOT_FOUND) fail_with(ERROR_UNKNOWN, 1);
     return xt;
 }
@@ -303,7 +313,8 @@ void main(void) {
 #ifdef IN_RAM
     dictionary_start = image_end();
 #else
-    dictionary_start = RAM_START + 0x100;
+    dictionary_start = HEAP_START + HEAP_SIZE;
+    heap_start();
 #endif
     here = dictionary_start;
     latest = 0;

@@ -14,6 +14,7 @@
  *   forth_double.c   the double-cell words
  *   forth_string.c   the string words
  *   forth_tools.c    the control stack, SEE, structures, the screen
+ *   forth_locals.c   locals and the heap
  *
  * The words (forth_words.h): the primitives live in the code with their names in one
  * table; the words the user defines live in the RAM, each a header (link, length,
@@ -176,6 +177,7 @@ void source_word(void);
 void compiler_word(void);
 void except_word(void);
 void cond_word(void);
+void locals_word(void);
 void double_word(void) __reentrant;
 void string_word(void) __reentrant;
 void tools_word(void) __reentrant;
@@ -195,7 +197,15 @@ void move(cell from, cell to, cell length);
 /* forth_except.c: the frame of the innermost CATCH on the return stack, 0: none */
 extern __xdata cell handler;
 void caught(cell code);              /* the machine as that CATCH found it, the code pushed */
-extern __xdata cell *__xdata locals; /* forth_locals.c: the running word's locals */
+extern __xdata cell *__xdata locals; /* the running word's locals (forth_locals.c) */
+#ifndef IN_RAM
+extern __xdata byte locals_count;      /* the locals of the definition being compiled */
+cell find_local(byte length);          /* of upper_name: P_LOCALNAME, or NOT_FOUND */
+extern __xdata byte local_found;       /* its number */
+#define HEAP_START (RAM_START + 0x100) /* the ROM's heap, before its dictionary */
+#define HEAP_SIZE 0x1000
+void heap_start(void);
+#endif
 
 /* forth_arith.c */
 scell divide(sdcell a, scell b); /* floored: the quotient in number, the remainder back */
@@ -212,6 +222,7 @@ void request_file(cell name, byte length, byte once);
 /* forth_source.c */
 void parse_name(void); /* token_length 0 at the source's end */
 void parse_required(void);
+byte token_is(const char __code *s); /* forth_cond.c: the name parsed last is s */
 void parse(byte delimiter);
 byte to_number(void);
 byte digit_value(byte c); /* 0-35, 0xFF for no digit */
@@ -224,6 +235,7 @@ extern __xdata byte number_cells; /* ... when to_number read one: 2 */
 extern const byte __code takes[]; /* TAKES_IMMEDIATE and the bytes it takes */
 #define NOT_FOUND 0xFFFF
 cell find_name(cell address, byte length);
+cell find_word(cell address, __xdata byte length); /* the locals first */
 cell find_required(void);
 cell code_field(cell header);
 void type_word_name(cell xt);
@@ -231,7 +243,7 @@ void words(void);
 
 /* forth_compile.c */
 void say_structure(byte unclosed); /* the open or missing structure of error_tag */
-cell header(byte kind);
+cell header(__xdata byte kind);
 void room(cell n);
 void comma(cell v);
 void comma_byte(byte b);

@@ -53,8 +53,8 @@ static void compile_literal(cell v) {
 
 /* A new header from the next name; its code field gets the kind. A name already
  * known is said to be defined again. */
-cell header(byte kind) {
-    cell h = here;
+cell header(__xdata byte kind) {
+    __xdata cell h = here;
     byte i, length, c;
     parse_required();
     if (token_length > NAME_MAX) fail_with(ERROR_NAME_LONG, 1);
@@ -89,6 +89,9 @@ static __xdata byte two_cells; /* named_cell found a 2VALUE */
 static cell named_cell(byte kind) {
     cell xt = find_required(), does;
     two_cells = 0;
+#ifndef IN_RAM
+    if (xt == P_LOCALNAME && kind == KIND_VALUE) return xt;
+#endif
     if (kind == KIND_VALUE && xt >= RAM_START && RAM_BYTE(xt + CODE_KIND) == KIND_DOES) {
         does = RAM_CELL(xt + CODE_PARAMETER);
         two_cells = READ_CELL(does) == P_TWOFETCH && READ_CELL(does + 2) == P_EXIT;
@@ -104,6 +107,9 @@ static void begin_colon(void) {
 }
 
 static void start_compiling(void) {
+#ifndef IN_RAM
+    locals_count = 0;
+#endif
     control = sp;
     state = TRUE_FLAG;
 }
@@ -462,6 +468,14 @@ void compiler_word(void) {
         case P_TO:
         case P_IS:
             a = named_cell(w == P_TO ? KIND_VALUE : KIND_DEFER);
+#ifndef IN_RAM
+            if (a == P_LOCALNAME) {
+                compiling_only();
+                comma(P_LOCALSTORE);
+                comma(local_found);
+                break;
+            }
+#endif
             if (state) {
                 compile_literal(a);
                 comma(two_cells ? P_TWOSTORE : P_STORE);

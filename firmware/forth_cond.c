@@ -4,7 +4,7 @@
 #include "forth.h"
 
 /* The name parsed last is s (in upper case), whatever its case. */
-static byte token_is(const char __code *s) {
+byte token_is(const char __code *s) {
     __xdata byte i, c;
     for (i = 0; i < token_length; i++, s++) {
         c = READ_BYTE(token + i);

@@ -36,7 +36,7 @@ cell interpret_next(void) {
     for (;;) {
         parse_name();
         if (!token_length) return NOT_FOUND;
-        xt = find_name(token, token_length);
+        xt = find_word(token, token_length);
         if (xt != NOT_FOUND) {
             if (!state || found_immediate) return xt;
             comma(xt);
@@ -273,8 +273,10 @@ void execute(cell xt) {
             double_word();
         } else if (w < FIRST_TOOLS) {
             string_word();
-        } else {
+        } else if (w < FIRST_LOCALS) {
             tools_word();
+        } else {
+            locals_word();
         }
 #endif
         if (!ip) return;

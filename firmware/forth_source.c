@@ -67,8 +67,9 @@ __xdata byte number_cells;
  * after the prefix, a point at its end for a double number (its low cell in number,
  * its high in number_high); or a character between quotes, 'c'. */
 byte to_number(void) {
-    cell p = token, end = token + token_length;
-    byte b = number_base(), negative = 0, d;
+    cell p = token;
+    __xdata cell end = token + token_length;
+    __xdata byte b = number_base(), negative = 0, d;
     __xdata dcell v = 0;
     number_cells = 1;
     if (token_length == 3 && READ_BYTE(p) == '\'' && READ_BYTE(p + 2) == '\'') {

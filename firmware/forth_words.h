@@ -295,6 +295,16 @@
     P(CFIELD, "CFIELD:", 1)         /* ( n1 "name" -- n2 ) a character */           \
     P(ATXY, "AT-XY", 2)             /* ( u1 u2 -- ) column, row, from 0 */          \
     P(PAGE, "PAGE", 0)              /* ( -- ) */ \
+    /* forth_locals.c: locals and the heap */                                   \
+    I(BRACECOLON, "{:", 0)          /* ( "args | vals -- outs :}" -- ) */           \
+    P(LOCALS_RT, "(LOCALS)", 0)     /* ( x*args -- ) ( R: -- frame ) names after it */ \
+    P(UNLOCALS, "(UNLOCALS)", 0)    /* ( -- ) ( R: frame -- ) at the word's exit */ \
+    P(LOCALFETCH, "(LOCAL@)", 0)    /* ( -- x ) the local in the next cell */       \
+    P(LOCALSTORE, "(LOCAL!)", 1)    /* ( x -- ) */                                  \
+    I(LOCALNAME, "(LOCALNAME)", 0)  /* ( -- ) compiles the local found */           \
+    P(ALLOCATE, "ALLOCATE", 1)      /* ( u -- a-addr ior ) */                       \
+    P(FREE, "FREE", 1)              /* ( a-addr -- ior ) */                         \
+    P(RESIZE, "RESIZE", 2)          /* ( a-addr1 u -- a-addr2 ior ) */              \
     )
 /* clang-format on */
 
@@ -316,6 +326,7 @@ enum { PRIMITIVES PRIMITIVE_COUNT };
 #define FIRST_DOUBLE P_DPLUS
 #define FIRST_STRING P_SLASHSTRING
 #define FIRST_TOOLS P_AHEAD
+#define FIRST_LOCALS P_BRACECOLON
 #endif
 
 /* A primitive's byte in the table of what it takes: the bytes of its cells, and

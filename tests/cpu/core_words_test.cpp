@@ -152,14 +152,15 @@ INSTANTIATE_TEST_SUITE_P(Files, S51CoreWordsSlow,
                                            Run{"source.fth", false}, Run{"files.fth", false},
                                            Run{"exception.fth", false}, Run{"double.fth", false},
                                            Run{"string.fth", false}, Run{"tools.fth", false},
-                                           Run{"facility.fth", false}),
+                                           Run{"facility.fth", false}, Run{"locals.fth", false},
+                                           Run{"heap.fth", false}),
                          run_name);
 
 // The word sets the RAM's image leaves to the library.
 INSTANTIATE_TEST_SUITE_P(Library, S51CoreWordsSlow,
                          ::testing::Values(Run{"exception.fth", true}, Run{"double.fth", true},
                                            Run{"string.fth", true}, Run{"tools.fth", true},
-                                           Run{"facility.fth", true}),
+                                           Run{"facility.fth", true}, Run{"heap.fth", true}),
                          run_name);
 
 }  // namespace
