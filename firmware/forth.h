@@ -23,9 +23,10 @@
  * address of a code field. A colon definition is a list of execution tokens; (LIT)
  * and the branches take the cell after them.
  *
- * The modules are compiled for sdcc's small model: no function is reentrant, and no
- * word runs another through C (EXECUTE and EVALUATE stay in the inner interpreter's
- * loop). */
+ * The modules are compiled for sdcc's small model: no word runs another through C
+ * (EXECUTE, EVALUATE and CATCH stay in the inner interpreter's loop), and no
+ * function is reentrant but the few marked so, whose locals the direct RAM has no
+ * room for: they keep them on the processor's stack. */
 #ifndef FORTH_H
 #define FORTH_H
 
