@@ -201,6 +201,7 @@ void caught(cell code);              /* the machine as that CATCH found it, the 
 extern __xdata cell *__xdata locals; /* the running word's locals (forth_locals.c) */
 #ifndef IN_RAM
 extern __xdata byte locals_count;      /* the locals of the definition being compiled */
+void locals_forget(void);              /* none: a definition begins */
 cell find_local(byte length);          /* of upper_name: P_LOCALNAME, or NOT_FOUND */
 extern __xdata byte local_found;       /* its number */
 #define HEAP_START (RAM_START + 0x100) /* the ROM's heap, before its dictionary */

@@ -108,7 +108,7 @@ static void begin_colon(void) {
 
 static void start_compiling(void) {
 #ifndef IN_RAM
-    locals_count = 0;
+    locals_forget();
 #endif
     control = sp;
     state = TRUE_FLAG;

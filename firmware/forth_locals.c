@@ -1,6 +1,7 @@
 /* Locals and the heap (the ROM's Forth's alone).
  *
- * {: a b | c -- d :} lays (LOCALS) down with a cell (the locals, those taken from
+ * {: a b | c -- d :} (or a run of (LOCAL), each name one from the stack, ended by a
+ * name of length 0) lays (LOCALS) down with a cell (the locals, those taken from
  * the stack, the bytes of their names: total | args << 4 | bytes << 8) and the names,
  * counted, which the search finds while that definition is compiled: each compiles
  * (LOCAL@) or, after TO, (LOCAL!) with its number. At run time (LOCALS) lays a frame
@@ -44,39 +45,61 @@ cell find_local(byte length) {
     return NOT_FOUND;
 }
 
-/* {: ... :}, to the end of the line at most. */
-static void declare(void) __reentrant {
-    cell packed, names;
-    byte total = 0, args = 0, mode = 0, i, c; /* mode 0 args, 1 vals, 2 outs */
+/* A declaration being made: where its cell is, its names begin, and how many. */
+static __xdata cell packed_at, names_at;
+static __xdata byte declared, declared_args, declaring;
+
+void locals_forget(void) {
+    locals_count = declaring = 0;
+}
+
+static void begin_locals(void) {
     if (!state) fail(ERROR_COMPILE_ONLY);
-    if (locals_count) fail(ERROR_UNKNOWN);
+    if (locals_count || declaring) fail(ERROR_UNKNOWN);
     comma(P_LOCALS_RT);
-    packed = here;
+    packed_at = here;
     comma(0);
-    names = here;
+    names_at = here;
+    declared = declared_args = 0;
+    declaring = 1;
+}
+
+static void add_local(cell name, __xdata byte length, __xdata byte from_stack) {
+    __xdata byte i, c;
+    if (declared == LOCALS_MAX || here - names_at + length >= 255) fail_with(ERROR_OVERFLOW, 1);
+    if (length > NAME_MAX) fail_with(ERROR_NAME_LONG, 1);
+    comma_byte(length);
+    for (i = 0; i < length; i++) {
+        c = READ_BYTE(name + i);
+        comma_byte(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    declared++;
+    declared_args += from_stack;
+}
+
+static void end_locals(void) {
+    RAM_CELL(packed_at) = declared | declared_args << 4 | (here - names_at) << 8;
+    local_names = names_at;
+    locals_count = declared;
+    declaring = 0;
+}
+
+/* {: ... :}, to the end of the line at most: the names before | or -- are taken from
+ * the stack, those after | are 0, those after -- are a comment. */
+static void declare(void) {
+    __xdata byte mode = 0; /* 0 from the stack, 1 zero, 2 comment */
+    begin_locals();
     for (;;) {
         parse_required();
         if (token_is(":}")) break;
-        if (token_is("|")) {
+        if (token_is("|"))
             mode = 1;
-        } else if (token_is("--")) {
+        else if (token_is("--"))
             mode = 2;
-        } else if (mode < 2) {
-            if (total == LOCALS_MAX || here - names + token_length >= 255)
-                fail_with(ERROR_OVERFLOW, 1);
-            if (token_length > NAME_MAX) fail_with(ERROR_NAME_LONG, 1);
-            comma_byte(token_length);
-            for (i = 0; i < token_length; i++) {
-                c = READ_BYTE(token + i);
-                comma_byte(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-            }
-            total++;
-            if (!mode) args++;
-        }
+        else if (mode < 2)
+            add_local(token, token_length, !mode);
     }
-    RAM_CELL(packed) = total | args << 4 | (here - names) << 8;
-    local_names = names;
-    locals_count = total;
+    end_locals();
 }
 
 static void frame(void) __reentrant {
@@ -164,6 +187,18 @@ void locals_word(void) {
     switch (w) {
         case P_BRACECOLON:
             declare();
+            break;
+        case P_PARENLOCAL:
+            /* Each name a local from the stack; a length of 0 ends them. */
+            a = pop();
+            if (a) {
+                if (!declaring) begin_locals();
+                add_local(pop(), a, 1);
+            } else {
+                sp++;
+                if (!declaring) fail(ERROR_UNKNOWN);
+                end_locals();
+            }
             break;
         case P_LOCALS_RT:
             frame();

@@ -1,5 +1,5 @@
-\ locals.fth: {: args | vals -- outs :}, TO on a local, locals in loops, recursion,
-\ EXIT and CATCH.
+\ locals.fth: {: args | vals -- outs :} and (LOCAL), TO on a local, locals in loops,
+\ recursion, EXIT and CATCH.
 REQUIRE tester.fth
 : LO-SWAP {: a b :} b a ;
 T{ 1 2 LO-SWAP -> 2 1 }T
@@ -33,6 +33,10 @@ T{ 1 2 LO-OUTER -> 3 1 2 }T
 T{ 8 LO-CATCHES -> 8 42 8 }T
 : LO-MANY {: a b c d e f g h :} h g f e d c b a ;
 T{ 1 2 3 4 5 6 7 8 LO-MANY -> 8 7 6 5 4 3 2 1 }T
+\ (LOCAL): each name one more local from the stack, a name of length 0 ends them.
+: LO-PAIR ( "a" "b" -- ) PARSE-NAME (LOCAL) PARSE-NAME (LOCAL) 0 0 (LOCAL) ; IMMEDIATE
+: LO-BY-PAREN LO-PAIR x y y x - ;
+T{ 10 3 LO-BY-PAREN -> -7 }T
 \ The locals of one definition are not seen by the next.
 T{ S" : LO-AFTER A ; " ' EVALUATE CATCH NIP NIP -> -13 }T
 T{ S" {: a :}" ' EVALUATE CATCH NIP NIP -> -14 }T
