@@ -138,8 +138,8 @@ static void answer(byte why, __xdata byte by_token) {
 }
 
 /* The word that failed is the last name parsed when the interpreter met it (an
- * unknown word; by_token 1), else the word running (0), or none (2). Inside a CATCH the error is
- * its code thrown. */
+ * unknown word; by_token 1), else the word running (0), or none (2). Inside a CATCH
+ * the error is its code thrown. */
 void fail_with(byte why, __xdata byte by_token) {
     if (handler) throw_code((cell)(scell)errors[why].code);
     answer(why, by_token);

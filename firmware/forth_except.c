@@ -1,8 +1,9 @@
 /* CATCH and THROW. CATCH keeps a frame on the return stack, what THROW restores: the
  * thread to go on with, the frame before, the data stack's depth, the compiler's
- * state (a definition begun since is dropped), the input source and the locals. Every error of the
- * Forth is a THROW of its code (forth.c), so a CATCH takes an unknown word or an underflow as it
- * takes THROW; with no CATCH the error is answered as ever.
+ * state (a definition begun since is dropped), the input source and the locals.
+ * Every error of the Forth is a THROW of its code (forth.c), so a CATCH takes an
+ * unknown word or an underflow as it takes THROW; with no CATCH the error is answered
+ * as ever.
  *
  * The word CATCH runs is EXECUTEd from a thread of two cells, (CATCHED) after it,
  * which drops the frame and pushes 0. */

@@ -1,8 +1,8 @@
 /* The programming tools (the ROM's Forth's; firmware/lib/tools.fth for the RAM's):
- * the control stack's words (each entry two cells, the value
- * under its tag: forth_compile.c), N>R NR>, SYNONYM, SEE, [COMPILE], SAVE-INPUT
- * RESTORE-INPUT; the structures (a structure and its fields are DOES> words whose
- * does-part is a thread of the code); AT-XY and PAGE as ANSI sequences. */
+ * the control stack's words (each entry two cells, the value under its tag:
+ * forth_compile.c), N>R NR>, SYNONYM, SEE, [COMPILE], SAVE-INPUT RESTORE-INPUT; the
+ * structures (a structure and its fields are DOES> words whose does-part is a thread
+ * of the code); AT-XY and PAGE as ANSI sequences. */
 #include "forth.h"
 
 #define ESC 0x1B
@@ -157,7 +157,7 @@ void tools_word(void) __reentrant {
             break;
         case P_NTOR:
             a = pop();
-            need(a);
+            if (a > DEPTH()) fail(ERROR_UNDERFLOW);
             for (b = a; b--;) rpush(sp[b]);
             sp += a;
             rpush(a);
