@@ -1,7 +1,7 @@
 /* Locals and the heap (the ROM's Forth's alone).
  *
- * {: a b | c -- d :} (or a run of (LOCAL), each name one from the stack, ended by a
- * name of length 0) lays (LOCALS) down with a cell (the locals, those taken from
+ * {: a b | c -- d :} (or LOCALS| d c |, or a run of (LOCAL), each name one from the
+ * stack, ended by a name of length 0) lays (LOCALS) down with a cell (the locals, those taken from
  * the stack, the bytes of their names: total | args << 4 | bytes << 8) and the names,
  * counted, which the search finds while that definition is compiled: each compiles
  * (LOCAL@) or, after TO, (LOCAL!) with its number. At run time (LOCALS) lays a frame
@@ -82,6 +82,26 @@ static void end_locals(void) {
     local_names = names_at;
     locals_count = declared;
     declaring = 0;
+}
+
+/* LOCALS| a b c |: the first name is the top of the stack, so the names are laid
+ * last first (through WORD's buffer). */
+static void declare_reversed(void) {
+    __xdata cell from, to, length;
+    begin_locals();
+    for (;;) {
+        parse_required();
+        if (token_is("|")) break;
+        add_local(token, token_length, 1);
+    }
+    length = here - names_at;
+    to = WORD_BUFFER + length;
+    for (from = names_at; from < here; from += 1 + RAM_BYTE(from)) {
+        to -= 1 + RAM_BYTE(from);
+        move(from, to, 1 + RAM_BYTE(from));
+    }
+    move(WORD_BUFFER, names_at, length);
+    end_locals();
 }
 
 /* {: ... :}, to the end of the line at most: the names before | or -- are taken from
@@ -187,6 +207,9 @@ void locals_word(void) {
     switch (w) {
         case P_BRACECOLON:
             declare();
+            break;
+        case P_LOCALSBAR:
+            declare_reversed();
             break;
         case P_PARENLOCAL:
             /* Each name a local from the stack; a length of 0 ends them. */

@@ -298,6 +298,7 @@
     /* forth_locals.c: locals and the heap */                                   \
     I(BRACECOLON, "{:", 0)          /* ( "args | vals -- outs :}" -- ) */           \
     P(PARENLOCAL, "(LOCAL)", 2)     /* ( c-addr u -- ) compiling: one more local */ \
+    I(LOCALSBAR, "LOCALS|", 0)      /* ( "name ... |" -- ) the first name on top */ \
     P(LOCALS_RT, "(LOCALS)", 0)     /* ( x*args -- ) ( R: -- frame ) names after it */ \
     P(UNLOCALS, "(UNLOCALS)", 0)    /* ( -- ) ( R: frame -- ) at the word's exit */ \
     P(LOCALFETCH, "(LOCAL@)", 0)    /* ( -- x ) the local in the next cell */       \

@@ -1,5 +1,5 @@
-\ locals.fth: {: args | vals -- outs :} and (LOCAL), TO on a local, locals in loops,
-\ recursion, EXIT and CATCH.
+\ locals.fth: {: args | vals -- outs :}, (LOCAL) and LOCALS|, TO on a local, locals in
+\ loops, recursion, EXIT and CATCH.
 REQUIRE tester.fth
 : LO-SWAP {: a b :} b a ;
 T{ 1 2 LO-SWAP -> 2 1 }T
@@ -37,6 +37,11 @@ T{ 1 2 3 4 5 6 7 8 LO-MANY -> 8 7 6 5 4 3 2 1 }T
 : LO-PAIR ( "a" "b" -- ) PARSE-NAME (LOCAL) PARSE-NAME (LOCAL) 0 0 (LOCAL) ; IMMEDIATE
 : LO-BY-PAREN LO-PAIR x y y x - ;
 T{ 10 3 LO-BY-PAREN -> -7 }T
+\ LOCALS|: the first name takes the top of the stack.
+: LO-BAR LOCALS| a b c | a b c ;
+T{ 1 2 3 LO-BAR -> 3 2 1 }T
+: LO-BAR-LONG LOCALS| first second-name | second-name first - ;
+T{ 10 3 LO-BAR-LONG -> 7 }T
 \ The locals of one definition are not seen by the next.
 T{ S" : LO-AFTER A ; " ' EVALUATE CATCH NIP NIP -> -13 }T
 T{ S" {: a :}" ' EVALUATE CATCH NIP NIP -> -14 }T
