@@ -206,7 +206,10 @@ cell find_local(byte length);          /* of upper_name: P_LOCALNAME, or NOT_FOU
 extern __xdata byte local_found;       /* its number */
 #define HEAP_START (RAM_START + 0x100) /* the ROM's heap, before its dictionary */
 #define HEAP_SIZE 0x1000
-void heap_start(void);
+void heap_start(void);             /* and no substitution (forth_string.c) */
+extern __xdata cell substitutions; /* REPLACES' newest record, in the heap */
+cell heap_allocate(cell u);        /* the space, or 0 */
+void heap_free(cell a);            /* a space heap_allocate gave */
 #endif
 
 /* forth_arith.c */

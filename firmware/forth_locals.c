@@ -150,6 +150,7 @@ static void unframe(void) {
 
 void heap_start(void) {
     RAM_CELL(HEAP_START) = HEAP_SIZE - 2;
+    substitutions = 0;
 }
 
 /* The block whose space is at a, taken, or 0. */
@@ -160,7 +161,7 @@ static cell taken_block(cell a) {
     return 0;
 }
 
-static cell allocate(cell u) {
+cell heap_allocate(cell u) {
     __xdata cell p, size, next, n = (u + 1) & ~TAKEN;
     if (!n) n = 2;
     if (u > HEAP_SIZE) return 0;
@@ -181,6 +182,10 @@ static cell allocate(cell u) {
     return 0;
 }
 
+void heap_free(cell a) {
+    RAM_CELL(a - 2) &= ~TAKEN;
+}
+
 static void resize(void) {
     __xdata cell u = pop(), a = T, p = taken_block(a), b;
     if (!p) {
@@ -191,7 +196,7 @@ static void resize(void) {
         push(0);
         return;
     }
-    b = allocate(u);
+    b = heap_allocate(u);
     if (!b) {
         push(IOR_RESIZE);
         return;
@@ -243,7 +248,7 @@ void locals_word(void) {
             comma(local_found);
             break;
         case P_ALLOCATE:
-            a = allocate(T);
+            a = heap_allocate(T);
             T = a;
             push(a ? 0 : IOR_ALLOCATE);
             break;

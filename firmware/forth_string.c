@@ -1,10 +1,10 @@
-/* The string words. The texts REPLACES gives are kept in the dictionary, each a
- * record: the record before (0 ends), the name counted, the text's length in a cell
- * and the text; SUBSTITUTE finds the newest of a name (the names are matched as
- * they are, case and all). */
+/* The string words. The texts REPLACES gives are kept in the heap (forth_locals.c),
+ * out of the dictionary's way, each a record: the record before (0 ends), the name
+ * counted, the text's length in a cell and the text; a name is matched as it is,
+ * case and all. */
 #include "forth.h"
 
-static __xdata cell substitutions; /* the newest record */
+__xdata cell substitutions; /* the newest record */
 
 static byte equal_bytes(cell a, __xdata cell b, __xdata cell length) {
     while (length--)
@@ -32,28 +32,39 @@ static cell search(cell a, cell la, cell b, cell lb) __reentrant {
     return la + 1;
 }
 
-static void replaces(cell text, __xdata cell text_length, __xdata cell name,
-                     __xdata cell name_length) {
-    __xdata cell record = here;
-    if (name_length > 255) fail(ERROR_OVERFLOW);
-    room(5 + name_length + text_length);
-    comma(substitutions);
-    comma_byte((byte)name_length);
-    move(name, here, name_length);
-    here += name_length;
-    comma(text_length);
-    move(text, here, text_length);
-    here += text_length;
-    substitutions = record;
+/* The record of that name, and in before the cell that links to it. */
+static __xdata cell before;
+
+static cell record_of(cell name, __xdata cell length) {
+    __xdata cell r;
+    for (before = (cell)&substitutions; (r = RAM_CELL(before)); before = r)
+        if (RAM_BYTE(r + 2) == length && equal_bytes(r + 3, name, length)) return r;
+    return 0;
 }
 
-/* The record's text for that name, or 0. */
-static cell substitution(cell name, __xdata cell length) {
+/* A name given again has its old record freed. */
+static void replaces(cell text, __xdata cell text_length, __xdata cell name,
+                     __xdata cell name_length) {
     __xdata cell r;
-    for (r = substitutions; r; r = RAM_CELL(r)) {
-        if (RAM_BYTE(r + 2) == length && equal_bytes(r + 3, name, length)) return r + 3 + length;
+    if (name_length > 255) fail(ERROR_OVERFLOW);
+    if ((r = record_of(name, name_length))) {
+        RAM_CELL(before) = RAM_CELL(r);
+        heap_free(r);
     }
-    return 0;
+    r = heap_allocate(5 + name_length + text_length);
+    if (!r) fail(ERROR_FULL);
+    RAM_CELL(r) = substitutions;
+    RAM_BYTE(r + 2) = (byte)name_length;
+    move(name, r + 3, name_length);
+    RAM_CELL(r + 3 + name_length) = text_length;
+    move(text, r + 5 + name_length, text_length);
+    substitutions = r;
+}
+
+/* The text given for that name: its length's cell, or 0. */
+static cell substitution(cell name, __xdata cell length) {
+    __xdata cell r = record_of(name, length);
+    return r ? r + 3 + length : 0;
 }
 
 static __xdata cell out, out_end;

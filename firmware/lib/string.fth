@@ -1,7 +1,8 @@
 \ string.fth: the string words for the RAM's Forth, whose image leaves them out for
 \ the room of its dictionary (the ROM's has them built in, and this file then defines
-\ nothing). REPLACES keeps its texts in the dictionary, the newest found first; names
-\ are matched case and all. REQUIRE lib/string.fth
+\ nothing). REPLACES keeps its texts in the dictionary, the newest found first (a
+\ FORGET past one forgets those after it too); names are matched case and all.
+\ REQUIRE lib/string.fth
 [UNDEFINED] COMPARE [IF]
 : /STRING ( c-addr1 u1 n -- c-addr2 u2 ) ROT OVER + -ROT - ;
 : -TRAILING ( c-addr u1 -- c-addr u2 ) BEGIN DUP WHILE 2DUP + 1- C@ BL = WHILE 1- REPEAT THEN ;
@@ -20,11 +21,13 @@
 : SLITERAL ( c-addr u -- ) ['] (S") COMPILE, DUP C, HERE OVER ALLOT SWAP MOVE ; IMMEDIATE
 VARIABLE (SUBSTITUTIONS) 0 (SUBSTITUTIONS) !
 \ A record: the one before, the name counted, the text's length in a cell, the text.
+\ Records at HERE or above were forgotten (FORGET): the chain ends before them.
+: (SUBSTITUTIONS@) ( -- record | 0 ) (SUBSTITUTIONS) @ DUP HERE U< AND ;
 : REPLACES ( c-addr1 u1 c-addr2 u2 -- )
-  HERE (SUBSTITUTIONS) @ , (SUBSTITUTIONS) !
+  HERE (SUBSTITUTIONS@) , (SUBSTITUTIONS) !
   DUP C, HERE OVER ALLOT SWAP MOVE DUP , HERE OVER ALLOT SWAP MOVE ;
 : (SUBSTITUTION) ( c-addr u -- c-addr2 u2 true | false )
-  (SUBSTITUTIONS) @ BEGIN DUP WHILE
+  (SUBSTITUTIONS@) BEGIN DUP WHILE
     >R 2DUP R@ CELL+ COUNT COMPARE 0= IF 2DROP R> CELL+ COUNT + DUP CELL+ SWAP @ TRUE EXIT THEN
     R> @
   REPEAT DROP 2DROP FALSE ;
