@@ -233,6 +233,7 @@ byte to_number(void);
 byte digit_value(byte c); /* 0-35, 0xFF for no digit */
 cell accept(cell buffer, cell max);
 extern __xdata byte accept_lost;  /* accept dropped bytes past its max */
+extern __xdata cell lines_read;   /* the lines accept read into the line */
 extern __xdata cell number_high;  /* a double number's high cell ... */
 extern __xdata byte number_cells; /* ... when to_number read one: 2 */
 

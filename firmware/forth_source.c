@@ -128,13 +128,16 @@ static void convert(void) {
 }
 
 /* A line from the PC, at most max bytes kept: every byte is echoed but the CR that
- * ends it; Backspace or DEL takes back the last. */
+ * ends it; Backspace or DEL takes back the last. The lines into the terminal input
+ * buffer are counted. */
 __xdata byte accept_lost;
+__xdata cell lines_read;
 
 cell accept(cell buffer, cell max) {
     cell length = 0;
     byte c;
     accept_lost = 0;
+    if (buffer == (cell)line) lines_read++;
     for (;;) {
         c = serial_read();
         if (c == '\r') return length;

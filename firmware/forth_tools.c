@@ -34,6 +34,11 @@ static cell does_word(cell thread, __xdata cell v) {
     return here - 2;
 }
 
+/* SAVE-INPUT's first cell: the string's address, or which line from the PC. */
+static cell input_place(void) {
+    return source_id ? source_address : lines_read;
+}
+
 /* ---- SEE ---- */
 
 static void see_number(cell v) {
@@ -196,25 +201,20 @@ void tools_word(void) __reentrant {
             comma(a);
             break;
         case P_SAVEINPUT:
-            push(source_address);
+            push(input_place());
             push(source_length);
             push(source_id);
             push(to_in);
             push(4);
             break;
         case P_RESTOREINPUT:
+            /* Only into the source it was saved from: a line read since is another. */
             a = pop();
-            if (a != 4 || DEPTH() < 4 || sp[1] != source_id) {
-                need(a);
-                sp += a;
-                push(TRUE_FLAG);
-                break;
-            }
-            to_in = pop();
-            sp++;
-            source_length = pop();
-            source_address = pop();
-            push(0);
+            if (a > DEPTH()) fail(ERROR_UNDERFLOW);
+            b = a == 4 && sp[1] == source_id && sp[2] == source_length && sp[3] == input_place();
+            if (b) to_in = T;
+            sp += a;
+            push(b ? 0 : TRUE_FLAG);
             break;
         case P_BEGINSTRUCTURE:
             push(does_word((cell)fetch_thread, 0));

@@ -21,9 +21,11 @@ VARIABLE (RETURN)
 : [COMPILE] ( "name" -- )
   BL WORD FIND DUP 0= IF -13 THROW THEN
   1 = IF COMPILE, ELSE POSTPONE LITERAL ['] COMPILE, COMPILE, THEN ; IMMEDIATE
-\ Only >IN comes back, in the same source.
+\ Only >IN comes back, into a source of the same kind, address and length (a line
+\ read since that has the same length is taken for the one saved).
 : SAVE-INPUT ( -- x1 x2 x3 x4 4 ) SOURCE SOURCE-ID >IN @ 4 ;
 : RESTORE-INPUT ( x1 x2 x3 x4 4 -- flag )
   DUP 4 <> IF 0 ?DO DROP LOOP TRUE EXIT THEN DROP
-  SWAP SOURCE-ID <> IF 2DROP DROP TRUE EXIT THEN >IN ! 2DROP FALSE ;
+  SWAP SOURCE-ID <> IF 2DROP DROP TRUE EXIT THEN
+  >R SOURCE ROT = >R = R> AND IF R> >IN ! FALSE ELSE R> DROP TRUE THEN ;
 [THEN]

@@ -62,6 +62,9 @@ CREATE TL-SAVED 5 CELLS ALLOT
 : TL-MAYBE ( -- ) TL-PASSES @ 3 < IF TL-BACK DROP THEN ;
 T{ 0 TL-PASSES ! S" TL-MARK 1 TL-PASSES +! TL-MAYBE TL-PASSES @" EVALUATE -> 3 }T
 T{ 0 TL-PASSES ! TL-MARK 1 TL-PASSES +! TL-MAYBE TL-PASSES @ -> 3 }T
-\ Saved from the line, it cannot be restored in a string.
+\ Saved from the line, it cannot be restored in a string, nor in a line read since.
 T{ TL-MARK S" TL-BACK" EVALUATE -> TRUE }T
+TL-MARK
+T{ TL-BACK -> TRUE }T
+T{ SAVE-INPUT 2DROP 2DROP 1 RESTORE-INPUT -> TRUE }T
 RESUMEN
