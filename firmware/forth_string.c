@@ -1,7 +1,7 @@
 /* The string words. The texts REPLACES gives are kept in the heap (forth_locals.c),
  * out of the dictionary's way, each a record: the record before (0 ends), the name
- * counted, the text's length in a cell and the text; a name is matched as it is,
- * case and all. */
+ * counted, the text's length in a cell and the text; a name is matched whatever its
+ * case, as the dictionary's are. */
 #include "forth.h"
 
 __xdata cell substitutions; /* the newest record */
@@ -9,6 +9,19 @@ __xdata cell substitutions; /* the newest record */
 static byte equal_bytes(cell a, __xdata cell b, __xdata cell length) {
     while (length--)
         if (READ_BYTE(a++) != READ_BYTE(b++)) return 0;
+    return 1;
+}
+
+#define UPPER(c) ((c) >= 'a' && (c) <= 'z' ? (c) - ('a' - 'A') : (c))
+
+/* A substitution's name, whatever its case, as the dictionary's names. */
+static byte same_name(cell a, __xdata cell b, __xdata byte length) {
+    __xdata byte x, y;
+    while (length--) {
+        x = RAM_BYTE(a++);
+        y = READ_BYTE(b++);
+        if (UPPER(x) != UPPER(y)) return 0;
+    }
     return 1;
 }
 
@@ -38,7 +51,7 @@ static __xdata cell before;
 static cell record_of(cell name, __xdata cell length) {
     __xdata cell r;
     for (before = (cell)&substitutions; (r = RAM_CELL(before)); before = r)
-        if (RAM_BYTE(r + 2) == length && equal_bytes(r + 3, name, length)) return r;
+        if (RAM_BYTE(r + 2) == length && same_name(r + 3, name, length)) return r;
     return 0;
 }
 

@@ -1,7 +1,7 @@
 \ string.fth: the string words for the RAM's Forth, whose image leaves them out for
 \ the room of its dictionary (the ROM's has them built in, and this file then defines
 \ nothing). REPLACES keeps its texts in the dictionary, the newest found first (a
-\ FORGET past one forgets those after it too); names are matched case and all.
+\ FORGET past one forgets those after it too); names are matched whatever their case.
 \ REQUIRE lib/string.fth
 [UNDEFINED] COMPARE [IF]
 : /STRING ( c-addr1 u1 n -- c-addr2 u2 ) ROT OVER + -ROT - ;
@@ -26,9 +26,14 @@ VARIABLE (SUBSTITUTIONS) 0 (SUBSTITUTIONS) !
 : REPLACES ( c-addr1 u1 c-addr2 u2 -- )
   HERE (SUBSTITUTIONS@) , (SUBSTITUTIONS) !
   DUP C, HERE OVER ALLOT SWAP MOVE DUP , HERE OVER ALLOT SWAP MOVE ;
+: (UPPER) ( char -- char' ) DUP [CHAR] a [CHAR] z 1+ WITHIN IF 32 - THEN ;
+: (SAME-NAME) ( c-addr1 u1 c-addr2 u2 -- flag )
+  ROT OVER <> IF DROP 2DROP FALSE EXIT THEN
+  0 ?DO OVER I + C@ (UPPER) OVER I + C@ (UPPER) <> IF 2DROP FALSE UNLOOP EXIT THEN LOOP
+  2DROP TRUE ;
 : (SUBSTITUTION) ( c-addr u -- c-addr2 u2 true | false )
   (SUBSTITUTIONS@) BEGIN DUP WHILE
-    >R 2DUP R@ CELL+ COUNT COMPARE 0= IF 2DROP R> CELL+ COUNT + DUP CELL+ SWAP @ TRUE EXIT THEN
+    >R 2DUP R@ CELL+ COUNT (SAME-NAME) IF 2DROP R> CELL+ COUNT + DUP CELL+ SWAP @ TRUE EXIT THEN
     R> @
   REPEAT DROP 2DROP FALSE ;
 VARIABLE (OUT) VARIABLE (END) VARIABLE (FULL) VARIABLE (COUNT)

@@ -45,8 +45,8 @@ T{ S" " S" a" SEARCH >R 2DROP R> -> FALSE }T
 : ST-SL [ ST-ABC ] SLITERAL ;
 T{ ST-SL S" abcdef" S= -> TRUE }T
 T{ ST-SL DROP ST-ABC DROP = -> FALSE }T
-\ SUBSTITUTE: %name% is the text given for name (the newest), %% a %; a name not
-\ given and a % without its pair are kept; n counts the substitutions.
+\ SUBSTITUTE: %name% is the text given for name (the newest, whatever the case), %%
+\ a %; a name not given and a % without its pair are kept; n counts the substitutions.
 CREATE ST-OUT 40 ALLOT
 S" red" S" colour" REPLACES
 S" tea" S" drink" REPLACES
@@ -59,7 +59,7 @@ T{ S" 50% off" ST-SUB >R S" 50% off" S= R> -> TRUE 0 }T
 T{ S" " ST-SUB >R NIP R> -> 0 0 }T
 S" green" S" colour" REPLACES
 T{ S" %colour%" ST-SUB >R S" green" S= R> -> TRUE 1 }T
-T{ S" %COLOUR%" ST-SUB >R S" %COLOUR%" S= R> -> TRUE 0 }T
+T{ S" %COLOUR%" ST-SUB >R S" green" S= R> -> TRUE 1 }T
 T{ S" %colour% %colour% %colour%" ST-OUT 10 SUBSTITUTE NIP NIP 0< -> TRUE }T
 T{ S" 5% of 10%" ST-OUT UNESCAPE S" 5%% of 10%%" S= -> TRUE }T
 T{ S" none" ST-OUT UNESCAPE S" none" S= -> TRUE }T
