@@ -80,16 +80,18 @@ std::optional<std::pair<int, int>> summary(const std::string& text) {
     return std::nullopt;
 }
 
-// A file and the Forth it runs on: the ROM's, or eforth.bin loaded into the RAM, which
-// takes what its image leaves out from the library beside it (lib/, REQUIREd by the
-// files; on the ROM's Forth the library defines nothing).
+// A file, the Forth it runs on (the ROM's, or eforth.bin loaded into the RAM), and the
+// file of the library (lib/, beside the images) that the session REQUIREs first: what
+// the RAM's image leaves out, which on the ROM's Forth defines nothing.
 struct Run {
     const char* file;
     bool ram;
+    const char* library;
 };
 
 void PrintTo(const Run& run, std::ostream* out) {
     *out << run.file << (run.ram ? " on the RAM's Forth" : "");
+    if (run.library) *out << " after lib/" << run.library;
 }
 
 class S51CoreWordsSlow : public ::testing::TestWithParam<Run> {
@@ -121,6 +123,17 @@ TEST_P(S51CoreWordsSlow, EveryTestOfTheFilePasses) {
     ASSERT_TRUE(s.wait_for(
         GetParam().ram ? "ORBITA 535 eFORTH 1.0 en RAM" : "ORBITA 535 eFORTH 1.0 en ROM", 300s))
         << s.screen();
+    if (const char* library = GetParam().library) {
+        s.literal(std::string("REQUIRE lib/") + library);
+        s.keys("Enter");
+        const std::string ended = std::string("[fin del fichero fuente lib/") + library;
+        ASSERT_TRUE(s.wait_until(
+            [&](const std::string&) {
+                return contents(folder_ / "sesion.log").find(ended) != std::string::npos;
+            },
+            300s))
+            << s.screen();
+    }
     s.literal("INCLUDE " + file);
     s.keys("Enter");
     ASSERT_TRUE(
@@ -145,22 +158,26 @@ std::string run_name(const ::testing::TestParamInfo<Run>& info) {
     return info.param.ram ? name + "_ram" : name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, S51CoreWordsSlow,
-                         ::testing::Values(Run{"stack.fth", false}, Run{"arithmetic.fth", false},
-                                           Run{"numbers.fth", false}, Run{"memory.fth", false},
-                                           Run{"control.fth", false}, Run{"defining.fth", false},
-                                           Run{"source.fth", false}, Run{"files.fth", false},
-                                           Run{"exception.fth", false}, Run{"double.fth", false},
-                                           Run{"string.fth", false}, Run{"tools.fth", false},
-                                           Run{"facility.fth", false}, Run{"locals.fth", false},
-                                           Run{"heap.fth", false}),
-                         run_name);
+INSTANTIATE_TEST_SUITE_P(
+    Files, S51CoreWordsSlow,
+    ::testing::Values(Run{"stack.fth", false, nullptr}, Run{"arithmetic.fth", false, nullptr},
+                      Run{"numbers.fth", false, nullptr}, Run{"memory.fth", false, nullptr},
+                      Run{"control.fth", false, nullptr}, Run{"defining.fth", false, nullptr},
+                      Run{"source.fth", false, nullptr}, Run{"files.fth", false, nullptr},
+                      Run{"exception.fth", false, nullptr}, Run{"double.fth", false, "double.fth"},
+                      Run{"string.fth", false, "string.fth"}, Run{"tools.fth", false, "tools.fth"},
+                      Run{"facility.fth", false, "facility.fth"}, Run{"locals.fth", false, nullptr},
+                      Run{"heap.fth", false, "memory.fth"}),
+    run_name);
 
 // The word sets the RAM's image leaves to the library.
 INSTANTIATE_TEST_SUITE_P(Library, S51CoreWordsSlow,
-                         ::testing::Values(Run{"exception.fth", true}, Run{"double.fth", true},
-                                           Run{"string.fth", true}, Run{"tools.fth", true},
-                                           Run{"facility.fth", true}, Run{"heap.fth", true}),
+                         ::testing::Values(Run{"exception.fth", true, nullptr},
+                                           Run{"double.fth", true, "double.fth"},
+                                           Run{"string.fth", true, "string.fth"},
+                                           Run{"tools.fth", true, "tools.fth"},
+                                           Run{"facility.fth", true, "facility.fth"},
+                                           Run{"heap.fth", true, "memory.fth"}),
                          run_name);
 
 }  // namespace

@@ -1,7 +1,7 @@
 \ double.fth: the double-cell words and their literals: a double's high cell is on
 \ top; cells are 16 bits.
+\ The RAM's Forth takes these words from its library: REQUIRE lib/double.fth first.
 REQUIRE tester.fth
-REQUIRE lib/double.fth
 DECIMAL
 T{ 100000. -> 34464 1 }T
 T{ -1. -> -1 -1 }T

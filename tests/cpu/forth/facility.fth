@@ -1,6 +1,6 @@
 \ facility.fth: the structures: BEGIN-STRUCTURE +FIELD FIELD: CFIELD: END-STRUCTURE.
+\ The RAM's Forth takes these words from its library: REQUIRE lib/facility.fth first.
 REQUIRE tester.fth
-REQUIRE lib/facility.fth
 BEGIN-STRUCTURE FA-POINT
   FIELD: FA.X
   FIELD: FA.Y

@@ -1,7 +1,7 @@
 \ heap.fth: ALLOCATE FREE RESIZE: blocks apart, reused once freed, resized with their
 \ contents, and the iors of what cannot be done.
+\ The RAM's Forth takes these words from its library: REQUIRE lib/memory.fth first.
 REQUIRE tester.fth
-REQUIRE lib/memory.fth
 VARIABLE HP-A VARIABLE HP-B VARIABLE HP-C
 T{ 10 ALLOCATE SWAP HP-A ! -> 0 }T
 T{ 20 ALLOCATE SWAP HP-B ! -> 0 }T

@@ -1,7 +1,7 @@
 \ string.fth: the string words: /STRING -TRAILING BLANK CMOVE CMOVE> COMPARE SEARCH
 \ SLITERAL, and the substitutions: REPLACES SUBSTITUTE UNESCAPE.
+\ The RAM's Forth takes these words from its library: REQUIRE lib/string.fth first.
 REQUIRE tester.fth
-REQUIRE lib/string.fth
 CREATE ST-BUF 40 ALLOT
 : ST-ABC S" abcdef" ;
 T{ ST-ABC 2 /STRING S" cdef" S= -> TRUE }T

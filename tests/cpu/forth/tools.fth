@@ -1,8 +1,8 @@
 \ tools.fth: conditional compilation across lines and nested, [DEFINED] [UNDEFINED],
 \ the control stack (AHEAD CS-PICK CS-ROLL), N>R NR>, SYNONYM, [COMPILE]; and of the
 \ core's extensions SAVE-INPUT RESTORE-INPUT.
+\ The RAM's Forth takes these words from its library: REQUIRE lib/tools.fth first.
 REQUIRE tester.fth
-REQUIRE lib/tools.fth
 T{ TRUE [IF] 1 [ELSE] 2 [THEN] -> 1 }T
 T{ FALSE [IF] 1 [ELSE] 2 [THEN] -> 2 }T
 T{ FALSE [IF] 1 [THEN] -> }T
