@@ -3,6 +3,7 @@
 //   ESC 1  image upload: length (high, low), the data bytes, their 8-bit sum
 //   ESC 2  source file request: name length, the name (no terminator)
 //   ESC 3  end of the terminal
+//   ESC [  a screen sequence: the cursor moved, the screen cleared (ansi.cpp)
 // ESC with any other byte (or none within the receive time-out) is dropped. The two
 // services are the source files sent (fuentes.cpp) and the image taken (imagen.cpp).
 //
@@ -123,6 +124,9 @@ void controlador_ficheros(void) {
         case 3:
             registro_fin();
             adios();
+            break;
+        case '[':
+            atiende_csi();
             break;
         case CORTADO:
             sale_el_usuario();

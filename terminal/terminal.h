@@ -9,5 +9,7 @@
 void cierra_fuentes(void);
 // Control-S typed while a service ran: every source file closed, the terminal ends.
 void sale_el_usuario(void);
+// ESC [ from the board: a screen sequence (ansi.cpp), read to its end.
+void atiende_csi(void);
 
 #endif

@@ -70,6 +70,22 @@ INSTANTIATE_TEST_SUITE_P(Board, OutputTable,
                                            Salida{"CodePage437", "\xB0\xE1\xFF", "\xB0\xE1\xFF"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// A Forth's PAGE and AT-XY: the screen cleared, the cursor at row 3, column 5 (from 1),
+// a row left out as the first, a row past the screen's as its last; a sequence the
+// terminal does not know is read to its end, and none of them shows.
+TEST_F(Terminal, TheBoardsScreenSequencesClearAndPlaceAndShowNothing) {
+    placa([](Linea& linea) {
+        linea.escribe(
+            "borrado\x1b[2J"
+            "\x1b[3;5Hxy\x1b[1mz\x1b[;2Hq\x1b[99;70Hw");
+    });
+    teclea("\x13");
+    terminal_eforth();
+    const std::string esperada =
+        " q\n\n    xyz" + std::string(22, '\n') + std::string(69, ' ') + "w";
+    EXPECT_EQ(pantalla(), esperada);
+}
+
 TEST_F(Terminal, AnEndRequestEndsItWithNoKeySent) {
     placa([](Linea& linea) { linea.escribe("adios\x1b\x03"); });
     terminal_eforth();
