@@ -88,7 +88,8 @@ int append(const std::string& path, std::string_view line) {
     if (const int error = make_folders(path); error != 0) return error;
     const int fd = only_regular(
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kOpenFlags, S_IRUSR | S_IWUSR));
-    if (fd < 0) return errno;
+    // A FIFO nobody reads refuses a writer that will not wait: it is no file all the same.
+    if (fd < 0) return errno == ENXIO ? EINVAL : errno;
     const bool written = write_all(fd, std::string(line) + '\n');
     const int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) return errno;

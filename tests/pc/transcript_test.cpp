@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,3 +197,34 @@ TEST_F(TranscriptTest, TheLogsOwnFileIsKnownUnderAnyName) {
 }
 
 }  // namespace
+
+// --log-time and --hex: every line stamped with the seconds since the log was opened
+// (a row of the board's with those its first byte came at); every row of the board's
+// with the bytes that made it, the control bytes and the line end too; notes bare.
+TEST_F(TranscriptTest, StampsAndHexAreAddedToEachLine) {
+    transcript_stamps(1);
+    transcript_hex(1);
+    ASSERT_EQ(transcript_open(path_.c_str()), 0);
+    transcript_note("[sesi\xA2n]");
+    shown("ok\r\n\r\nab\b\x07X\n");
+    shown("\r");
+    transcript_note("[nota]");
+    shown("sin fin");
+    transcript_close();
+    transcript_stamps(0);
+    transcript_hex(0);
+    std::istringstream lines(contents(path_));
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 7u) << contents(path_);
+    const std::string stamp = R"(\[ {3}[0-9]\.[0-9]{3}\] )";
+    const char* rest[] = {"\\[sesi\\S+n\\]",
+                          "ok  \\| 6F 6B 0D 0A",
+                          "\\| 0D 0A",
+                          "aX  \\| 61 62 08 07 58 0A",
+                          "\\| 0D",
+                          "\\[nota\\]",
+                          "sin fin  \\| 73 69 6E 20 66 69 6E"};
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(std::regex_match(got[i], std::regex(stamp + rest[i]))) << got[i];
+}
