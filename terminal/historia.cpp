@@ -16,7 +16,6 @@ static char lineas[MAX_HISTORIA][MAX_EDITA + 1];
 static contador primera = 0, cuenta = 0;
 static long en_fichero = 0;  // the lines the file held when it was read
 static logico sin_fichero = FALSO;
-static logico cargada = FALSO;
 
 // Why the history file cannot be read or written, in words.
 static const char* por_que(int error) {
@@ -69,8 +68,9 @@ void historia_carga(void) {
     const char* kept[MAX_HISTORIA];
     contador i;
 
-    if (cargada) return;
-    cargada = VERDADERO;
+    primera = cuenta = 0;
+    en_fichero = 0;
+    sin_fichero = FALSO;
     error = history_load(de_fichero);
     if (error != 0) {
         deja_el_fichero(error);

@@ -9,8 +9,8 @@
 #define MAX_HISTORIA 1000
 #define MAX_EDITA 255  // a typed line, as the board's input line takes it
 
-// The file read, once: a file that cannot be read is said on the screen, and then
-// nothing is written to it either.
+// The file read, at the terminal's start: a file that cannot be read is said on the
+// screen, and then nothing is written to it either.
 void historia_carga(void);
 // A line sent: kept, and added to the file; an empty line, or the last one again,
 // is not.
