@@ -40,13 +40,18 @@ static void deja_el_fichero(int error) {
     mensaje("\nLa historia de l\xA1neas no se guarda en %s: %s\n", history_name(), por_que(error));
 }
 
-// A line kept in memory, unless it is empty, cannot be one or repeats the last one.
+// A line kept in memory, unless it is blank, cannot be one or repeats the last one.
 static logico guarda(const char* linea) {
     size_t n = strlen(linea), i;
 
+    logico blancos = VERDADERO;
+
     if (n == 0 || n > MAX_EDITA) return FALSO;
-    for (i = 0; i < n; i++)
+    for (i = 0; i < n; i++) {
         if ((octeto)linea[i] < ' ') return FALSO;
+        if (linea[i] != ' ') blancos = FALSO;
+    }
+    if (blancos) return FALSO;
     if (cuenta > 0 && strcmp(historia_linea((contador)(cuenta - 1)), linea) == 0) return FALSO;
     if (cuenta < MAX_HISTORIA) {
         strcpy(lineas[(primera + cuenta) % MAX_HISTORIA], linea);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "banco.h"
+#include "editor.h"
 #include "lineas.h"
 #include "orbita.h"
 #include "respuesta.h"
@@ -87,5 +88,50 @@ TEST_F(Stripped, ALineLongerThanTheReaderTakesGoesWhole) {
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\r" + larga + "\rfin\r");
 }
+
+}  // namespace
+
+namespace {
+
+// Read a line at a time for the editor's words, without --strip: the text goes as it
+// is read a byte at a time.
+struct Texto {
+    const char* nombre;
+    std::string fichero;
+    std::string linea;  // what the board receives
+};
+
+class ReadByLines : public banco::Banco, public ::testing::WithParamInterface<Texto> {
+  protected:
+    void SetUp() override {
+        Banco::SetUp();
+        abre_com1();
+        editando = VERDADERO;
+    }
+    void TearDown() override {
+        editando = FALSO;
+        Banco::TearDown();
+    }
+};
+
+TEST_P(ReadByLines, SendsTheTextAsItIs) {
+    escribe_fichero("a.f", GetParam().fichero);
+    placa(Forth{pide("a.f"), {}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), GetParam().linea);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadByLines,
+    ::testing::Values(Texto{"CrLfEndings", "1 2 +\r\n.\r\n", "\r1 2 +\r.\r"},
+                      Texto{"ControlZEnds",
+                            "ab\x1a"
+                            "cd\n",
+                            "\rab"},
+                      Texto{"LoneCrIsDropped", "a\rb", "\rab"}, Texto{"NoLineEnd", "abc", "\rabc"},
+                      Texto{"EmptyLinesAndComments", "\n\n( c )\n", "\r\r\r( c )\r"},
+                      Texto{"ALongLine", std::string(1500, 'y') + "\nz",
+                            "\r" + std::string(1500, 'y') + "\rz"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace
