@@ -4,6 +4,7 @@
 //
 //   build/bench/bench_despoja
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,7 +59,18 @@ BENCHMARK_CAPTURE(BM_BytesSent, tests_cpu_forth, kSource / "tests/cpu/forth", ".
     ->Arg(1);
 BENCHMARK_CAPTURE(BM_BytesSent, demo, kSource / "demo", ".f")->ArgName("strip")->Arg(0)->Arg(1);
 
-// The core words' test files on the CPU-level board, one batch, from the ROM's Forth.
+// The processor time of the children waited for so far (the simulator takes a whole
+// core while it runs, so its time is the board's, whatever else the machine does).
+double children_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The core words' test files on the CPU-level board, one batch, from the ROM's Forth:
+// the wall time, and the processor time of the simulator and orbita, which a loaded
+// machine does not stretch as it stretches the wall's.
 void BM_CoreTestsOnTheCpuBoard(benchmark::State& state) {
     const fs::path folder =
         fs::temp_directory_path() / ("bench-despoja-" + std::to_string(getpid()));
@@ -74,9 +86,12 @@ void BM_CoreTestsOnTheCpuBoard(benchmark::State& state) {
                                 (kBuild / "orbita-board").string() + "' --cpu --run -- '" +
                                 (kBuild / "orbita").string() + "' --batch rom" +
                                 (state.range(0) ? " --strip" : "") + sends + " > salida.txt 2>&1";
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpu_before = children_cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(command.c_str());
+        cpu += children_cpu_seconds() - cpu_before;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::ifstream out(folder / "salida.txt");
         const std::string text((std::istreambuf_iterator<char>(out)), {});
@@ -84,13 +99,14 @@ void BM_CoreTestsOnTheCpuBoard(benchmark::State& state) {
             state.SkipWithError("the tests did not all pass");
         state.SetIterationTime(took.count());
     }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     fs::remove_all(folder);
 }
 BENCHMARK(BM_CoreTestsOnTheCpuBoard)
     ->ArgName("strip")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
