@@ -20,7 +20,12 @@ ASAN_RUN = halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_afte
 UBSAN_RUN = halt_on_error=1:print_stacktrace=1
 TSAN_RUN = halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all deps configure test demo fuzz clean format asan tsan
+.PHONY: all deps configure test demo fuzz clean format asan tsan install
+
+# make install: orbita and orbita-board in $(DESTDIR)$(PREFIX)/bin, the firmware's
+# images (when sdcc built them) in $(DESTDIR)$(PREFIX)/share/orbita/firmware.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # What make prints is what a user needs: no directories entered, a line of progress
 # (scripts/build), warnings and errors, and where the programs are.
@@ -39,6 +44,9 @@ configure: deps
 	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; }
 	@! grep -q '^SDCC:FILEPATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || ! command -v sdcc >/dev/null || \
 	  cmake -S . -B $(BUILD) >/dev/null
+
+install: all
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

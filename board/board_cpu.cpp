@@ -6,6 +6,7 @@
 #include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,10 +43,18 @@ void close_on_exec(int fd) {
     if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
+// firmware/ beside orbita-board in the build tree; installed, the folder make install
+// put the images in, found from orbita-board's own (so DESTDIR and a moved PREFIX work).
 std::string default_firmware() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("firmware") : (self.parent_path() / "firmware").string();
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "firmware";
+    const fs::path beside = self.parent_path() / "firmware";
+    const fs::path installed = (self.parent_path() / ORBITA_FIRMWARE_FROM_BIN).lexically_normal();
+    if (!fs::exists(beside / "rom.ihx", ec) && fs::exists(installed / "rom.ihx", ec))
+        return installed.string();
+    return beside.string();
 }
 
 void trace(const char* direction, const std::uint8_t* bytes, std::size_t n) {
@@ -139,6 +148,8 @@ The CPU-level board (orbita-board --cpu [--firmware DIR] [line options]):
   --run [--] COMMAND ...  runs COMMAND with ORBITA_COM1 naming the board's line
   (orbita-board --cpu --run -- orbita --batch rom --send tests.f) and ends with
   its status (128 + n when signal n ended it); the simulator ends with it.
+  COMMAND runs in a process group of its own: a signal for the board, or the
+  simulator's end, ends the whole group (what COMMAND started too).
 )";
 }
 
@@ -351,8 +362,29 @@ std::string CpuBoard::run(const sigset_t& ending, int watched) {
 
 namespace {
 
-// The command, with the board's line as its COM1. Its pidfd, or -1 (errno set).
-int start_command(const std::vector<std::string>& command, const std::string& line, pid_t& pid) {
+// The terminal the board was started from, when the board's job is in its
+// foreground: the command's group is given it while it runs. -1 otherwise.
+int foreground_terminal() {
+    return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() ? STDIN_FILENO : -1;
+}
+
+// The terminal's foreground given to a group; SIGTTOU held meanwhile, since a group
+// in the background that sets it is sent one.
+void give_terminal(int terminal, pid_t group) {
+    if (terminal < 0) return;
+    sigset_t ttou, before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &before);
+    tcsetpgrp(terminal, group);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// The command, with the board's line as its COM1, in a process group of its own
+// (whatever it starts is in it too, and is ended with it). Its pidfd, or -1 (errno
+// set).
+int start_command(const std::vector<std::string>& command, const std::string& line, pid_t& pid,
+                  int terminal) {
     std::vector<std::string> words = command;
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -361,6 +393,8 @@ int start_command(const std::vector<std::string>& command, const std::string& li
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
     pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
+        give_terminal(terminal, getpid());
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -371,6 +405,8 @@ int start_command(const std::vector<std::string>& command, const std::string& li
         [[maybe_unused]] const auto n = ::write(report[1], &e, sizeof e);
         _exit(127);
     }
+    // Both sides set the group: whichever runs first, no signal finds it unmade.
+    if (pid > 0) setpgid(pid, pid);
     ::close(report[1]);
     int e = 0;
     const bool failed =
@@ -378,6 +414,7 @@ int start_command(const std::vector<std::string>& command, const std::string& li
     ::close(report[0]);
     if (failed) {
         if (pid > 0) waitpid(pid, nullptr, 0);
+        give_terminal(terminal, getpgrp());
         errno = pid < 0 ? errno : e;
         return -1;
     }
@@ -393,13 +430,18 @@ int status_of(pid_t pid) {
     return 1;
 }
 
-// A signal for the board while the command runs goes to the command, which is given
-// a moment to end by itself before it is killed.
-int end_command(pid_t pid, int pidfd, int signal_number) {
-    ::kill(pid, signal_number);
+// The command's group ended: the signal to all of it, a moment for the command to end
+// by itself, then SIGKILL for whatever of the group is left.
+void end_group(pid_t pid, int pidfd, int signal_number) {
+    ::kill(-pid, signal_number);
     pollfd fd{pidfd, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(stop_grace).count())) == 0)
-        ::kill(pid, SIGKILL);
+    poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(stop_grace).count()));
+    ::kill(-pid, SIGKILL);
+}
+
+// A signal for the board while the command runs goes to the command's group.
+int end_command(pid_t pid, int pidfd, int signal_number) {
+    end_group(pid, pidfd, signal_number);
     status_of(pid);
     return 128 + signal_number;
 }
@@ -438,23 +480,30 @@ int cpu_main(const std::vector<std::string>& all_args) {
     try {
         CpuBoard board(parsed.line.options, parsed.cpu);
         if (!command.empty()) {
+            const int terminal = foreground_terminal();
             pid_t pid = -1;
-            Fd process(start_command(command, board.path(), pid));
+            Fd process(start_command(command, board.path(), pid, terminal));
             if (!process) {
                 std::fprintf(stderr, "orbita-board: cannot run %s: %s\n", command.front().c_str(),
                              std::strerror(errno));
                 return 127;
             }
             const std::string said = board.run(ending, process.get());
-            if (board.signal_taken() != 0)
-                return end_command(pid, process.get(), board.signal_taken());
-            if (!said.empty()) {
+            int status;
+            if (board.signal_taken() != 0) {
+                status = end_command(pid, process.get(), board.signal_taken());
+            } else if (!said.empty()) {
                 // The board is gone: the command, on a dead line, is ended as by a signal.
                 std::fprintf(stderr, "orbita-board: %s\n", said.c_str());
                 end_command(pid, process.get(), SIGTERM);
-                return 1;
+                status = 1;
+            } else {
+                status = status_of(pid);
+                // What it started and left behind would stay on a line that is gone.
+                ::kill(-pid, SIGTERM);
             }
-            return status_of(pid);
+            give_terminal(terminal, getpgrp());
+            return status;
         }
         std::printf("%s\n", board.path().c_str());
         std::fflush(stdout);

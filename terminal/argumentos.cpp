@@ -124,7 +124,8 @@ static void ayuda(void) {
            "nea siguen siendo los del fichero\n"
            "  -e, --stop-on-error      al primer error de la placa en un fichero fuente, no\n"
            "                           env\xC3\xAD"
-           "a nada m\xC3\xA1s de \xC3\xA9l\n"
+           "a nada m\xC3\xA1s de \xC3\xA9l (con --batch, nada m\xC3\xA1s en\n"
+           "                           la sesi\xC3\xB3n)\n"
            "  -w, --window N           hasta N bytes de un fichero fuente salen antes de su\n"
            "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
            "guarda\n"
@@ -133,13 +134,21 @@ static void ayuda(void) {
            "ram,\n"
            "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
            "                           a la salida est\xC3\xA1ndar, lo que dice el programa a la\n"
-           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3\n"
+           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3 o no "
+           "se hizo. reset:\n"
+           "                           solo reinicia la placa; ramtest: la reinicia y prueba\n"
+           "                           su RAM, $8000-$ffff en 16 bancos (unos 70 s), una\n"
+           "                           l\xC3\xADnea por banco; estado 1 en el primero que falla\n"
            "  -s, --send FICHERO       con --batch, env\xC3\xAD"
            "a FICHERO como un fichero fuente\n"
-           "                           (puede repetirse); despu\xC3\xA9s, las l\xC3\xADneas de la\n"
-           "                           entrada est\xC3\xA1ndar si no es un terminal\n"
+           "                           (puede repetirse; un fichero ordinario, de cualquier\n"
+           "                           ruta); despu\xC3\xA9s, las l\xC3\xADneas de la entrada "
+           "est\xC3\xA1ndar\n"
+           "                           si no es un terminal (vac\xC3\xAD"
+           "a, no env\xC3\xAD"
+           "a nada)\n"
            "  -t, --timeout SEGUNDOS   con --batch, la sesi\xC3\xB3n acaba con estado 1 pasado\n"
-           "                           ese tiempo\n"
+           "                           ese tiempo (1.5: un segundo y medio)\n"
            "  -i, --idle SEGUNDOS      con --batch, el silencio de la placa que acaba la\n"
            "                           sesi\xC3\xB3n cuando todo se ha enviado (1 por "
            "omisi\xC3\xB3n)\n"
@@ -292,10 +301,8 @@ int argumentos(int argc, char* argv[], const char* version) {
             }
             if (opciones[n].clave == ENVIA) {
                 if (lotes_envia(valor) != 0) {
-                    fprintf(
-                        stderr,
-                        "orbita: demasiados --send, o un nombre de m\xC3\xA1s de %d bytes: %s\n",
-                        (int)sizeof buf_load_file - 1, valor);
+                    fprintf(stderr, "orbita: demasiados --send (a lo sumo %d): %s\n", MAX_ENVIOS,
+                            valor);
                     return uso();
                 }
                 dado[ENVIA] = valor;
@@ -350,12 +357,18 @@ int argumentos(int argc, char* argv[], const char* version) {
     registro_opciones(pedida[CON_TIEMPO], pedida[CON_HEX]);
     if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
         fprintf(stderr,
-                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin o terminal)\n",
+                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin, terminal, "
+                "reset o ramtest)\n",
                 dado[LOTES]);
         return uso();
     }
     if (!dado[LOTES] && (dado[ENVIA] || dado[PLAZO] || dado[SILENCIO])) {
         fprintf(stderr, "orbita: --send, --timeout e --idle van con --batch\n");
+        return uso();
+    }
+    // Nothing would be sent: a file named to send is a mistake, not left out unsaid.
+    if (dado[ENVIA] && lotes_sin_terminal()) {
+        fprintf(stderr, "orbita: --send no va con --batch %s: no hay terminal\n", dado[LOTES]);
         return uso();
     }
     if (dado[PLAZO] && lotes_plazo(dado[PLAZO]) != 0) {

@@ -13,6 +13,7 @@
 #include "orbita.h"
 #include "respuesta.h"
 #include "terminal.h"
+#include "termina.h"
 #include "transmit.h"
 
 FILE* FD[15];
@@ -98,6 +99,7 @@ static void fuente_detenida(contador motivo, contador nivel) {
     } else {
         mensaje("\nLa placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)\n",
                 nombre, linea, nivel + 1);
+        sesion_incompleta();
         cierra_fuentes();
     }
 }
@@ -262,6 +264,7 @@ void envia_fichero(void) {
             mensaje("\nError: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)\n",
                     i, (unsigned)longitud);
         }
+        sesion_incompleta();
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
@@ -289,6 +292,7 @@ static void envia_fuente(octeto longitud) {
     este_fichero = INPUT_SOURCE;
     if (INPUT_SOURCE == MAX_FUENTES) {
         mensaje("\nError: Demasiados ficheros fuente abiertos.\n");
+        sesion_incompleta();
         este_fichero = INPUT_SOURCE - 1;
         return;
     }
@@ -324,6 +328,7 @@ static void envia_fuente(octeto longitud) {
             mensaje("\n%s  no permitido: %s.\n", nombre, motivo);
         else
             mensaje("\n%s  no encontrado.\n", nombre);
+        sesion_incompleta();
         este_fichero = INPUT_SOURCE - 1;
         return;
     }

@@ -9,23 +9,28 @@
 #define LOTES_RAM 2
 #define LOTES_APLICACION 3
 #define LOTES_TERMINAL 4
-#define MAX_ENVIOS 64  // --send files
+#define LOTES_RESET 5       // the monitor's warm start alone: reset()
+#define LOTES_PRUEBA_RAM 6  // reset(), then hw_test()
+#define MAX_ENVIOS 64       // --send files
 
 extern logico por_lotes;  // set by lotes_accion
 
-int lotes_accion(const char* texto);  // rom, ram, app=NOMBRE.bin, terminal
-int lotes_envia(const char* fichero);
-int lotes_plazo(const char* segundos);     // --timeout: 1 s or more
+int lotes_accion(const char* texto);       // rom, ram, app=NOMBRE.bin, terminal, reset, ramtest
+logico lotes_sin_terminal(void);           // the action has no terminal: nothing is sent
+int lotes_envia(const char* fichero);      // --send: any path, MAX_ENVIOS of them
+int lotes_plazo(const char* segundos);     // --timeout: 1 s or more, fractions kept
 int lotes_silencio(const char* segundos);  // --idle: the moment of silence at the end
 
-// The action, the terminal, the status: 0 when everything went and the board said no
-// error; 1 when the board reported one, did not answer, a load or a start failed or
-// a file to send could not be opened.
+// The action, the terminal, the status (termina.h): ESTADO_BIEN when everything went
+// and the board said no error; ESTADO_FALLO when the board reported one, did not
+// answer, a load or a start failed, a bank of the RAM test failed, a file to send or
+// one the board asked for was not sent, or a file was given up.
 int lotes(contador com_nr);
 void terminal_por_lotes(void);
 
 // The time limit: plazo_agotado once it has run out; fin_por_plazo says so and ends
-// the program with status 1.
+// the program with status 1. Every wait of the session looks at it (pide_salir),
+// standard input's too.
 logico plazo_agotado(void);
 void fin_por_plazo(void);
 

@@ -7,6 +7,7 @@
 #include "argumentos.h"
 #include "lotes.h"
 #include "orbita.h"
+#include "termina.h"
 #include "transmit.h"
 
 #define VERSION "0.01"
@@ -21,14 +22,16 @@ int main(int argc, char* argv[]) {
                           NULL};
     contador opcion;
     logico arrancado = VERDADERO;  // FALSO: the board did not confirm the start
-    int salida = argumentos(argc, argv, VERSION);
+    int salida;
 
-    if (salida >= 0) return salida;
+    abre_estandar();
+    salida = argumentos(argc, argv, VERSION);
+    if (salida >= 0) termina_programa(salida);
     // The PC's notices of a line lost or stopped, in the program's words: the key that
     // ends it, and who may have stopped reading.
     line_texts("CONTROL S termina",
                "\xA8ha dejado de leer la placa, o el puente que lleva a ella?");
-    if (por_lotes) return lotes(puerto_de_lotes);
+    if (por_lotes) termina_programa(lotes(puerto_de_lotes));
 
     Pan_Define(0);
     estado("");
@@ -79,7 +82,5 @@ int main(int argc, char* argv[]) {
             break;
     }
 
-    termina_rs232c();
-    // A session whose log lost lines did not end as it should: 1, said at the end.
-    return arrancado && !registro_perdido() ? 0 : 1;
+    termina_programa(arrancado ? ESTADO_BIEN : ESTADO_FALLO);
 }

@@ -30,9 +30,7 @@ static void con_fecha(const char* texto) {
     transcript_note(linea);
 }
 
-// Why a log cannot be written, in words (plain ASCII: said on the screen and on the
-// user's terminal alike).
-static const char* razon(int error) {
+const char* registro_razon(int error) {
     switch (error) {
         case ENOSPC:
             return "no queda sitio en el disco";
@@ -53,7 +51,7 @@ static const char* razon(int error) {
 static void dice_si_falla(void) {
     if (fallo_dicho || transcript_error() == 0) return;
     fallo_dicho = VERDADERO;
-    estado("no se escribe el registro %s: %s", nombre_registro, razon(transcript_error()));
+    estado("no se escribe el registro %s: %s", nombre_registro, registro_razon(transcript_error()));
 }
 
 // A line of its own in the log.
@@ -73,7 +71,7 @@ void registro_cierra(void) {
         fprintf(stderr,
                 "orbita: el registro %s no pudo escribirse: %s; le faltan %lu l\xC3\xAD"
                 "neas\n",
-                nombre_registro, razon(transcript_error()), transcript_lost());
+                nombre_registro, registro_razon(transcript_error()), transcript_lost());
 }
 
 // A name of this folder that ends in .bin (any case): a binary of it, or one once the

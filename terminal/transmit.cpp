@@ -14,7 +14,9 @@
 #include <pc/conio.h>
 #include <pc/dos.h>
 
+#include "termina.h"
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 #define PIC_ORDEN 0x20    // interrupt controller: command port
 #define PIC_MASCARA 0x21  // interrupt controller: mask register (bit n: line n masked)
@@ -84,11 +86,11 @@ void InitCom(contador com_nr, entero baudrate) {
 
     if (com_nr < 1 || com_nr > 2) {
         puts("\a*** Error: N\xA3mero del puerto serie incorrecto");
-        exit(-1);
+        termina_programa(ESTADO_FALLO);
     }
     if (baudrate < 1 || baudrate > 115200L) {
         printf("\a*** Error: \xADNo es posible seleccionar %ld baudios!\n", (long)baudrate);
-        exit(-1);
+        termina_programa(ESTADO_FALLO);
     }
     com = (com_nr == 1) ? 0x3F8 : 0x2F8;
     com_vec = (com_nr == 1) ? 0x0C : 0x0B;
@@ -199,4 +201,13 @@ contador recibe_rs232c(void) {
 
 void vacia_rs232c(void) {
     while (seriell_rx_status()) (void)recibe_rs232c();
+}
+
+void descarta_rs232c(void) {
+    int i;
+
+    disable();
+    ser_rinx = ser_routx;
+    enable();
+    for (i = 0; i < 4; i++) (void)inportb(com + UART_DATOS);
 }

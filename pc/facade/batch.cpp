@@ -2,9 +2,14 @@
 #include "pc/console/batch_console.h"
 
 #include <pc/batch.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include "pc/core/cpu.h"
 #include "pc/core/machine.h"
+#include "pc/host/events.h"
 #include "pc/host/files.h"
 #include "pc/host/transcript_file.h"
 #include "pc/video/cp437.h"
@@ -16,6 +21,10 @@ namespace {
 // its 80 columns.
 pc::host::TranscriptFile board_text;
 pc::video::ScreenLine board_row;
+
+// The longest a wait for standard input lasts before the program looks again: one
+// tick of the PC's clock, 55 ms.
+constexpr auto tick = std::chrono::microseconds(54925);
 
 }  // namespace
 
@@ -34,6 +43,23 @@ extern "C" void batch_end(void) {
     pc::batch::end_messages();
 }
 
-extern "C" FILE* batch_input(void) {
-    return pc::host::files::standard_input_stream();
+extern "C" unsigned long batch_output_lost(int* error) {
+    if (error != nullptr) *error = board_text.error();
+    return board_text.lost();
+}
+
+extern "C" FILE* batch_input(int (*look)(void)) {
+    pc::ensure_on();
+    return pc::host::files::standard_input_stream([look](int fd) {
+        bool readable = false;
+        pc::host::events::watch(fd, POLLIN, [&readable](short) { readable = true; });
+        pc::cpu::wait_until([&readable] { return readable; },
+                            std::chrono::steady_clock::now() + tick);
+        pc::host::events::unwatch(fd);
+        return look == nullptr || look() == 0;
+    });
+}
+
+extern "C" FILE* batch_open(const char* path) {
+    return pc::host::files::read_stream(pc::host::files::open_regular(path));
 }

@@ -5,12 +5,14 @@
 //   where the headers or the kernel lack it (ENOSYS; EPERM under some seccomp
 //   filters) the walk does the same work. RESOLVE_BENEATH may give EAGAIN when a
 //   rename ran meanwhile: it is tried again a few times.
+// - fopencookie (glibc) makes standard input's waiting stream: its read is ours.
 // - fstat on an O_PATH descriptor works (Linux 3.6), so the walk learns what each
 //   component is without opening it.
 #include "pc/host/files.h"
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -268,9 +270,54 @@ std::FILE* read_stream(int fd) {
     return stream;
 }
 
-std::FILE* standard_input_stream() {
+namespace {
+
+// Standard input's copy and how to wait for it.
+struct WaitingInput {
+    int fd = -1;
+    std::function<bool(int)> wait;
+};
+
+// Looked at without waiting (the descriptor's mode is shared with whoever gave it: it
+// is not changed); a pipe at its end, or hung up, reads 0.
+ssize_t read_waiting(void* cookie, char* bytes, size_t size) {
+    auto* input = static_cast<WaitingInput*>(cookie);
+    for (;;) {
+        pollfd look{input->fd, POLLIN, 0};
+        const int ready = ::poll(&look, 1, 0);
+        if (ready > 0) {
+            const ssize_t n = ::read(input->fd, bytes, size);
+            if (n >= 0 || (errno != EINTR && errno != EAGAIN)) return n;
+        } else if (ready < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (!input->wait(input->fd)) {
+            errno = EINTR;
+            return -1;
+        }
+    }
+}
+
+int close_waiting(void* cookie) {
+    auto* input = static_cast<WaitingInput*>(cookie);
+    const int result = ::close(input->fd);
+    delete input;
+    return result;
+}
+
+}  // namespace
+
+std::FILE* standard_input_stream(std::function<bool(int fd)> wait) {
     if (isatty(STDIN_FILENO)) return nullptr;
-    return read_stream(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    auto* input = new WaitingInput{fd, std::move(wait)};
+    std::FILE* stream = fopencookie(input, "rb", {read_waiting, nullptr, nullptr, close_waiting});
+    if (stream == nullptr) {
+        ::close(fd);
+        delete input;
+    }
+    return stream;
 }
 
 }  // namespace pc::host::files

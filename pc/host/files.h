@@ -16,6 +16,7 @@
 #define PC_HOST_FILES_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ bool regular_without_write_bits(const std::string& path);
 std::FILE* read_stream(int fd);
 
 // Standard input as a stream of its own when it is not a terminal (a pipe, a file),
-// to be read as a file; nullptr on a terminal or when it cannot be had.
-std::FILE* standard_input_stream();
+// to be read as a file; nullptr on a terminal or when it cannot be had. A read never
+// blocks: while nothing is there it calls wait(fd) and looks again; wait returns
+// false to give up, and the read then fails (EINTR).
+std::FILE* standard_input_stream(std::function<bool(int fd)> wait);
 
 }  // namespace pc::host::files
 

@@ -9,9 +9,11 @@
 
 #include "placa_cpu.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -74,6 +76,52 @@ TEST_F(S51Batch, ACheckThatFailsEndsWithOneAtItsLine) {
     EXPECT_THAT(
         contents("errores"),
         HasSubstr("La placa señaló un error: falla.f, línea 2, nivel 1: no es lo esperado"));
+}
+
+// The monitor's write and read over the whole RAM, the Forth's buffers and stacks at
+// its top included, after the ROM's Forth has run there: the RAM test passes every
+// bank, and the Forth starts again after it.
+class S51RamTestSlow : public S51Batch {};
+
+TEST_F(S51RamTestSlow, TheFirmwarePassesEveryBankAfterTheForthRanAndStartsAgain) {
+    const std::string orbita = e2e::quote(e2e::binary("orbita").string());
+    const std::string forth = orbita + " --batch rom --idle 0.2 </dev/null";
+    const std::string command =
+        "cd " + e2e::quote(folder_.string()) + " && " +
+        e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- sh -c " +
+        e2e::quote(forth + " >antes 2>&1 && " + orbita + " --batch ramtest 2>prueba && " + forth +
+                   " >despues 2>&1") +
+        "; echo $?";
+    EXPECT_EQ(std::stoi(e2e::run(command)), 0) << contents("antes") << contents("prueba");
+    const std::string prueba = contents("prueba");
+    for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(prueba, HasSubstr(e2e::banco_bien(k)));
+    EXPECT_THAT(contents("despues"), HasSubstr("ORBITA 535 eFORTH 1.0 en ROM"));
+}
+
+// What was not done or not seen fails the run too, as the firmware shows it: a file it
+// asks for that is not there, a session stopped at its first error, a board that never
+// falls silent, past the time limit.
+TEST_F(S51Batch, WhatWasNotDoneOrNotSeenEndsWithOne) {
+    file("pide.f", "INCLUDE nada.f\n1 .\n");
+    file("falla.f", "INCLUDE cuadrados.f\n5 CUADRADO 24 ESPERA\n6 CUADRADO .\n");
+    file("luego.f", "7 7 * .\n");
+    file("sigue.f", ": SIGUE BEGIN 1 . AGAIN ;\nSIGUE\n");
+    const struct {
+        const char* files;
+        const char* said;
+    } cases[] = {
+        {"--send pide.f", "nada.f  no encontrado."},
+        {"--stop-on-error --send falla.f --send luego.f",
+         "No se env\xC3\xAD"
+         "a nada m\xC3\xA1s (--stop-on-error)"},
+        {"--send sigue.f --timeout 1.5", "Tiempo agotado: la sesi\xC3\xB3n pasa de 1.5 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        EXPECT_EQ(run(c.files), 1) << contents("errores");
+        EXPECT_THAT(contents("errores"), HasSubstr(c.said));
+    }
+    EXPECT_THAT(contents("salida"), Not(HasSubstr("7 7 *"))) << "nothing after the error";
 }
 
 }  // namespace

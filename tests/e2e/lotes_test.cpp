@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "carpeta.h"
+#include "orbita_lotes.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -23,70 +25,7 @@ using ::testing::Not;
 
 namespace {
 
-// orbita --batch as a child, its standard input a file (or /dev/null), its outputs in
-// files of the folder.
-class Orbita {
-  public:
-    Orbita(const fs::path& folder, const std::vector<std::string>& arguments,
-           const std::string& entrada = "")
-        : folder_(folder) {
-        std::ofstream(folder_ / "entrada") << entrada;
-        for (const char* viejo : {"salida", "errores"}) fs::remove(folder_ / viejo);
-        inicio_ = std::chrono::steady_clock::now();
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(folder_.c_str()) != 0) _exit(126);
-            const int in = ::open("entrada", O_RDONLY);
-            const int out = ::open("salida", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open("errores", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, STDIN_FILENO);
-            dup2(out, STDOUT_FILENO);
-            dup2(err, STDERR_FILENO);
-            std::vector<std::string> words{e2e::binary("orbita").string()};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            unsetenv("ORBITA_COM1");
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Orbita() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The status as a shell gives it (128 + n for signal n); -1 when it has not ended
-    // within the limit, a safety net against a hung test.
-    int status(std::chrono::seconds limit = 60s) {
-        const auto fin = std::chrono::steady_clock::now() + limit;
-        int s = 0;
-        while (waitpid(pid_, &s, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > fin) return -1;
-            std::this_thread::sleep_for(10ms);
-        }
-        pid_ = -1;
-        segundos_ =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();
-        return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-    }
-    void signal(int n) { ::kill(pid_, n); }
-    double segundos() const { return segundos_; }
-    std::string salida() const { return lee("salida"); }
-    std::string errores() const { return lee("errores"); }
-    std::string lee(const std::string& nombre) const {
-        std::ifstream in(folder_ / nombre, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-  private:
-    fs::path folder_;
-    pid_t pid_ = -1;
-    std::chrono::steady_clock::time_point inicio_;
-    double segundos_ = 0;
-};
+using e2e::Orbita;
 
 class Batch : public e2e::EnCarpeta {
   protected:
@@ -165,8 +104,55 @@ INSTANTIATE_TEST_SUITE_P(
               {"--batch", "rom"},
               1,
               "El programa no pudo ejecutarse"},
-        Final{"WrongAction", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"}),
+        Final{"WrongAction", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"},
+        Final{"Reset", {}, {"--batch", "reset"}, 0, ""},
+        Final{"ResetSilent",
+              {"--silent"},
+              {"--batch", "reset"},
+              1,
+              "*** Error: \xC2\xA1"
+              "El Microcontrolador no responde!\nCOM1: "},
+        Final{"ResetNotWarm",
+              {"--wrong-answer", "0x87"},
+              {"--batch", "reset"},
+              1,
+              "*** \xC2\xA1"
+              "Error: No pudo arrancar en caliente!"},
+        Final{"RamTestFailingBank",
+              {"--corrupt-bank", "1:5"},
+              {"--batch", "ramtest"},
+              1,
+              "Direcciones $8000 - $87ff, Estado: OK - Banco de memoria correcto\n"
+              "Probando-RAM: Direcciones $8800 - $8fff, Estado: *** Error: \xC2\xA1"
+              "No reconoce RAM!\n"},
+        Final{"RamTestSilent",
+              {"--silent"},
+              {"--batch", "ramtest"},
+              1,
+              "*** Error: \xC2\xA1"
+              "El Microcontrolador no responde!"},
+        Final{"NothingToSendInARamTest",
+              {},
+              {"--batch", "ramtest", "--send", "bien.f"},
+              2,
+              "--send no va con --batch ramtest"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// The whole RAM of a healthy board, a line a bank on standard error as each bank
+// ends: the first is there while the others are still being tested.
+class BatchRamTestSlow : public Batch {};
+
+TEST_F(BatchRamTestSlow, AHealthyBoardPassesEveryBankAndEachLineComesAsItsBankEnds) {
+    e2e::Placa placa(std::vector<std::string>{});
+    Orbita orbita(folder_, {"--batch", "ramtest", placa.device()});
+    ASSERT_TRUE(espera(orbita, "errores", "$8000 - $87ff, Estado: OK"));
+    EXPECT_THAT(orbita.errores(), Not(HasSubstr("$f800")));
+    EXPECT_EQ(orbita.status(std::chrono::seconds(120)), 0) << orbita.errores();
+    std::string expected = "Prueba de la RAM de la placa: 16 bancos de 2048 bytes de $8000 a $ffff";
+    EXPECT_THAT(orbita.errores(), HasSubstr(expected));
+    for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(orbita.errores(), HasSubstr(e2e::banco_bien(k)));
+    EXPECT_EQ(orbita.salida(), "");
+}
 
 // A board that says nothing: the reset is not answered, and the session ends there,
 // naming the device, within the reset's own bound.

@@ -29,6 +29,7 @@
 #include "pc/serial/serial.h"
 #include "pty.h"
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 namespace {
 
@@ -194,8 +195,8 @@ void PrintTo(const Erronea& row, std::ostream* os) {
 class InitComRefuses : public Link, public ::testing::WithParamInterface<Erronea> {};
 
 // The message on standard output (sent to the captured standard error here), the
-// status 255 that the shell sees for exit(-1), and no port touched: any access
-// would show in the captured text.
+// program's status for what was not done (1), and no port touched: any access would
+// show in the captured text.
 TEST_P(InitComRefuses, PrintsTheTextAndExitsWithoutTouchingAPort) {
     const Erronea& row = GetParam();
     EXPECT_EXIT(
@@ -207,7 +208,7 @@ TEST_P(InitComRefuses, PrintsTheTextAndExitsWithoutTouchingAPort) {
             });
             InitCom(row.com_nr, row.baudrate);
         },
-        ::testing::ExitedWithCode(255), ::testing::Matcher<const std::string&>(row.text));
+        ::testing::ExitedWithCode(1), ::testing::Matcher<const std::string&>(row.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,60 @@
+// The program's one way out, and the descriptors it needs before anything is opened.
+#include "termina.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <pc/batch.h>
+
+#include "lotes.h"
+#include "orbita.h"
+#include "transmit.h"
+
+static logico incompleta = FALSO;
+
+void sesion_incompleta(void) {
+    incompleta = VERDADERO;
+}
+
+logico sesion_completa(void) {
+    return (logico)!incompleta;
+}
+
+void abre_estandar(void) {
+    int fd;
+
+    // open gives the lowest free descriptor: each one closed is filled in turn.
+    for (fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(ESTADO_FALLO);
+    }
+}
+
+// The board's text that standard output could not take is said on standard error:
+// the lines are gone, and so is the verdict read from them.
+static logico salida_perdida(void) {
+    int error = 0;
+    unsigned long perdidas = batch_output_lost(&error);
+
+    if (perdidas == 0) return FALSO;
+    fprintf(stderr,
+            "orbita: la salida est\xC3\xA1ndar no pudo escribirse: %s; le faltan %lu l\xC3\xAD"
+            "neas\n",
+            registro_razon(error), perdidas);
+    return VERDADERO;
+}
+
+void termina_programa(int estado) {
+    fflush(stdout);
+    termina_rs232c();
+    if (por_lotes) {
+        batch_end();
+        if (salida_perdida() && estado == ESTADO_BIEN) estado = ESTADO_FALLO;
+    }
+    // The log says its losses itself as the program ends.
+    if (registro_perdido() && estado == ESTADO_BIEN) estado = ESTADO_FALLO;
+    exit(estado);
+}
