@@ -15,7 +15,7 @@ FUZZ_CORPUS = tests/fuzz/corpus
 # The sanitized builds: the whole suite, end-to-end tests included, with orbita and
 # orbita-board built the same way. The first report ends its process with the stack;
 # every exit is checked for leaks; scripts/sanitized-tests fails on any report.
-SANITIZED_CONFIGURE = -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON $(CMAKE_FLAGS)
+SANITIZED_CONFIGURE = -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DORBITA_WERROR=ON $(CMAKE_FLAGS)
 ASAN_RUN = halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 UBSAN_RUN = halt_on_error=1:print_stacktrace=1
 TSAN_RUN = halt_on_error=1:second_deadlock_stack=1
@@ -39,21 +39,27 @@ deps:
 	@scripts/ensure-deps
 
 # Configured again when sdcc came after the first configure, so the firmware is built.
+# WERROR=ON (make test's) turns warnings into errors in $(BUILD) from then on; a plain
+# make leaves the directory as it was configured, and configures a new one without.
+WERROR ?=
 configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || { echo "Configuring $(BUILD)/"; \
-	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null; }
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(if $(WERROR),-DORBITA_WERROR=$(WERROR)) >/dev/null; }
+	@test -z "$(WERROR)" || grep -qx 'ORBITA_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DORBITA_WERROR=$(WERROR) >/dev/null
 	@! grep -q '^SDCC:FILEPATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || ! command -v sdcc >/dev/null || \
 	  cmake -S . -B $(BUILD) >/dev/null
 
 install: all
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+test: WERROR = ON
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan:
 	@scripts/ensure-deps --extra libasan8 libubsan1
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || \
+	@grep -qx 'ORBITA_WERROR:BOOL=ON' $(ASAN_BUILD)/CMakeCache.txt 2>/dev/null || \
 	  cmake -S . -B $(ASAN_BUILD) -DORBITA_SANITIZE=address,undefined,float-cast-overflow $(SANITIZED_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=$(ASAN_RUN) UBSAN_OPTIONS=$(UBSAN_RUN) \
@@ -61,13 +67,13 @@ asan:
 
 tsan:
 	@scripts/ensure-deps --extra libtsan2
-	@test -f $(TSAN_BUILD)/CMakeCache.txt || \
+	@grep -qx 'ORBITA_WERROR:BOOL=ON' $(TSAN_BUILD)/CMakeCache.txt 2>/dev/null || \
 	  cmake -S . -B $(TSAN_BUILD) -DORBITA_SANITIZE=thread $(SANITIZED_CONFIGURE)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=$(TSAN_RUN) scripts/sanitized-tests $(TSAN_BUILD) -j $(JOBS)
 
 # make demo BOARD=cpu: the board's real firmware on the simulator s51 in place of the
-# protocol-level board (the simulator takes a core while it runs).
+# protocol-level board, at a real board's pace.
 BOARD ?=
 demo: all
 	@scripts/demo $(BUILD) $(BOARD)
@@ -78,7 +84,8 @@ demo: all
 fuzz:
 	@scripts/ensure-deps --extra clang libclang-rt-14-dev llvm
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORBITA_FUZZ=ON -DBUILD_TESTING=OFF
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORBITA_FUZZ=ON -DBUILD_TESTING=OFF \
+	  -DORBITA_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target orbita_fuzz
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/tests/fuzz/orbita_fuzz $(FUZZ_BUILD)/corpus $(FUZZ_CORPUS) \

@@ -1,6 +1,9 @@
 // The CPU-level board (orbita-board --cpu: the firmware on s51): what the simulator
 // costs while the board waits, and how quickly the firmware answers on an unpaced
-// line. orbita-board runs as a child; the bench plays the PC on its line.
+// line, with the simulator as fast as the machine lets it (--free-running); and with
+// the board's time held to the wall's (orbita-board's own way), what the simulator
+// costs and how long 1000 MS takes. orbita-board runs as a child; the bench plays the
+// PC on its line.
 //
 //   build/bench/bench_cpu_board
 #include <benchmark/benchmark.h>
@@ -31,7 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class Board {
   public:
-    Board() {
+    explicit Board(bool paced) {
         const fs::path program =
             fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "orbita-board";
         int out[2];
@@ -43,7 +46,11 @@ class Board {
             if (getppid() != bench) _exit(127);
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
-            execl(program.c_str(), program.c_str(), "--cpu", static_cast<char*>(nullptr));
+            if (paced)
+                execl(program.c_str(), program.c_str(), "--cpu", static_cast<char*>(nullptr));
+            else
+                execl(program.c_str(), program.c_str(), "--cpu", "--free-running",
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -114,7 +121,12 @@ class Board {
 };
 
 Board& board() {
-    static Board b;
+    static Board b(false);
+    return b;
+}
+
+Board& paced_board() {
+    static Board b(true);
     return b;
 }
 
@@ -134,8 +146,7 @@ void forth(Board& b) {
 }
 
 // The share of a core that the simulator takes while the 8051 waits for a byte.
-void BM_SimulatorWhileTheBoardWaits(benchmark::State& state) {
-    Board& b = board();
+void simulator_while_the_board_waits(benchmark::State& state, Board& b) {
     double cores = 0;
     for (auto _ : state) {
         const double before = b.cpu_seconds();
@@ -147,10 +158,38 @@ void BM_SimulatorWhileTheBoardWaits(benchmark::State& state) {
     state.counters["cores"] = cores;
     state.counters["resident_MB"] = b.resident_mb();
 }
+void BM_SimulatorWhileTheBoardWaits(benchmark::State& state) {
+    simulator_while_the_board_waits(state, board());
+}
 BENCHMARK(BM_SimulatorWhileTheBoardWaits)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+void BM_PacedSimulatorWhileTheBoardWaits(benchmark::State& state) {
+    simulator_while_the_board_waits(state, paced_board());
+}
+BENCHMARK(BM_PacedSimulatorWhileTheBoardWaits)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "1000 MS" from its CR to its " ok" on the paced board: a second on a real one (the
+// board's time is estimated between the simulator's answers, about every 1.5 s, and
+// put right at each: a figure a few percent off a second).
+void BM_PacedThousandMs(benchmark::State& state) {
+    Board& b = paced_board();
+    forth(b);
+    const std::string line = "1000 MS";
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.write(line);
+        b.read(line.size());
+        state.ResumeTiming();
+        b.write(std::string("\r"));
+        b.read(5);
+    }
+}
+BENCHMARK(BM_PacedThousandMs)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The monitor's attention byte there and back.
 void BM_MonitorAttention(benchmark::State& state) {

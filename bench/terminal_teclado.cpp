@@ -32,7 +32,7 @@ void BM_ControlSBajoInundacion(benchmark::State& state) {
         config.clock = pc::ClockKind::manual;
         config.paced_line = false;
         pc::power_on(config);
-        prueba::InProcessLine linea;
+        kit::InProcessLine linea;
         pc::serial::attach(1, &linea);
         InitCom(1, 9600);
         linea.push(std::vector<uint8_t>(kInundacion, 'x'));

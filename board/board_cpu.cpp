@@ -37,6 +37,17 @@ constexpr auto stop_grace = std::chrono::seconds(2);
 // offered only once the monitor has answered an attention byte.
 constexpr auto answer_limit = std::chrono::seconds(20);
 constexpr int attention_every_ms = 200;
+// The board's question on s51's console; how often a running board is looked at and
+// the shortest hold (a SIGSTOP and a SIGCONT each).
+constexpr const char* tick_count = "expression sim_ticks";
+constexpr auto look_every = std::chrono::milliseconds(5);
+constexpr auto shortest_hold = std::chrono::milliseconds(1);
+
+// A few bytes on a pty whose other end reads them at once: they fit, and a reader that
+// is gone is no matter here.
+void offer(int fd, const std::string& text) {
+    [[maybe_unused]] const auto n = ::write(fd, text.data(), text.size());
+}
 
 void close_on_exec(int fd) {
     const int flags = fcntl(fd, F_GETFD);
@@ -110,6 +121,14 @@ CpuArgs parse_cpu_options(const std::vector<std::string>& args) {
         const std::string name = arg.substr(0, arg.find('='));
         const bool inline_value = name.size() < arg.size();
         if (arg == "--cpu") continue;
+        if (arg == "--free-running") {
+            out.cpu.paced = false;
+            continue;
+        }
+        if (arg == "--simulator-console") {
+            out.cpu.console = true;
+            continue;
+        }
         if (name == "--firmware") {
             if (inline_value) {
                 out.cpu.firmware = arg.substr(name.size() + 1);
@@ -143,8 +162,16 @@ The CPU-level board (orbita-board --cpu [--firmware DIR] [line options]):
   simulator s51, started with DIR/rom.ihx and DIR/orbita535.cmd (DIR defaults to
   firmware/ beside orbita-board). Every byte goes to the simulated UART and back.
   Of the options above only --device, --hold-9600, --rate and --trace apply.
-  The simulator takes one core while it runs. If it ends by itself the board says
-  so on standard error and ends with status 1, closing the line.
+  The board keeps a real board's time (11.0592 MHz against the wall): the simulator
+  is held while it is ahead; a machine too slow for it is said once on standard
+  error, and the board then runs slower.
+  --free-running  the simulator as fast as the machine lets it, a core all the time
+  --simulator-console  a second pty, its path on the second line of standard
+  output: each line written there is a command of s51 (expression sfr[0x90]: port
+  1), whose answer comes back ending in a NUL; s51 reads it between runs of about a
+  million instructions (1.5 to 2 s of the board's time).
+  If the simulator ends by itself the board says so on standard error and ends with
+  status 1, closing the line.
   --run [--] COMMAND ...  runs COMMAND with ORBITA_COM1 naming the board's line
   (orbita-board --cpu --run -- orbita --batch rom --send tests.f) and ends with
   its status (128 + n when signal n ended it); the simulator ends with it.
@@ -153,7 +180,8 @@ The CPU-level board (orbita-board --cpu [--firmware DIR] [line options]):
 )";
 }
 
-CpuBoard::CpuBoard(const Options& options, const CpuOptions& cpu) : options_(options) {
+CpuBoard::CpuBoard(const Options& options, const CpuOptions& cpu)
+    : options_(options), paced_(cpu.paced) {
     if (!options.device.empty()) {
         line_ = open_device(options.device);
         path_ = options.device;
@@ -164,11 +192,102 @@ CpuBoard::CpuBoard(const Options& options, const CpuOptions& cpu) : options_(opt
         path_ = pty.slave_path;
     }
     simulator_line_ = open_pty();
-    for (const int fd :
-         {line_.get(), line_hold_.get(), simulator_line_.master.get(), simulator_line_.slave.get()})
+    if (paced_ || cpu.console) console_ = open_pty();
+    if (cpu.console) user_console_ = open_pty();
+    for (const int fd : {line_.get(), line_hold_.get(), simulator_line_.master.get(),
+                         simulator_line_.slave.get(), console_.master.get(), console_.slave.get(),
+                         user_console_.master.get(), user_console_.slave.get()})
         if (fd >= 0) close_on_exec(fd);
     start_simulator(cpu);
     wait_for_monitor();
+    if (console_.master) wait_for_clock();
+}
+
+void CpuBoard::wait_for_clock() {
+    questions_.ask(tick_count, SimulatorConsole::Owner::board);
+    const auto deadline = Clock::now() + answer_limit;
+    while (!clock_) {
+        console_write();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) throw std::runtime_error("the simulator's console does not answer");
+        pollfd fds[2] = {{console_.master.get(), POLLIN, 0}, {process_.get(), POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR)
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+        if (fds[1].revents & POLLIN) throw std::runtime_error(simulator_ended());
+        if (fds[0].revents & POLLIN) console_read();
+    }
+}
+
+BoardClock::ns CpuBoard::cpu_time() const {
+    timespec t{};
+    if (clock_gettime(cpu_clock_, &t) != 0) return {};
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+void CpuBoard::console_write() {
+    const std::string command = questions_.to_send();
+    if (!command.empty()) offer(console_.master.get(), command);
+}
+
+void CpuBoard::console_read() {
+    char buffer[4096];
+    const ssize_t n = ::read(console_.master.get(), buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (const auto& answer : questions_.feed(buffer, static_cast<std::size_t>(n))) {
+        if (answer.owner == SimulatorConsole::Owner::user) {
+            // What s51 said as it started, before its first answer, is nobody's.
+            if (clock_ && user_console_.master) offer(user_console_.master.get(), answer.text);
+            continue;
+        }
+        if (const auto value = expression_value(answer)) {
+            const auto ticks = static_cast<std::uint32_t>(*value);
+            const BoardClock::ns wall = Clock::now().time_since_epoch();
+            if (clock_)
+                clock_->sample(ticks, cpu_time(), wall);
+            else
+                clock_.emplace(ticks, cpu_time(), wall);
+            if (clock_->fell_behind())
+                std::fprintf(stderr,
+                             "orbita-board: this machine cannot run the simulator at the board's "
+                             "11.0592 MHz: the board runs slower than a real one\n");
+        }
+        if (paced_) questions_.ask(tick_count, SimulatorConsole::Owner::board);
+    }
+    console_write();
+}
+
+void CpuBoard::user_console_read() {
+    char buffer[1024];
+    const ssize_t n = ::read(user_console_.master.get(), buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] != '\r' && buffer[i] != '\n') {
+            user_line_ += buffer[i];
+        } else if (!user_line_.empty()) {
+            questions_.ask(user_line_, SimulatorConsole::Owner::user);
+            user_line_.clear();
+        }
+    }
+    console_write();
+}
+
+void CpuBoard::hold(bool held) {
+    if (held == held_ || pid_ <= 0) return;
+    ::kill(pid_, held ? SIGSTOP : SIGCONT);
+    held_ = held;
+}
+
+CpuBoard::Clock::time_point CpuBoard::pace(Clock::time_point now) {
+    if (!paced_ || !clock_) return Clock::time_point::max();
+    if (held_) {
+        if (now < held_until_) return held_until_;
+        hold(false);
+    }
+    const auto h = clock_->hold(cpu_time(), now.time_since_epoch());
+    if (h < shortest_hold) return now + look_every;
+    hold(true);
+    held_until_ = now + std::chrono::duration_cast<Clock::duration>(h);
+    return held_until_;
 }
 
 void CpuBoard::wait_for_monitor() {
@@ -214,7 +333,10 @@ void CpuBoard::start_simulator(const CpuOptions& cpu) {
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     std::vector<std::string> words = {
         cpu.simulator, "-t",     cpu_type, "-X", crystal, "-s", simulator_line_.slave_path,
-        "-C",          commands, "-g",     rom};
+        "-C",          commands, "-g"};
+    // Its console without colours, each answer ending in a NUL.
+    if (console_.master) words.insert(words.end(), {"-b", "-P", "-c", console_.slave_path});
+    words.push_back(rom);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -222,8 +344,8 @@ void CpuBoard::start_simulator(const CpuOptions& cpu) {
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        // Ended with the board even when the board is killed outright.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // Ended with the board even when the board is killed outright, held or not.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         sigset_t none;
         sigemptyset(&none);
@@ -252,12 +374,16 @@ void CpuBoard::start_simulator(const CpuOptions& cpu) {
     }
     process_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
     if (!process_) throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
+    if (clock_getcpuclockid(pid_, &cpu_clock_) != 0)
+        throw std::runtime_error("the simulator's processor time cannot be read");
     fcntl(simulator_output_.get(), F_SETFL, O_NONBLOCK);
 }
 
 void CpuBoard::stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
+    if (held_) ::kill(pid_, SIGCONT);  // the SIGTERM is taken once it runs
+    held_ = false;
     pollfd fd{process_.get(), POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(stop_grace).count())) == 0)
         ::kill(pid_, SIGKILL);
@@ -307,10 +433,11 @@ std::string CpuBoard::run(const sigset_t& ending, int watched) {
         line_full = !write_due(line_.get(), to_pc, now, to_pc_traced);
         simulator_full = !write_due(simulator, to_board, now, nullptr);
 
-        Clock::time_point next = Clock::time_point::max();
+        Clock::time_point next = pace(now);
         if (!to_pc.empty() && !line_full) next = std::min(next, to_pc.front().due);
         if (!to_board.empty() && !simulator_full) next = std::min(next, to_board.front().due);
-        pollfd fds[6] = {
+        // A descriptor of -1 (none watched, no console) is passed over by poll.
+        pollfd fds[8] = {
             {signals.get(), POLLIN, 0},
             {process_.get(), POLLIN, 0},
             {simulator_output_.get(), static_cast<short>(output_open ? POLLIN : 0), 0},
@@ -318,13 +445,15 @@ std::string CpuBoard::run(const sigset_t& ending, int watched) {
             {line_.get(), static_cast<short>((line_open ? POLLIN : 0) | (line_full ? POLLOUT : 0)),
              0},
             {watched, POLLIN, 0},
+            {console_.master.get(), POLLIN, 0},
+            {user_console_.master.get(), POLLIN, 0},
         };
         int timeout_ms = -1;
         if (next != Clock::time_point::max()) {
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
             timeout_ms = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
         }
-        if (poll(fds, watched >= 0 ? 6 : 5, timeout_ms) < 0 && errno != EINTR)
+        if (poll(fds, 8, timeout_ms) < 0 && errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         const auto then = Clock::now();
 
@@ -347,6 +476,8 @@ std::string CpuBoard::run(const sigset_t& ending, int watched) {
                 output_open = false;
             }
         }
+        if (fds[6].revents & POLLIN) console_read();
+        if (fds[7].revents & POLLIN) user_console_read();
         if (fds[3].revents & POLLIN) read_into(simulator, to_pc, to_pc_pace, then, nullptr);
         if (fds[4].revents & POLLIN) {
             if (!read_into(line_.get(), to_board, to_board_pace, then, from_pc))
@@ -506,6 +637,7 @@ int cpu_main(const std::vector<std::string>& all_args) {
             return status;
         }
         std::printf("%s\n", board.path().c_str());
+        if (!board.console_path().empty()) std::printf("%s\n", board.console_path().c_str());
         std::fflush(stdout);
         const std::string said = board.run(ending);
         if (!said.empty()) {

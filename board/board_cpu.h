@@ -3,18 +3,28 @@
 // pty of its own; the board copies the bytes between that pty and the line that the
 // program opens, so the program meets firmware, not a model of it.
 //
-// The simulator takes one core while it runs (it never sleeps) and about 12 MB. It is
+// The board keeps the real board's time: s51 runs as fast as its host lets it and is
+// held (SIGSTOP, SIGCONT) while its time is ahead of the wall's (board_clock.h, from
+// its tick count asked on its console, board_console.h). --free-running leaves it as
+// fast as the host lets it, for what waits on the board's own clock (the tests).
+//
+// Unheld, the simulator takes one core (it never sleeps); it takes about 12 MB. It is
 // watched: when it ends by itself the board says so on standard error and ends too,
 // which closes the line; on every way out the board ends it with SIGTERM, and the
-// kernel does if the board itself is killed.
+// kernel does (SIGKILL, which ends a held one too) if the board itself is killed.
 #pragma once
 
 #include <signal.h>
 #include <sys/types.h>
+#include <time.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "board_clock.h"
+#include "board_console.h"
 #include "board_line.h"
 #include "board_options.h"
 
@@ -23,6 +33,8 @@ namespace board {
 struct CpuOptions {
     std::string firmware;           // folder of rom.ihx and orbita535.cmd
     std::string simulator = "s51";  // found on PATH
+    bool paced = true;              // --free-running: false
+    bool console = false;           // --simulator-console: a pty for s51's commands
 };
 
 // The command line of orbita-board --cpu: --cpu and --firmware DIR are taken out, the
@@ -47,6 +59,9 @@ class CpuBoard {
     CpuBoard& operator=(const CpuBoard&) = delete;
 
     const std::string& path() const { return path_; }
+    // The pty of s51's console with --simulator-console (empty without): a line
+    // written there is s51's command; its answer comes back ending in a NUL.
+    const std::string& console_path() const { return user_console_.slave_path; }
     pid_t simulator() const { return pid_; }
 
     // Bridges the line until a signal of `ending` arrives (blocked by the caller):
@@ -58,9 +73,19 @@ class CpuBoard {
     void stop();  // SIGTERM to the simulator and waits for it; idempotent
 
   private:
+    using Clock = std::chrono::steady_clock;
     void start_simulator(const CpuOptions& cpu);
     void wait_for_monitor();
+    void wait_for_clock();
     std::string simulator_ended();
+    // s51's console: what is queued written, what it answered taken.
+    void console_write();
+    void console_read();
+    void user_console_read();
+    // Holds or lets go the simulator; the time at which to look again.
+    Clock::time_point pace(Clock::time_point now);
+    void hold(bool held);
+    BoardClock::ns cpu_time() const;
 
     Options options_;
     Fd line_;
@@ -72,6 +97,16 @@ class CpuBoard {
     pid_t pid_ = -1;
     std::string output_tail_;
     int signal_ = 0;
+
+    bool paced_ = true;
+    Pty console_;            // s51's command console (-c), when paced or asked for
+    Pty user_console_;       // --simulator-console: relayed to console_
+    std::string user_line_;  // what was typed there since the last line end
+    SimulatorConsole questions_;
+    std::optional<BoardClock> clock_;
+    clockid_t cpu_clock_{};  // the simulator's processor time
+    bool held_ = false;
+    Clock::time_point held_until_{};
 };
 
 // orbita-board --cpu ... [--run [--] COMMAND ...]: with --run the command runs with

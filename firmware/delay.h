@@ -1,4 +1,4 @@
-/* Waiting without a timer (delay.c): the board's interrupts only lengthen it. */
+/* Waiting by the clock (delay.c): timer 0 is the board's millisecond. */
 #ifndef DELAY_H
 #define DELAY_H
 

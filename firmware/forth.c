@@ -88,7 +88,7 @@ static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's
 /* ---- Errors ---- */
 
 static const char __code *const __code messages[] = {
-    " ?", " underflow", " overflow", " division by zero", " dictionary full", ""};
+    " ?", " underflow", " overflow", " division by zero", " dictionary full", "", " not an SFR"};
 
 /* The word that failed is the last name parsed when the interpreter met it (an
  * unknown word), else the word running. */

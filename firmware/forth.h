@@ -8,6 +8,7 @@
  *   forth_io.c       output, pictured numbers, the board's requests to the PC
  *   forth_source.c   the input source: the line, parsing, numbers
  *   forth_compile.c  the dictionary and the compiler
+ *   forth_ports.c    the controller's SFRs and their bits
  *
  * The words (forth_words.h): the primitives live in the code with their names in one
  * table; the words the user defines live in the RAM, each a header (link, length,
@@ -132,6 +133,7 @@ extern __xdata byte found_immediate;      /* the word find gave is immediate */
 #define ERROR_ZERO 3
 #define ERROR_FULL 4
 #define ERROR_ABORT 5
+#define ERROR_NOT_SFR 6
 
 void fail_with(byte why, byte by_token);
 void fail(byte why);
@@ -148,6 +150,7 @@ void arithmetic_word(void);
 void io_word(void);
 void source_word(void);
 void compiler_word(void);
+void ports_word(void);
 
 /* ---- Helpers the modules share ---- */
 

@@ -248,8 +248,10 @@ void execute(cell xt) {
             io_word();
         } else if (w < FIRST_COMPILER) {
             source_word();
-        } else {
+        } else if (w < FIRST_PORTS) {
             compiler_word();
+        } else {
+            ports_word();
         }
         if (!ip) return;
         w = READ_CELL(ip);

@@ -206,7 +206,7 @@
     I(CASE, "CASE", 0)              /* C: ( -- case-sys ) */                        \
     I(OF, "OF", 0)                  /* C: ( -- of-sys ) run: ( x1 x2 -- | x1 ) */   \
     I(ENDOF, "ENDOF", 0)            /* C: ( case-sys1 of-sys -- case-sys2 ) */      \
-    I(ENDCASE, "ENDCASE", 0)        /* C: ( case-sys -- ) run: ( x -- ) */          \
+    I(ENDCASE, "ENDCASE", 0)        /* C: ( case-sys -- ) run: ( x -- ) */        \
     I(RECURSE, "RECURSE", 0)        /* ( -- ) */                                    \
     I(DOES, "DOES>", 0)             /* ( -- ) */                                    \
     I(LITERAL, "LITERAL", 1)        /* C: ( x -- ) run: ( -- x ) */                 \
@@ -221,7 +221,17 @@
     I(SQUOTE, "S\"", 0)             /* ( "ccc<quote>" -- c-addr u ) */              \
     I(SBACKQUOTE, "S\\\"", 0)       /* ( "ccc<quote>" -- c-addr u ) with escapes */ \
     I(CQUOTE, "C\"", 0)             /* ( "ccc<quote>" -- c-addr ) */                \
-    I(ABORTQUOTE, "ABORT\"", 0)     /* ( "ccc<quote>" -- ) run: ( x -- ) */
+    I(ABORTQUOTE, "ABORT\"", 0)     /* ( "ccc<quote>" -- ) run: ( x -- ) */        \
+    /* forth_ports.c: the SFRs (80-FF) and their bits (80-FF) */                    \
+    P(SFRFETCH, "SFR@", 1)          /* ( addr -- char ) */                          \
+    P(SFRSTORE, "SFR!", 2)          /* ( char addr -- ) */                          \
+    P(SETB, "SETB", 1)              /* ( bit -- ) P1 3 + SETB: P1.3 high */         \
+    P(CLRB, "CLRB", 1)              /* ( bit -- ) */                                \
+    P(BITFETCH, "BIT@", 1)          /* ( bit -- flag ) */                           \
+    P(P0, "P0", 0)                  /* ( -- addr ) 80, its bits 80-87 */            \
+    P(P1, "P1", 0)                  /* ( -- addr ) 90 */                            \
+    P(P2, "P2", 0)                  /* ( -- addr ) A0 */                            \
+    P(P3, "P3", 0)                  /* ( -- addr ) B0 */
 /* clang-format on */
 
 #define P(id, name, cells) P_##id,
@@ -236,6 +246,7 @@ enum { PRIMITIVES PRIMITIVE_COUNT };
 #define FIRST_IO P_EMIT
 #define FIRST_SOURCE P_SOURCE
 #define FIRST_COMPILER P_HERE
+#define FIRST_PORTS P_SFRFETCH
 
 /* A primitive's byte in the table of what it takes: the bytes of its cells, and
  * immediacy. */

@@ -8,12 +8,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <pc/batch.h>
 #include <pc/wiring.h>
 
 #include "editor.h"
+#include "fallos_pc.h"
 #include "lineas.h"
 #include "orbita.h"
 #include "lotes.h"
@@ -188,11 +190,17 @@ static void ayuda(void) {
            "M\xC3\xA1s informaci\xC3\xB3n: README.md, junto a las fuentes de orbita.\n");
 }
 
+logico variable_dice_si(const char* valor) {
+    return valor && (strcmp(valor, "1") == 0 || strcasecmp(valor, "yes") == 0 ||
+                     strcasecmp(valor, "true") == 0);
+}
+
 // One line per serial device: its stable name and where it points, or the device
 // alone, then the kernel's driver and the USB identity.
 static int lista_puertos(void) {
     const struct serial_device* puertos;
-    int cuantos = serial_devices(&puertos);
+    // ORBITA_SYSFS and ORBITA_DEV stand for /sys and /dev: a fake tree, for the tests.
+    int cuantos = serial_devices(getenv("ORBITA_SYSFS"), getenv("ORBITA_DEV"), &puertos);
     int i;
 
     if (cuantos < 0) {
@@ -393,9 +401,18 @@ int argumentos(int argc, char* argv[], const char* version) {
         if (n >= 0) return n;
     }
     verificar_carga = pedida[VERIFICA];
-    if (pedida[SIN_RECONEXION]) wire_no_reconnect();
+    if (pedida[SIN_RECONEXION] || variable_dice_si(getenv("ORBITA_NO_RECONNECT")))
+        wire_no_reconnect();
+    wire_reading_folders(getenv("ORBITA_CARPETAS"));
+    wire_png(getenv("ORBITA_PNG"));
     if (dado[REGISTRO] && registro_abre(dado[REGISTRO]) != 0) return 1;
-    if (dado[COM1]) wire_com(1, dado[COM1]);
-    if (dado[COM2]) wire_com(2, dado[COM2]);
+    // The command line wins over the variables; a device not found is named again
+    // where it came from.
+    fallos_com_de_ordenes(1, dado[COM1] != NULL);
+    fallos_com_de_ordenes(2, dado[COM2] != NULL);
+    if (!dado[COM1]) dado[COM1] = getenv("ORBITA_COM1");
+    if (!dado[COM2]) dado[COM2] = getenv("ORBITA_COM2");
+    if (dado[COM1] && *dado[COM1]) wire_com(1, dado[COM1]);
+    if (dado[COM2] && *dado[COM2]) wire_com(2, dado[COM2]);
     return -1;
 }

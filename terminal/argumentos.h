@@ -11,6 +11,10 @@
 // list (1 when the list cannot be read), 2 after a wrong option.
 int argumentos(int argc, char* argv[], const char* version);
 
+// A variable that turns something on (ORBITA_NO_RECONNECT): 1, yes or true, in any
+// case; anything else, or none (NULL), leaves it off.
+logico variable_dice_si(const char* valor);
+
 // With --batch: the port the session runs on (COM1 unless COM2 alone was named).
 extern contador puerto_de_lotes;
 

@@ -1,16 +1,28 @@
 // PC Terminal ORBITA eFORTH: the main screen. Title, the port, one action, the end.
 #include <pc/conio.h>
-#include <pc/line.h>
+#include <pc/fault.h>
+#include <pc/wiring.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "argumentos.h"
+#include "fallos_pc.h"
 #include "lotes.h"
 #include "orbita.h"
 #include "termina.h"
 #include "transmit.h"
 
 #define VERSION "0.01"
+
+// A failure of the PC itself (a device that cannot be opened, lost or stopped, a
+// quit signal, no font): said, and the program ends with the PC's status.
+static void al_fallar_el_pc(const struct pc_report* informe) {
+    fallos_dice(informe);
+    // The PC is off: the link's close in termina_programa would switch it on again.
+    // The status is never 0 here, and the log and the batch end at exit as ever.
+    exit(informe->status);
+}
 
 int main(int argc, char* argv[]) {
     cadena puerto_serie[] = {(cadena) "COM>1", (cadena) "COM>2", NULL};
@@ -25,12 +37,12 @@ int main(int argc, char* argv[]) {
     int salida;
 
     abre_estandar();
+    // The PC reports its failures and notices as facts; the program words them.
+    pc_on_fault(al_fallar_el_pc);
+    line_notices(fallos_aviso);
+    wire_program_name("orbita");
     salida = argumentos(argc, argv, VERSION);
     if (salida >= 0) termina_programa(salida);
-    // The PC's notices of a line lost or stopped, in the program's words: the key that
-    // ends it, and who may have stopped reading.
-    line_texts("CONTROL S termina",
-               "\xA8ha dejado de leer la placa, o el puente que lleva a ella?");
     if (por_lotes) termina_programa(lotes(puerto_de_lotes));
 
     Pan_Define(0);

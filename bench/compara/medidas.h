@@ -16,8 +16,8 @@
 
 namespace compara {
 
-using prueba::Pty;  // the cable, as the tests have it
-using prueba::Tmux;
+using kit::Pty;  // the cable, as the tests have it
+using kit::Tmux;
 
 struct Running {
     Tmux& tmux;

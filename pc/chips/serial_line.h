@@ -14,7 +14,7 @@
 // A line whose device can go away (a USB adapter pulled, a pty's far end closed)
 // says so, and can be asked to come back; the serial family asks, the UART does not.
 //
-//   lost()        the message that names the line and says why it was lost, from the
+//   lost()        why the line was lost (an errno; 0: hung up or ended), from the
 //                 loss until it is back; none for a line that is there (a line that
 //                 cannot be lost never is). Lost, a line has let its device go
 //   come_back()   after a loss: true once the line is there again, at the format and
@@ -56,7 +56,7 @@ class SerialLine {
     // connected at (Uart8250's Connect).
     virtual void set_format(const LineSettings& settings) = 0;
     virtual void set_modem_control(bool dtr, bool rts) = 0;
-    virtual std::optional<std::string> lost() const { return std::nullopt; }
+    virtual std::optional<int> lost() const { return std::nullopt; }
     virtual bool come_back() { return true; }
 };
 

@@ -26,7 +26,6 @@ struct State {
     Window window;
     uint8_t attribute = 0x07;
     unsigned long bells = 0;
-    bool reading_line = false;
     std::string notice;
     std::string status;
     Display display;
@@ -298,8 +297,8 @@ bool find_key(uint8_t key) {
 
 std::optional<std::string> read_line(size_t max_characters) {
     struct Reading {
-        Reading() { state.reading_line = true; }
-        ~Reading() { state.reading_line = false; }
+        Reading() { cpu::set_reading_line(true); }
+        ~Reading() { cpu::set_reading_line(false); }
     } reading;
     std::string line;
     for (;;) {
@@ -339,10 +338,6 @@ void at_rest() {
 
 unsigned long bells() {
     return state.bells;
-}
-
-bool reading_line() {
-    return state.reading_line;
 }
 
 void status(const std::string& text) {

@@ -20,8 +20,8 @@
 //   take_key(key)           the first waiting ordinary key of that code, taken out
 //   find_key(key)           whether one waits, nothing taken
 //   read_line(max)          one echoed line of at most max characters, ended by '\n';
-//                           nothing when Esc or Control-S cancels it (echoed as Enter is)
-//   reading_line()          a line input is waiting for its Enter
+//                           nothing when Esc or Control-S cancels it (echoed as Enter is);
+//                           while it waits, cpu::reading_line() says so
 #ifndef PC_CONSOLE_H
 #define PC_CONSOLE_H
 
@@ -74,7 +74,6 @@ uint8_t read_key();
 bool take_key(uint8_t key);
 bool find_key(uint8_t key);
 std::optional<std::string> read_line(size_t max_characters = kLineCharacters);
-bool reading_line();
 
 // Where the screen is shown, the one way it reaches the user: output after every
 // change (the display draws when it is due), rest when the processor is about to

@@ -7,6 +7,7 @@
 #include "pc/console/terminal_display.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"
+#include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 
 namespace pc {
@@ -22,12 +23,13 @@ void at_rest() {
 
 void install_console(const Config& config) {
     console::reset();
+    show_notices(console::notice);
     keyboard::install();
     if (config.console == ConsoleKind::user_terminal) {
         console::terminal_display::start(
             {{cpu::attention, keyboard::from_terminal, keyboard::escape_timeout},
              console_stdio::sync},
-            video::text_screen(), config.names.program);
+            video::text_screen(), config.program_name);
         cpu::add_poll(console::terminal_display::poll);
         console::set_display({console::terminal_display::flush_if_due,
                               [] { cpu::wake_by(console::terminal_display::rest()); },
@@ -44,6 +46,7 @@ void install_console(const Config& config) {
 }
 
 void remove_console() {
+    show_notices({});
     console_stdio::remove();
     console::terminal_display::stop();
     console::set_display({});

@@ -22,24 +22,23 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr const char* kClear = "\x1b[0m\x1b[H\x1b[2J";
 constexpr unsigned kMostBells = 3;  // a burst of BELs rings a few times, not hundreds
 
-// Written in code page 437 and sent through the glyph table, as the screen is: the
-// program's name, then the sizes.
-constexpr const char* kTooSmall = "El terminal es demasiado peque\xA4o: %s";
-constexpr const char* kTooSmallSizes =
-    " necesita 80 x 24 y ahora mide %d x %d. "
-    "Agr\xA0ndelo, por favor.";
-
 size_t digits(int n) {
     return n < 10 ? 1 : n < 100 ? 2 : 3;
 }
 
-void append_cp437(std::string& out, const char* text) {
-    for (const char* p = text; *p; ++p) out += video::cp437::utf8(static_cast<uint8_t>(*p));
+// The program's words on the user's terminal, without a control character that could
+// drive it.
+void append_words(std::string& out, const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    }
 }
 
 }  // namespace
 
-Renderer::Renderer(std::string program) : program_(std::move(program)) {}
+Renderer::Renderer(std::string program,
+                   std::function<std::string(int columns, int rows)> too_small_words)
+    : program_(std::move(program)), too_small_words_(std::move(too_small_words)) {}
 
 void Renderer::resize(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
@@ -75,7 +74,9 @@ void Renderer::choose_status() {
 // The window title: the program's state, or the PC's own line while there is one (a
 // lost device), as UTF-8 with no control code in it.
 void Renderer::draw_title(std::string& out) {
-    const std::string title = notice_.empty() ? progress_ : program_ + ": " + notice_;
+    const std::string title = notice_.empty()    ? progress_
+                              : program_.empty() ? notice_
+                                                 : program_ + ": " + notice_;
     if (title == title_drawn_) return;
     if (!title_pushed_) {
         out += "\x1b[22;0t";  // the terminal keeps the title it had
@@ -232,11 +233,9 @@ std::string Renderer::frame(video::TextScreen& screen) {
     if (too_small()) {
         if (!message_shown_) {
             out = kClear;
-            char text[200];
-            std::snprintf(text, sizeof text, kTooSmall, program_.c_str());
-            append_cp437(out, text);
-            std::snprintf(text, sizeof text, kTooSmallSizes, columns_, rows_);
-            append_cp437(out, text);
+            append_words(out, too_small_words_ ? too_small_words_(columns_, rows_)
+                                               : std::to_string(columns_) + " x " +
+                                                     std::to_string(rows_) + " < 80 x 24");
             message_shown_ = true;
             whole_ = true;
             at_column_ = at_row_ = attribute_ = -1;

@@ -33,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "pc/host/terminal_restore.h"
@@ -47,7 +48,10 @@ class Renderer {
     static constexpr int kLeastRows = video::kRows - 1;
     static constexpr uint8_t kStatusAttribute = 0x70;  // black on grey
 
-    explicit Renderer(std::string program);  // the program's name, as its messages give it
+    // The program's name, as its messages give it, and its words for a terminal too
+    // small (UTF-8; the sizes given): without them, the sizes alone.
+    explicit Renderer(std::string program,
+                      std::function<std::string(int columns, int rows)> too_small_words = {});
 
     // The terminal's size; a change redraws whole at the next frame.
     void resize(int columns, int rows);
@@ -118,6 +122,7 @@ class Renderer {
     bool status_changed_ = false;
     std::string status_drawn_;  // on the row under the screen
     std::string program_;
+    std::function<std::string(int, int)> too_small_words_;
 };
 
 }  // namespace pc::console

@@ -1,6 +1,7 @@
 // The user's terminal as the console's display: the renderer, the pace of its frames.
 #include "pc/console/terminal_display.h"
 
+#include <pc/fault.h>
 #include <time.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "pc/console/renderer.h"
+#include "pc/core/machine.h"
 #include "pc/video/cp437.h"
 #include "pc/video/text_screen.h"
 
@@ -77,7 +79,13 @@ std::chrono::nanoseconds coarse_now() {
 void start(Hooks hooks, video::TextScreen& screen, const std::string& program) {
     if (terminal.running) return;
     terminal.before_draw = hooks.before_draw;
-    terminal.renderer = Renderer{program};
+    terminal.renderer = Renderer{program, [](int columns, int rows) {
+                                     Report report;
+                                     report.kind = PC_TERMINAL_SMALL;
+                                     report.columns = columns;
+                                     report.rows = rows;
+                                     return program_words(report);
+                                 }};
     terminal.screen = &screen;
     host::user_terminal::start(
         {std::move(static_cast<host::user_terminal::Input&>(hooks)), suspending, resumed, resized},
@@ -89,8 +97,15 @@ void start(Hooks hooks, video::TextScreen& screen, const std::string& program) {
     flush();  // clears the terminal and draws the screen at its top-left
 }
 
+// A quit signal ends the program as a failure of the PC does: the program is told.
 void poll() {
-    host::user_terminal::poll();
+    if (const int signal_number = host::user_terminal::poll()) [[unlikely]] {
+        Report report;
+        report.kind = PC_SIGNAL;
+        report.status = 128 + signal_number;
+        report.signal = signal_number;
+        fatal(report);
+    }
 }
 
 void stop() {

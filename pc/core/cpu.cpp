@@ -24,6 +24,7 @@ struct Processor {
     bool slept_through_ticks = false;  // a sleep without the tick's deadline
     bool halting = false;
     bool poll_at_halt = false;
+    bool reading_line = false;
     unsigned long delivered = 0;
     Acknowledge acknowledge = nullptr;
     bool tells_changes = false;
@@ -223,6 +224,14 @@ void set_idle(std::function<void()> idle) {
 
 bool halting() {
     return cpu.halting;
+}
+
+void set_reading_line(bool reading) {
+    cpu.reading_line = reading;
+}
+
+bool reading_line() {
+    return cpu.reading_line;
 }
 
 void poll_at_halt() {

@@ -35,6 +35,9 @@
 //   halting()            program thread: the program is in halt() (a poll may tell
 //                        the program waits for an interrupt, not for the console)
 //   poll_at_halt()       program thread: the next halt() runs the polls first
+//   set_reading_line(b), reading_line()   program thread: the program waits in a
+//                        line input of the console (a poll may leave what it finds
+//                        for after the Enter)
 #ifndef PC_CPU_H
 #define PC_CPU_H
 
@@ -77,6 +80,8 @@ void add_poll(Poll poll);
 void set_idle(std::function<void()> idle);
 bool halting();
 void poll_at_halt();
+void set_reading_line(bool reading);
+bool reading_line();
 
 // Number of interrupts delivered since reset (for tests and figures).
 unsigned long delivered();

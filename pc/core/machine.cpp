@@ -1,9 +1,10 @@
-// Power on and off, in a fixed order; the exit path for failures of the PC itself.
+// Power on and off, in a fixed order; the program's wiring; a failure of the PC
+// itself handed to the program.
 #include "pc/core/machine.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/core/bus.h"
 #include "pc/core/cpu.h"
@@ -15,86 +16,76 @@ namespace {
 
 Config current;
 bool on = false;
-std::string wired[2];  // COM1 and COM2 as the program named them, or empty
+std::string wired_com[2];  // COM1 and COM2 as the program named them, or empty
 bool wired_no_reconnect = false;
 bool wired_batch = false;
-std::string wired_how_to_end;
-std::string wired_why_stopped;
+std::string wired_name;
 
 void power_off_at_exit() {
     power_off();
 }
 
-std::string variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// A variable that turns something on: 1, yes or true, in any case.
-bool says_yes(std::string value) {
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value == "1" || value == "yes" || value == "true";
-}
-
-std::string root(const char* name, const char* otherwise) {
-    std::string value = variable(name);
-    if (value.empty()) value = otherwise;
-    while (value.size() > 1 && value.back() == '/') value.pop_back();
-    return value;
-}
+std::vector<std::string> folders;
+std::string png;
+std::function<void(const Report&)> fault_handler;
+std::function<std::string(const Report&)> words;
+std::function<void(const std::string&)> shown_at;
 
 }  // namespace
 
-Config Config::from_environment() {
+Config Config::wired() {
     Config config;
-    // The names the devices' messages give (ORBITA_COM1, ORBITA_COM2).
-    const std::string com1 = variable((config.names.variable_prefix + "COM1").c_str());
-    const std::string com2 = variable((config.names.variable_prefix + "COM2").c_str());
-    if (!com1.empty()) config.com1_device = com1;
-    if (!com2.empty()) config.com2_device = com2;
-    config.com1_named_by_program = !wired[0].empty();
-    config.com2_named_by_program = !wired[1].empty();
-    if (config.com1_named_by_program) config.com1_device = wired[0];
-    if (config.com2_named_by_program) config.com2_device = wired[1];
-    if (says_yes(variable("ORBITA_NO_RECONNECT"))) config.reconnect = false;
+    if (!wired_com[0].empty()) config.com1_device = wired_com[0];
+    if (!wired_com[1].empty()) config.com2_device = wired_com[1];
     if (wired_no_reconnect) config.reconnect = false;
+    config.program_name = wired_name;
     if (wired_batch) {
         config.console = ConsoleKind::batch;
         config.reconnect = false;
     }
-    config.line_how_to_end = wired_how_to_end;
-    config.line_why_stopped = wired_why_stopped;
     return config;
 }
 
-std::vector<std::string> reading_folders() {
-    std::vector<std::string> folders;
-    const std::string text = variable("ORBITA_CARPETAS");
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(':', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) folders.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+void wire_reading_folders(std::vector<std::string> given) {
+    folders = std::move(given);
+}
+
+const std::vector<std::string>& reading_folders() {
     return folders;
 }
 
-std::string png_file() {
-    return variable("ORBITA_PNG");
+void wire_png_file(std::string path) {
+    png = std::move(path);
 }
 
-std::string sysfs_root() {
-    return root("ORBITA_SYSFS", "/sys");
+const std::string& png_file() {
+    return png;
 }
 
-std::string dev_root() {
-    return root("ORBITA_DEV", "/dev");
+void on_fault(std::function<void(const Report&)> handler) {
+    fault_handler = std::move(handler);
+}
+
+void notice_words(std::function<std::string(const Report&)> given) {
+    words = std::move(given);
+}
+
+void show_notices(std::function<void(const std::string&)> show) {
+    shown_at = std::move(show);
+}
+
+std::string program_words(const Report& report) {
+    return words ? words(report) : std::string();
+}
+
+void notice(const Report* report) {
+    if (!shown_at) return;
+    shown_at(report && words ? words(*report) : std::string());
 }
 
 bool wire_com(int port, const std::string& device) {
     if (on || port < 1 || port > 2) return false;
-    wired[port - 1] = device;
+    wired_com[port - 1] = device;
     return true;
 }
 
@@ -110,10 +101,9 @@ bool wire_batch() {
     return true;
 }
 
-bool wire_line_texts(const std::string& how_to_end, const std::string& why_stopped) {
+bool wire_program_name(const std::string& name) {
     if (on) return false;
-    wired_how_to_end = how_to_end;
-    wired_why_stopped = why_stopped;
+    wired_name = name;
     return true;
 }
 
@@ -152,7 +142,7 @@ namespace {
 [[gnu::noinline, gnu::cold]] void power_on_first() {
     static const bool registered = (std::atexit(power_off_at_exit), true);
     (void)registered;
-    power_on(Config::from_environment());
+    power_on(Config::wired());
 }
 
 }  // namespace
@@ -177,11 +167,13 @@ void enter_off_screen() {
     cpu::service();
 }
 
-void fatal(const std::string& message, int status) {
+void fatal(const Report& report) {
     power_off();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(status);
+    if (fault_handler) fault_handler(report);
+    std::fprintf(stderr, "pc: failure %d (port %s, device %s, errno %d) not handled\n", report.kind,
+                 report.port.c_str(), report.device.c_str(), report.error);
+    std::abort();
 }
 
 }  // namespace pc

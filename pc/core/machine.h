@@ -1,11 +1,12 @@
 // The machine: owns the PC's devices, powers them on and off.
 //
 // Principles of operation: the first facade call powers the machine on with the
-// configuration of the environment (the user's terminal as console, the real
-// clock, COM1/COM2 named by the program through wire_com before that call, else by
-// ORBITA_COM1/ORBITA_COM2, default /dev/ttyS0 and /dev/ttyS1), as the PC was on
-// before the program started. Tests power it on themselves with the devices they
-// need. Power-off happens at exit, or when a test calls power_off(); it restores the
+// configuration the program wired before that call (the user's terminal as console,
+// the real clock, COM1/COM2 as named through wire_com, default /dev/ttyS0 and
+// /dev/ttyS1), as the PC was on before the program started. The machine reads no
+// environment: what the user set there is the program's to read and wire. Tests
+// power it on themselves with the devices they need. Power-off happens at exit, at a
+// failure of the PC (fatal), or when a test calls power_off(); it restores the
 // user's terminal.
 //
 // Each family of devices installs itself through its install/remove pair, called
@@ -14,10 +15,9 @@
 #ifndef PC_MACHINE_H
 #define PC_MACHINE_H
 
+#include <functional>
 #include <string>
 #include <vector>
-
-#include "pc/host/names.h"
 
 namespace pc {
 
@@ -38,48 +38,65 @@ struct Config {
     ClockKind clock = ClockKind::real;
     std::string com1_device = "/dev/ttyS0";
     std::string com2_device = "/dev/ttyS1";
-    // The device came from the program (its command line), not from a variable.
-    bool com1_named_by_program = false;
-    bool com2_named_by_program = false;
     bool stdio_on_console = true;  // printf/puts/fgets(stdin) go through the console
     // The UARTs' transmitters take each byte's time on the wire at the programmed
     // rate, as the PC's did. Tests that move big images over a pty may turn it off.
     bool paced_line = true;
     bool vga = true;  // false: an earlier adapter, which does not answer the state query 1Bh
     // A serial device that goes away may be waited for (where the program allows
-    // it); false, from ORBITA_NO_RECONNECT set to 1, yes or true, ends the program
-    // instead.
+    // it); false (the program's wire_no_reconnect) ends the program instead.
     bool reconnect = true;
-    // How the PC's messages name the program and its variables (the devices' is
-    // <prefix>COM1, read below).
-    host::Names names{"orbita", "ORBITA_"};
-    // The program's words in the serial family's texts (UTF-8; "" for none, and the
-    // brackets they go in left out): how the program is ended while a lost line is
-    // waited for or a stopped one let go, in its notices; what may have stopped a
-    // line that takes nothing, in the message that ends the program.
-    std::string line_how_to_end;
-    std::string line_why_stopped;
+    // The program's name on the user's terminal: the window title's head while the
+    // PC shows a notice, the message of a window too small.
+    std::string program_name{};
 
-    static Config from_environment();
+    // The configuration the program wired (wire_*), on the defaults above.
+    static Config wired();
 };
 
 // The program names COM1 (port 1) or COM2's device before the machine is on; it wins
-// over the environment in from_environment(). False for another port, or once on.
+// over the default in wired(). False for another port, or once on.
 bool wire_com(int port, const std::string& device);
-// The program says that a lost device is never waited for (as ORBITA_NO_RECONNECT).
+// The program says that a lost device is never waited for.
 bool wire_no_reconnect();
 // The program runs without a screen: the console is ConsoleKind::batch.
 bool wire_batch();
-// The program's words in the serial family's texts (Config::line_how_to_end and
-// line_why_stopped). False once on.
-bool wire_line_texts(const std::string& how_to_end, const std::string& why_stopped);
+// The program's name (Config::program_name). False once on.
+bool wire_program_name(const std::string& name);
+// Folders beyond the working one whose files may be read (pc/dos), and the PNG file
+// the graphics screen is written to at power-off ("" for none): the program's, set
+// and read at any time.
+void wire_reading_folders(std::vector<std::string> folders);
+const std::vector<std::string>& reading_folders();
+void wire_png_file(std::string path);
+const std::string& png_file();
 
-// The environment beyond the wiring, read when asked (a test may change it between
-// uses). Every ORBITA_* variable is read in machine.cpp and nowhere else.
-std::vector<std::string> reading_folders();  // ORBITA_CARPETAS, split at ':'
-std::string png_file();                      // ORBITA_PNG, "" for none
-std::string sysfs_root();                    // ORBITA_SYSFS, else /sys (a fake tree in tests)
-std::string dev_root();                      // ORBITA_DEV, else /dev
+// What the PC reports of itself (pc/fault.h's pc_report, with its strings held).
+struct Report {
+    int kind = 0;    // pc_report_kind
+    int status = 1;  // the program's status, for a failure
+    std::string port{};
+    std::string device{};
+    int error = 0;
+    std::string group{};
+    int seconds = 0;
+    int signal = 0;
+    std::string file{};
+    std::string package{};
+    unsigned long glyph = 0;
+    int columns = 0;
+    int rows = 0;
+};
+// The program's: who is told of a failure (and ends the program), and who words
+// a notice. Set at any time; empty for none.
+void on_fault(std::function<void(const Report&)> handler);
+void notice_words(std::function<std::string(const Report&)> words);
+// Where a notice is shown: the console's, set at its install.
+void show_notices(std::function<void(const std::string&)> show);
+// A notice of the PC outside its screen, in the program's words; nullptr clears it.
+void notice(const Report* report);
+// The program's words for a report, "" without them.
+std::string program_words(const Report& report);
 
 void power_on(const Config& config);
 void power_off();
@@ -94,10 +111,11 @@ void enter();
 void enter_off_screen();
 const Config& config();
 
-// Ends the program for a failure of the PC itself (a serial device that cannot be
-// opened or went away): the user's terminal is restored, then the message is
-// printed on standard error, and the program exits with the status.
-[[noreturn, gnu::cold, gnu::noinline]] void fatal(const std::string& message, int status = 1);
+// A failure of the PC itself (a serial device that cannot be opened or went away, a
+// quit signal, no font): the machine is powered off (the user's terminal restored),
+// then the program's handler is told, which ends the program. A handler that
+// returns, or none, aborts.
+[[noreturn, gnu::cold, gnu::noinline]] void fatal(const Report& report);
 
 }  // namespace pc
 

@@ -3,6 +3,8 @@
 #include <pc/bios.h>
 #include <pc/wiring.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/core/machine.h"
@@ -13,6 +15,13 @@ namespace {
 
 std::vector<pc::host::SerialDevice> found;
 std::vector<serial_device> entries;
+
+// A root as given, without its trailing slashes; the default for none.
+std::string root(const char* given, const char* otherwise) {
+    std::string value = given && *given ? given : otherwise;
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    return value;
+}
 
 }  // namespace
 
@@ -31,8 +40,30 @@ extern "C" const char* comdevice(int com_nr) {
     return nullptr;
 }
 
-extern "C" int serial_devices(const struct serial_device** list) {
-    auto devices = pc::host::list_serial_devices(pc::sysfs_root(), pc::dev_root());
+extern "C" int wire_program_name(const char* name) {
+    return pc::wire_program_name(name ? name : "") ? 0 : -1;
+}
+
+extern "C" void wire_reading_folders(const char* folders) {
+    std::vector<std::string> split;
+    const std::string text = folders ? folders : "";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(':', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) split.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    pc::wire_reading_folders(std::move(split));
+}
+
+extern "C" void wire_png(const char* path) {
+    pc::wire_png_file(path ? path : "");
+}
+
+extern "C" int serial_devices(const char* sys_root, const char* dev_root,
+                              const struct serial_device** list) {
+    auto devices = pc::host::list_serial_devices(root(sys_root, "/sys"), root(dev_root, "/dev"));
     entries.clear();
     found = devices ? std::move(*devices) : std::vector<pc::host::SerialDevice>{};
     // For the user's terminal: what an adapter's EEPROM or a device's name says may

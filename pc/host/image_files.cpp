@@ -2,6 +2,7 @@
 // out of this) and libpng.
 #include "pc/host/image_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -32,17 +33,17 @@ bool read_lines(const std::string& path, const std::function<bool(const std::str
 
 #ifdef PC_HAVE_PNG
 
-std::string write_png(const std::string& path, int width, int height,
-                      const std::function<void(int, uint8_t*)>& row) {
+int write_png(const std::string& path, int width, int height,
+              const std::function<void(int, uint8_t*)>& row) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "no se puede escribir";
+    if (!file) return errno;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> bytes(static_cast<size_t>(width) * 3);
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
-        return "no se puede escribir";
+        return errno ? errno : EIO;
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -55,13 +56,13 @@ std::string write_png(const std::string& path, int width, int height,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 ? "" : "no se puede escribir";
+    return std::fclose(file) == 0 ? 0 : errno;
 }
 
 #else
 
-std::string write_png(const std::string&, int, int, const std::function<void(int, uint8_t*)>&) {
-    return "el programa se compil\u00f3 sin libpng (instale libpng-dev)";
+int write_png(const std::string&, int, int, const std::function<void(int, uint8_t*)>&) {
+    return ENOSYS;
 }
 
 #endif

@@ -5,7 +5,8 @@
 //   read_lines(path, each)   each line without its end, until each returns false or
 //                            the file ends; false when the file cannot be read
 //   write_png(path, width, height, row)   an 8-bit RGB picture; row(y, out) fills the
-//                            3 * width bytes of row y; "" when written, else what failed
+//                            3 * width bytes of row y; 0 when written, else the errno
+//                            (ENOSYS: built without libpng)
 #ifndef PC_HOST_IMAGE_FILES_H
 #define PC_HOST_IMAGE_FILES_H
 
@@ -16,8 +17,8 @@
 namespace pc::host {
 
 bool read_lines(const std::string& path, const std::function<bool(const std::string&)>& each);
-std::string write_png(const std::string& path, int width, int height,
-                      const std::function<void(int, uint8_t*)>& row);
+int write_png(const std::string& path, int width, int height,
+              const std::function<void(int, uint8_t*)>& row);
 
 }  // namespace pc::host
 

@@ -53,7 +53,6 @@
 
 #include "pc/host/events.h"
 #include "pc/host/image_files.h"
-#include "pc/host/printable.h"
 
 namespace pc::host {
 namespace {
@@ -79,31 +78,6 @@ const Speed& nearest_speed(uint32_t wanted) {
         }
     }
     return *best;
-}
-
-// The host's reasons, in the user's language.
-std::string reason(int error) {
-    switch (error) {
-        case 0:
-            return "el dispositivo se ha cerrado";
-        case EIO:
-            return "error de entrada/salida";
-        case ENOENT:
-            return "el dispositivo no existe";
-        case ENXIO:
-        case ENODEV:
-            return "el dispositivo no est\u00e1 presente";
-        case ENOTTY:
-            return "no es un puerto serie";
-        case EACCES:
-        case EPERM:
-            return "permiso denegado";
-        case EBUSY:
-        case EWOULDBLOCK:
-            return "otro programa lo est\u00e1 usando";
-        default:
-            return std::strerror(error);
-    }
 }
 
 // The group that owns the device, from /etc/group, where the groups of the serial
@@ -161,53 +135,14 @@ uint32_t standard_speed(uint32_t bits_per_second) {
     return nearest_speed(bits_per_second).bits_per_second;
 }
 
-std::string open_error_message(const Names& names, const std::string& port,
-                               const std::string& device, int error, const std::string& group,
-                               bool named_by_program) {
-    std::string text = names.program + ": no se puede abrir " + port + " (" + printable(device) +
-                       "): " + reason(error);
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return text + ".\nEl dispositivo pertenece al grupo " + group +
-                   ". Para usarlo, a\u00f1ada su usuario a ese grupo:\n    sudo usermod -aG " +
-                   group + " $USER\ny vuelva a iniciar la sesi\u00f3n.";
-        case EBUSY:
-        case EWOULDBLOCK:
-            return text + ". Cierre ese programa y vuelva a intentarlo.";
-        case ENOENT:
-        case ENXIO:
-        case ENODEV: {
-            if (named_by_program)
-                return text + ". Compruebe el nombre dado en la l\u00ednea de \u00f3rdenes; " +
-                       names.program + " --list da los puertos serie de esta m\u00e1quina.";
-            const std::string variable = names.variable_prefix + port;
-            return text + ". Indique el dispositivo con " + variable + ", p. ej. " + variable +
-                   "=/dev/ttyUSB0.";
-        }
-        default:
-            return text + ".";
-    }
-}
-
-std::string gone_message(const Names& names, const std::string& port, const std::string& device,
-                         int error) {
-    return names.program + ": se ha perdido " + port + " (" + printable(device) +
-           "): " + reason(error) + " (\u00bfse ha desconectado el cable o el adaptador?).";
-}
-
-TtyLine::TtyLine(const std::string& device, const std::string& port, const Names& names,
-                 const LineFormat& format, std::function<void()> on_failure, bool named_by_program)
+TtyLine::TtyLine(const std::string& device, const LineFormat& format,
+                 std::function<void()> on_failure)
     : device_(device),
-      port_(port),
-      names_(names),
       on_failure_(std::move(on_failure)),
       format_(format),
       queue_(new uint8_t[queue_bytes]) {
     const int error = open_device();
-    if (error != 0)
-        throw OpenError(open_error_message(names_, port_, device_, error, owner_group(device_),
-                                           named_by_program));
+    if (error != 0) throw OpenError(error, owner_group(device_));
 }
 
 namespace {
@@ -352,12 +287,12 @@ void TtyLine::read_device() {
 // The device let go at once, so that the kernel may give its name to the next one.
 void TtyLine::fail(int error) {
     if (failure_) return;
-    failure_ = gone_message(names_, port_, device_, error);
+    failure_ = error;
     release();
     if (on_failure_) on_failure_();
 }
 
-std::optional<std::string> TtyLine::lost() const {
+std::optional<int> TtyLine::lost() const {
     return failure_;
 }
 

@@ -15,18 +15,16 @@
 // came into the queue, and a write that waits for the device to drain reads too.
 // Everything runs on the program's thread.
 //
-//   TtyLine(device, port, names, format, on_failure, named_by_program)  opens at
-//                          format; throws OpenError with the user's message (names:
-//                          how it names the program and the port's variable; a device
-//                          the program was told of is pointed back to its command
-//                          line); on_failure runs when the device goes away
+//   TtyLine(device, format, on_failure)   opens at format; throws OpenError with
+//                          the errno of the step that failed and the group that owns
+//                          the device; on_failure runs when the device goes away
 //   send, receive, set_format, set_modem_control   the UART's side, as the serial
 //                          family hands it on (pc/serial/tty_port.h; program
 //                          thread); send refuses a byte while the device's output
 //                          buffer is full (its far side does not read), the device
 //                          watched in the wait until it takes more
-//   lost()                 program thread: the message once the device went away
-//                          (read error, hang-up, end of file, failed write), the
+//   lost()                 program thread: the errno once the device went away (0:
+//                          hang-up or end of file; a read or write's error), the
 //                          device closed then (so that the kernel may give its name
 //                          to the next one), what it still held to send given 0.1 s
 //                          and then dropped; bytes sent from then on are lost, as on
@@ -39,7 +37,6 @@
 //                          the path is a link made anew since the loss
 //   release()              the device closed, as at a loss (the destructor's)
 //   standard_speed(b)      the standard speed nearest to b bits a second
-//   open_error_message, gone_message   the texts, for the tests
 #ifndef PC_HOST_TTY_LINE_H
 #define PC_HOST_TTY_LINE_H
 
@@ -54,8 +51,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-
-#include "pc/host/names.h"
 
 namespace pc::host {
 
@@ -87,15 +82,19 @@ class TtyLine final {
         uint8_t errors = 0;  // a tty reports none
     };
     struct OpenError : std::runtime_error {
-        using std::runtime_error::runtime_error;
+        OpenError(int error_number, std::string owner)
+            : std::runtime_error("serial device not opened"),
+              error(error_number),
+              group(std::move(owner)) {}
+        int error;          // errno
+        std::string group;  // the group that owns the device, "" when unknown
     };
 
     static constexpr size_t queue_bytes = size_t{256} << 10;  // 273 s at 960 B/s
     static constexpr size_t run_bytes = 4096;  // the most handed over before a settle
 
-    TtyLine(const std::string& device, const std::string& port, const Names& names,
-            const LineFormat& format, std::function<void()> on_failure = {},
-            bool named_by_program = false);
+    TtyLine(const std::string& device, const LineFormat& format,
+            std::function<void()> on_failure = {});
     ~TtyLine();
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
@@ -104,7 +103,7 @@ class TtyLine final {
     std::optional<Received> receive();
     void set_format(const LineFormat& settings);
     void set_modem_control(bool dtr, bool rts);
-    std::optional<std::string> lost() const;
+    std::optional<int> lost() const;
     bool come_back();
 
     void release();
@@ -120,8 +119,6 @@ class TtyLine final {
     void let_output_go();
 
     std::string device_;
-    std::string port_;
-    Names names_;
     std::function<void()> on_failure_;
     int fd_ = -1;
     std::optional<dev_t> opened_pty_;          // the device number of the pty open, if it is one
@@ -139,17 +136,12 @@ class TtyLine final {
     // still counted in count_ until settle().
     const uint8_t* ready_ = nullptr;
     const uint8_t* ready_end_ = nullptr;
-    bool paused_ = false;     // the queue is full: the device is not read
-    bool backed_up_ = false;  // the device took no more: watched for room
-    std::optional<std::string> failure_;
+    bool paused_ = false;         // the queue is full: the device is not read
+    bool backed_up_ = false;      // the device took no more: watched for room
+    std::optional<int> failure_;  // the errno of the loss
 };
 
 uint32_t standard_speed(uint32_t bits_per_second);
-std::string open_error_message(const Names& names, const std::string& port,
-                               const std::string& device, int error, const std::string& group,
-                               bool named_by_program = false);
-std::string gone_message(const Names& names, const std::string& port, const std::string& device,
-                         int error);
 
 }  // namespace pc::host
 

@@ -97,12 +97,18 @@ void fatal_handler(int signal_number) {
 
 constexpr int kWatchedSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
-// A quit signal wakes the processor, whose next operation ends the program; a second
-// one before that (a program that does not get there) ends it at once.
+// A quit signal wakes the processor, whose next operation reports it to the program;
+// a second one before that (a program that does not get there) ends it at once, by
+// that signal: its default action, taken as this handler returns.
 void quit_handler(int signal_number) {
     if (quit_asked.exchange(true)) {
         emergency_restore();
-        _exit(128 + signal_number);
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        sigemptyset(&default_action.sa_mask);
+        sigaction(signal_number, &default_action, nullptr);
+        raise(signal_number);  // blocked in its own handler: delivered on return
+        return;
     }
     quit_signal.store(signal_number);
     hooks.wake();
@@ -201,12 +207,13 @@ void suspend() {
 
 // Run at every wake: plain loads first, the exchanges (which lock the bus) only for a
 // signal that came.
-void poll() {
-    if (const int signal_number = quit_signal.load()) std::exit(128 + signal_number);
+int poll() {
+    if (const int signal_number = quit_signal.load()) return signal_number;
     if (suspend_asked.load(std::memory_order_relaxed) && suspend_asked.exchange(false)) suspend();
     if (continued.load(std::memory_order_relaxed) && continued.exchange(false)) resume();
     if (resized.load(std::memory_order_relaxed) && resized.exchange(false) && hooks.resized)
         hooks.resized();
+    return 0;
 }
 
 void start(Hooks given, const Restore& restore) {

@@ -9,8 +9,8 @@
 // lone Esc) and takes SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and
 // SIGCONT with handlers that note the signal and wake the processor (no thread
 // waits for them). A quit signal wakes the processor; at its next PC operation
-// poll() ends the program with exit(128 + signal), so the terminal is restored by
-// the exit path; a second quit signal before that ends it at once. The end of a
+// poll() returns it, for the machine to end the program (its terminal restored on
+// the way); a second quit signal before that ends it at once, by that signal. The end of a
 // terminal's input is its hang-up (the window closed) and ends the program as
 // SIGHUP does, whether or not the signal reaches it. SIGWINCH tells the resized
 // hook. SIGTSTP (job control's stop) runs the suspending hook (the terminal put back
@@ -25,7 +25,8 @@
 //
 //   start(hooks, restore)   as above; restore: what undoes the terminal's state now
 //   poll()                  program thread, from a poll of the machine: what the
-//                           signals asked (the end of the program, a stop, a resize)
+//                           signals asked (a stop, a resize); the quit signal that
+//                           came, or 0
 //   size()                  the terminal's columns and rows, when it tells them
 //   write(bytes, restore)   bytes to the terminal (none once a write failed: it went
 //                           away), then what undoes what it has been sent
@@ -58,7 +59,7 @@ struct Hooks : Input {
 };
 
 void start(Hooks hooks, const Restore& restore);
-void poll();
+int poll();
 void stop();
 std::optional<std::pair<int, int>> size();
 void write(std::string_view bytes, const Restore& restore);

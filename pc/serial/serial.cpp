@@ -2,6 +2,8 @@
 // that lets them take waiting bytes and reports a device that went away.
 #include "pc/serial/serial.h"
 
+#include <pc/fault.h>
+
 #include <array>
 #include <chrono>
 #include <memory>
@@ -10,12 +12,12 @@
 #include <utility>
 
 #include "pc/chips/uart8250.h"
-#include "pc/console/console.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
 #include "pc/core/devices.h"
 #include "pc/core/irq.h"
+#include "pc/core/machine.h"
 #include "pc/host/printable.h"
 #include "pc/serial/tty_port.h"
 
@@ -45,15 +47,14 @@ struct Port {
     uint16_t base;
     int line;
     std::string device{};
-    bool named_by_program = false;
     chips::SerialLine* attached = nullptr;
     std::unique_ptr<serial::TtyPort> tty{};
     chips::SerialLine* far_side = nullptr;  // the one connected: attached, or the tty
     std::unique_ptr<chips::Uart8250> uart{};
     std::unique_ptr<WaitingPort> registers{};
-    // Program thread: the line's state, the message of its loss, its next try.
+    // Program thread: the line's state, why it was lost (an errno), its next try.
     LineState state = LineState::there;
-    std::string lost_message{};
+    int lost_error = 0;
     Clock::time_point next_try{};
     // The transmitter held by a line that takes nothing: since which tick; whether
     // the line was given up on (its notice shown).
@@ -68,19 +69,25 @@ struct Losses {
     bool waits() const { return reconnect && may_wait; }
 };
 Losses losses;
-host::Names names;  // the configuration's, for the devices' messages
-// The program's words in them (Config::line_how_to_end, line_why_stopped), each
-// with the brackets it goes in: "" for none.
-std::string how_to_end;
-std::string why_stopped;
 
-std::string in_brackets(const std::string& words) {
-    return words.empty() ? "" : " (" + words + ")";
+// What the PC reports of a port: the facts, the program's to word.
+Report report(const Port& port, int kind) {
+    Report r;
+    r.kind = kind;
+    r.port = port.name;
+    r.device = host::printable(port.device);
+    return r;
+}
+
+[[noreturn]] void end_lost(const Port& port) {
+    Report r = report(port, PC_LINE_LOST);
+    r.error = port.lost_error;
+    fatal(r);
 }
 
 // A lost device ends the program at the program's next serial operation.
 void end_if_lost(const Port& port) {
-    if (port.state != LineState::there && !losses.waits()) fatal(port.lost_message);
+    if (port.state != LineState::there && !losses.waits()) end_lost(port);
 }
 
 // The UART's registers on the bus, with the wait the PC spent polling: a read of
@@ -154,17 +161,14 @@ chips::SerialLine* connect(Port& port, const chips::LineSettings& format) {
         return port.far_side = port.attached;
     }
     try {
-        port.tty = std::make_unique<serial::TtyPort>(port.device, port.name, names, format,
-                                                     &cpu::attention, port.named_by_program);
+        port.tty = std::make_unique<serial::TtyPort>(port.device, format, &cpu::attention);
     } catch (const host::TtyLine::OpenError& error) {
-        fatal(error.what());
+        Report r = report(port, PC_LINE_OPEN);
+        r.error = error.error;
+        r.group = error.group;
+        fatal(r);
     }
     return port.far_side = port.tty.get();
-}
-
-std::string waiting_notice(const Port& port) {
-    return std::string(port.name) + " perdido, esperando a que vuelva" + how_to_end + ": " +
-           host::printable(port.device);
 }
 
 // A line that takes nothing: the transmitter held for kStopTicks ends the program,
@@ -175,7 +179,7 @@ void watch_transmitter(Port& port) {
         port.held_since.reset();
         if (port.stopped && !port.uart->line_stopped()) {
             port.stopped = false;
-            console::notice("");
+            notice(nullptr);
         }
         return;
     }
@@ -186,15 +190,12 @@ void watch_transmitter(Port& port) {
         return;
     }
     port.held_since.reset();
-    const std::string device = host::printable(port.device);
-    if (!losses.waits())
-        fatal(names.program + ": " + port.name + " (" + device + ") no acepta datos desde hace " +
-              std::to_string(kStopSeconds) + " s: la l\u00ednea se ha detenido" + why_stopped +
-              ".");
+    Report r = report(port, losses.waits() ? PC_LINE_LET_GO : PC_LINE_STOPPED);
+    r.seconds = kStopSeconds;
+    if (!losses.waits()) fatal(r);
     port.uart->stop_holding();
     port.stopped = true;
-    console::notice(std::string(port.name) + " detenido, no acepta datos: lo enviado se pierde" +
-                    how_to_end + ": " + device);
+    notice(&r);
 }
 
 // A line that went away (its device let go at once: the kernel may give its name to
@@ -203,21 +204,22 @@ void watch_transmitter(Port& port) {
 // serial operation or halt.
 void look_at_line(Port& port) {
     if (port.state == LineState::there) {
-        std::optional<std::string> lost = port.far_side->lost();
+        const std::optional<int> lost = port.far_side->lost();
         if (!lost) return;
-        port.state = console::reading_line() ? LineState::lost_during_input : LineState::lost;
-        port.lost_message = std::move(*lost);
+        port.state = cpu::reading_line() ? LineState::lost_during_input : LineState::lost;
+        port.lost_error = *lost;
         port.next_try = Clock::now() + kRetryEvery;
     }
     if (losses.waits()) {
         if (port.state != LineState::waited_for) {
             port.state = LineState::waited_for;
-            console::notice(waiting_notice(port));
+            const Report r = report(port, PC_LINE_WAITED_FOR);
+            notice(&r);
         }
         if (Clock::now() >= port.next_try) {
             if (port.far_side->come_back()) {
                 port.state = LineState::there;
-                console::notice("");
+                notice(nullptr);
                 return;
             }
             port.next_try = Clock::now() + kRetryEvery;
@@ -225,7 +227,7 @@ void look_at_line(Port& port) {
         cpu::wake_by(port.next_try);  // a sleep through the ticks too
         return;
     }
-    if (port.state != LineState::lost_during_input || cpu::halting()) fatal(port.lost_message);
+    if (port.state != LineState::lost_during_input || cpu::halting()) end_lost(port);
     cpu::poll_at_halt();
 }
 
@@ -243,13 +245,8 @@ void poll_ports() {
 void install_serial(const Config& config) {
     ports[0].device = config.com1_device;
     ports[1].device = config.com2_device;
-    ports[0].named_by_program = config.com1_named_by_program;
-    ports[1].named_by_program = config.com2_named_by_program;
     losses = Losses{};
     losses.reconnect = config.reconnect;
-    names = config.names;
-    how_to_end = in_brackets(config.line_how_to_end);
-    why_stopped = in_brackets(config.line_why_stopped);
     for (Port& port : ports) {
         port.attached = port.far_side = nullptr;
         port.state = LineState::there;

@@ -4,9 +4,10 @@
 // Principles of operation: by default COM1 and COM2 are the Linux ttys named by
 // Config::com1_device and com2_device, opened at the program's first access to
 // that UART's ports and held until power-off. A device that cannot be opened ends
-// the program through pc::fatal with a message naming it. One that goes away while
+// the program through pc::fatal, which tells the program the port, the device and
+// the errno (pc/fault.h). One that goes away while
 // open is closed at once and, on the program's thread, either waited for (while the
-// program allows it and Config::reconnect holds: a notice on the console's display,
+// program allows it and Config::reconnect holds: a notice, in the program's words,
 // the same path tried every 0.5 s and opened with the settings the UART last gave,
 // the notice cleared) or the end of the program through pc::fatal, at the next PC
 // operation; after a loss during a console line input, at the program's next

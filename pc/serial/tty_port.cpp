@@ -29,10 +29,9 @@ host::LineFormat format_of(const chips::LineSettings& settings) {
 
 }  // namespace
 
-TtyPort::TtyPort(const std::string& device, const std::string& port, const host::Names& names,
-                 const LineSettings& format, std::function<void()> on_failure,
-                 bool named_by_program)
-    : tty_(device, port, names, format_of(format), std::move(on_failure), named_by_program) {}
+TtyPort::TtyPort(const std::string& device, const LineSettings& format,
+                 std::function<void()> on_failure)
+    : tty_(device, format_of(format), std::move(on_failure)) {}
 
 std::optional<chips::SerialLine::Received> TtyPort::receive() {
     const auto got = tty_.receive();

@@ -16,15 +16,15 @@ namespace pc::serial {
 
 class TtyPort final : public chips::SerialLine {
   public:
-    // As TtyLine's: throws host::TtyLine::OpenError with the user's message.
-    TtyPort(const std::string& device, const std::string& port, const host::Names& names,
-            const LineSettings& format, std::function<void()> on_failure, bool named_by_program);
+    // As TtyLine's: throws host::TtyLine::OpenError with the errno.
+    TtyPort(const std::string& device, const LineSettings& format,
+            std::function<void()> on_failure);
 
     bool send(uint8_t byte) override { return tty_.send(byte); }
     std::optional<Received> receive() override;
     void set_format(const LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override { tty_.set_modem_control(dtr, rts); }
-    std::optional<std::string> lost() const override { return tty_.lost(); }
+    std::optional<int> lost() const override { return tty_.lost(); }
     bool come_back() override { return tty_.come_back(); }
 
   private:

@@ -1,8 +1,10 @@
 // Video BIOS: the font information service, and the 8 x 16 font its ROM holds,
 // read from the unifont package (the file through pc/host) and mapped through
 // Unicode to code page 437.
+#include <pc/fault.h>
+
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <map>
 
 #include "pc/core/machine.h"
@@ -23,16 +25,16 @@ int hex_digit(char c) {
     return -1;
 }
 
-std::string code_point_name(char32_t code_point) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));
-    return name;
-}
-
-[[noreturn]] void font_failure(const std::string& path, const std::string& what) {
-    fatal(config().names.program + ": el tipo de letra de 8 x 16 (" + path + ") " + what +
-          ". Instale el paquete de Debian " + kFontPackage + ": apt-get install " + kFontPackage +
-          ".");
+// A font that cannot be had ends the program: which file, from which package, and
+// either the read's errno (glyph 0) or the code point it has no glyph for.
+[[noreturn]] void font_failure(const std::string& path, int error, char32_t glyph) {
+    Report report;
+    report.kind = PC_FONT;
+    report.file = path;
+    report.package = kFontPackage;
+    report.error = error;
+    report.glyph = glyph;
+    fatal(report);
 }
 
 // One line "XXXX:" + 32 hex digits into the code point and its 16 lines; false for
@@ -69,6 +71,7 @@ const Font& load_font(const std::string& path) {
     std::map<char32_t, int> wanted;  // code point -> how many codes still need it
     for (int code = 0; code < 256; ++code) ++wanted[cp437::unicode(static_cast<uint8_t>(code))];
     std::map<char32_t, std::array<uint8_t, kGlyphBytes>> glyphs;
+    errno = 0;
     const bool read = host::read_lines(path, [&](const std::string& line) {
         char32_t code_point = 0;
         std::array<uint8_t, kGlyphBytes> lines{};
@@ -77,13 +80,13 @@ const Font& load_font(const std::string& path) {
         }
         return glyphs.size() < wanted.size();
     });
-    if (!read) font_failure(path, "no se puede leer");
+    if (!read) font_failure(path, errno, 0);
     Font font{};
     for (int code = 0; code < 256; ++code) {
         const char32_t code_point = cp437::unicode(static_cast<uint8_t>(code));
         const auto glyph = glyphs.find(code_point);
         if (glyph == glyphs.end()) {
-            font_failure(path, "no tiene glifo para " + code_point_name(code_point));
+            font_failure(path, 0, code_point);
         }
         std::copy(glyph->second.begin(), glyph->second.end(), font.begin() + code * kGlyphBytes);
     }

@@ -1,5 +1,6 @@
 // The graphics screen written out as a PNG, for a person to look at.
 #include <cstdio>
+#include <cstring>
 
 #include "pc/core/machine.h"
 #include "pc/host/image_files.h"
@@ -17,8 +18,10 @@ uint32_t palette(uint8_t colour) {
     return kColours[colour & 0x0F];
 }
 
+// A picture that cannot be written is said on standard error with the host's reason,
+// under the program's name: it is asked for by a person, who looks for it.
 bool write_png(const std::string& path) {
-    const std::string failure =
+    const int error =
         host::write_png(path, chips::Vga::kWidth, chips::Vga::kHeight, [](int y, uint8_t* row) {
             for (int x = 0; x < chips::Vga::kWidth; ++x) {
                 const uint32_t rgb = palette(vga().pixel(x, y));
@@ -27,9 +30,10 @@ bool write_png(const std::string& path) {
                 row[x * 3 + 2] = static_cast<uint8_t>(rgb);
             }
         });
-    if (failure.empty()) return true;
-    std::fprintf(stderr, "%s: la imagen %s no se ha escrito: %s.\n", config().names.program.c_str(),
-                 path.c_str(), failure.c_str());
+    if (error == 0) return true;
+    const std::string& name = config().program_name;
+    std::fprintf(stderr, "%s%s%s: %s\n", name.c_str(), name.empty() ? "" : ": ", path.c_str(),
+                 std::strerror(error));
     return false;
 }
 

@@ -7,7 +7,7 @@
 // missing or lacks a glyph of code page 437 ends the program through pc::fatal,
 // naming the package. int86/int86x (bios.h) hand interrupt 10h to int10. The text
 // screen model (text_screen.h) keeps the mode in force; mode 3 shows the text
-// model, mode 12h the planes. At power-off, when ORBITA_PNG names a file, the
+// model, mode 12h the planes. At power-off, when the program named a PNG file, the
 // planes are written there as a PNG. Program thread only.
 #ifndef PC_VIDEO_VIDEO_H
 #define PC_VIDEO_VIDEO_H

@@ -45,4 +45,16 @@ TEST(CpuOptions, TheLinesOptionsPassAndTheProtocolBoardsAreRefused) {
     EXPECT_FALSE(board::cpu_requested({"--hold-9600"}));
 }
 
+TEST(CpuOptions, TheBoardIsPacedUnlessFreeRunningAndItsConsoleOnlyWhenAsked) {
+    const auto plain = board::parse_cpu_options({"--cpu"});
+    EXPECT_TRUE(plain.cpu.paced);
+    EXPECT_FALSE(plain.cpu.console);
+    const auto both =
+        board::parse_cpu_options({"--cpu", "--free-running", "--hold-9600", "--simulator-console"});
+    EXPECT_EQ(both.line.error, "");
+    EXPECT_FALSE(both.cpu.paced);
+    EXPECT_TRUE(both.cpu.console);
+    EXPECT_EQ(both.line.options.bytes_per_second, 960u);
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ class Wire {
 
     // Exactly n bytes; fewer if the safety limit ran out (the comparison then fails).
     Bytes read(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        return prueba::read_bytes(fd_, n, limit);
+        return kit::read_bytes(fd_, n, limit);
     }
     std::string read_text(std::size_t n) {
         const Bytes b = read(n);

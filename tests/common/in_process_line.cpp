@@ -5,7 +5,7 @@
 
 #include "pc/core/cpu.h"
 
-namespace prueba {
+namespace kit {
 
 void InProcessLine::push(const std::vector<uint8_t>& bytes, uint8_t errors) {
     {
@@ -58,9 +58,9 @@ bool InProcessLine::come_back() {
     return !lost_;
 }
 
-void InProcessLine::lose(const std::string& message) {
-    lost_ = message;
+void InProcessLine::lose(int error) {
+    lost_ = error;
     pc::cpu::attention();
 }
 
-}  // namespace prueba
+}  // namespace kit

@@ -11,7 +11,7 @@
 //   push(bytes, errors)   any thread: bytes for the UART to receive
 //   waiting()             any thread: how many it has not taken yet
 //   take_sent()           any thread: what the UART sent since the last call
-//   lose(message)         program thread: the line is lost, with that message, until
+//   lose(error)           program thread: the line is lost, for that errno, until
 //                         come_back() finds comes_back set; what is sent meanwhile is
 //                         dropped, as on a cut cable
 #ifndef TESTS_COMMON_IN_PROCESS_LINE_H
@@ -26,7 +26,7 @@
 
 #include "pc/chips/serial_line.h"
 
-namespace prueba {
+namespace kit {
 
 class InProcessLine final : public pc::chips::SerialLine {
   public:
@@ -38,10 +38,10 @@ class InProcessLine final : public pc::chips::SerialLine {
     std::optional<Received> receive() override;
     void set_format(const pc::chips::LineSettings& settings) override;
     void set_modem_control(bool dtr, bool rts) override;
-    std::optional<std::string> lost() const override { return lost_; }
+    std::optional<int> lost() const override { return lost_; }
     bool come_back() override;
 
-    void lose(const std::string& message);
+    void lose(int error);
 
     // Program thread, as the UART left them.
     pc::chips::LineSettings settings;
@@ -56,9 +56,9 @@ class InProcessLine final : public pc::chips::SerialLine {
     std::mutex mutex_;
     std::deque<Received> incoming_;
     std::vector<uint8_t> sent_;
-    std::optional<std::string> lost_;
+    std::optional<int> lost_;
 };
 
-}  // namespace prueba
+}  // namespace kit
 
 #endif

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace prueba {
+namespace kit {
 
 // Reads exactly n bytes from fd, or fewer when the limit passes first (a safety net,
 // not a measure of time).
@@ -72,6 +72,7 @@ class Pty {
     Pty& operator=(const Pty&) = delete;
 
     int master() const { return master_; }
+    int kept() const { return kept_; }                    // the slave the test holds, or -1
     const std::string& device() const { return slave_; }  // the slave's name
     // Closes the master: the slave's users see the line hang up (unless kept).
     void hang_up() {
@@ -204,6 +205,6 @@ class Pty {
     std::string slave_;
 };
 
-}  // namespace prueba
+}  // namespace kit
 
 #endif

@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace prueba {
+namespace kit {
 
 using Clock = std::chrono::steady_clock;
 
@@ -273,4 +273,4 @@ bool Tmux::pane_dead(const std::string& session) {
     return !answer.ok || answer.lines.empty() || answer.lines.front() == "1";
 }
 
-}  // namespace prueba
+}  // namespace kit

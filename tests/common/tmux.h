@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace prueba {
+namespace kit {
 
 class Tmux {
   public:
@@ -73,6 +73,6 @@ class Tmux {
 
 std::string tmux_quote(const std::string& text);  // single quotes for tmux's parser
 
-}  // namespace prueba
+}  // namespace kit
 
 #endif

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -90,12 +90,12 @@ class S51CoreWordsSlow : public ::testing::TestWithParam<const char*> {
 
 TEST_P(S51CoreWordsSlow, EveryTestOfTheFilePasses) {
     const std::string file = GetParam();
-    e2e::Sesion s("ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
-                      e2e::quote(e2e::binary("orbita").string()) + " --log sesion.log",
-                  folder_);
-    ASSERT_TRUE(s.wait_for(e2e::kAyudaPuertos)) << s.screen();
+    e2e::Session s("ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
+                       e2e::quote(e2e::binary("orbita").string()) + " --log sesion.log",
+                   folder_);
+    ASSERT_TRUE(s.wait_for(e2e::kPortMenuHelp)) << s.screen();
     s.keys("Enter");
-    ASSERT_TRUE(s.wait_for(e2e::kAyudaAcciones)) << s.screen();
+    ASSERT_TRUE(s.wait_for(e2e::kActionMenuHelp)) << s.screen();
     s.literal("o");
     ASSERT_TRUE(s.wait_for("ORBITA 535 eFORTH 1.0 en ROM")) << s.screen();
     s.literal("INCLUDE " + file);

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
+#include "tmux_session.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -57,8 +57,8 @@ class S51Run : public ::testing::Test {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 6000 && !fs::exists(folder_ / "hijo"); ++i)
-            std::this_thread::sleep_for(10ms);
+        kit::FileWatch watch(folder_.string(), IN_MOVED_TO);
+        watch.wait_until([&] { return fs::exists(folder_ / "hijo"); }, 60s);
         const std::string pid = contents("hijo");
         hijo_ = pid.empty() ? 0 : std::stoi(pid);
         return hijo_;
@@ -66,27 +66,12 @@ class S51Run : public ::testing::Test {
     // The board's status (-1 after a safety limit).
     int board_status() {
         int status = 0;
-        for (int i = 0; i < 3000; ++i) {
-            if (waitpid(board_, &status, WNOHANG) == board_) {
-                board_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
+        if (!kit::wait_gone(board_, 30s) || waitpid(board_, &status, 0) != board_) return -1;
+        board_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     // The process is gone (or a zombie nobody has reaped yet), within a safety limit.
-    static bool gone(pid_t pid) {
-        for (int i = 0; i < 1000; ++i) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) return true;
-            const size_t close = line.rfind(')');
-            if (close != std::string::npos && line.compare(close, 3, ") Z") == 0) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
+    static bool gone(pid_t pid) { return kit::wait_gone(pid, 10s); }
     // The simulator the board started: its child named s51.
     pid_t simulator() {
         std::ifstream children("/proc/" + std::to_string(board_) + "/task/" +

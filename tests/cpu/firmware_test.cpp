@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
+#include "tmux_session.h"
 
 using namespace std::chrono_literals;
 

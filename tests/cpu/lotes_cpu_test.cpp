@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -47,7 +47,7 @@ class S51Batch : public ::testing::Test {
     int run(const std::string& files) {
         const std::string command =
             "cd " + e2e::quote(folder_.string()) + " && " +
-            e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- " +
+            e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --free-running --run -- " +
             e2e::quote(e2e::binary("orbita").string()) + " --batch rom --idle 0.2 " + files +
             " >salida 2>errores; echo $?";
         return std::stoi(e2e::run(command));
@@ -88,7 +88,7 @@ TEST_F(S51RamTestSlow, TheFirmwarePassesEveryBankAfterTheForthRanAndStartsAgain)
     const std::string forth = orbita + " --batch rom --idle 0.2 </dev/null";
     const std::string command =
         "cd " + e2e::quote(folder_.string()) + " && " +
-        e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- sh -c " +
+        e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --free-running --run -- sh -c " +
         e2e::quote(forth + " >antes 2>&1 && " + orbita + " --batch ramtest 2>prueba && " + forth +
                    " >despues 2>&1") +
         "; echo $?";

@@ -8,16 +8,16 @@
 #include <iterator>
 
 #include "placa_cpu.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 
 const char* const kForthRom = "ORBITA 535 eFORTH 1.0 en ROM";
@@ -36,22 +36,24 @@ class S51Orbita : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ =
             e2e::fresh_folder(std::string("cpu_") + info->test_suite_name() + "_" + info->name());
-        placa_ = std::make_unique<cpu::PlacaCpu>(folder_);
+        placa_ = std::make_unique<cpu::PlacaCpu>(folder_, arranque());
     }
+    // As orbita-board gives it to a user: the board's time held to the wall's.
+    virtual cpu::Arranque arranque() const { return {.paced = true}; }
     // orbita on the board's line as COM1, its port menu shown. A line lost is a board
     // that died here: nothing to wait for.
     void start(const std::string& options = "") {
-        s_ = std::make_unique<e2e::Sesion>(
+        s_ = std::make_unique<e2e::Session>(
             "ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
                 e2e::quote(e2e::binary("orbita").string()) + " " + options,
             folder_);
-        ASSERT_TRUE(s_->wait_for(kAyudaPuertos)) << s_->screen();
+        ASSERT_TRUE(s_->wait_for(kPortMenuHelp)) << s_->screen();
     }
     // From the port menu: COM1, then the action by its letter.
     void action(const std::string& letter) {
         if (!s_) start();
         s_->keys("Enter");
-        ASSERT_TRUE(s_->wait_for(kAyudaAcciones)) << s_->screen();
+        ASSERT_TRUE(s_->wait_for(kActionMenuHelp)) << s_->screen();
         s_->literal(letter);
     }
     void line(const std::string& text) {
@@ -76,7 +78,7 @@ class S51Orbita : public ::testing::Test {
     }
     fs::path folder_;
     std::unique_ptr<cpu::PlacaCpu> placa_;
-    std::unique_ptr<e2e::Sesion> s_;
+    std::unique_ptr<e2e::Session> s_;
 };
 
 TEST_F(S51Orbita, TheRomActionReachesTheRomForth) {
@@ -169,7 +171,11 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
     }
 }
 
-using S51Load = S51Orbita;
+// The whole loads at the line's pace: the board free, a core while it runs.
+class S51Load : public S51Orbita {
+  protected:
+    cpu::Arranque arranque() const override { return {}; }
+};
 
 // A safety net for a whole load or read back: 34 s of the board's time, which on a
 // loaded machine (the simulator given a part of a core) takes several times that.
@@ -190,6 +196,9 @@ TEST_F(S51Load, TheRamActionLoadsTheEforthBinBuiltHere) {
     ASSERT_TRUE(s_->wait_for(kForthRam)) << s_->screen();
     line(": CUADRADO DUP * ; 12 CUADRADO .");
     EXPECT_TRUE(s_->wait_for("12 CUADRADO .144  ok")) << s_->screen();
+    // The RAM's Forth reaches the SFRs as the ROM's does, its stub in its own RAM.
+    line("$A5 P1 SFR! P1 7 + CLRB P1 SFR@ .");
+    EXPECT_TRUE(s_->wait_for("P1 SFR@ .37  ok")) << s_->screen();
     s_->keys("C-s");
     ASSERT_TRUE(ends()) << s_->screen();
     EXPECT_EQ(s_->exit_status(), 0);

@@ -36,9 +36,16 @@ std::string missing() {
     return "no simulator s51 (apt-get install sdcc-ucsim)";
 }
 
-PlacaCpu::PlacaCpu(const fs::path& folder) : errors_(folder / ".orbita-board.stderr") {
+PlacaCpu::PlacaCpu(const fs::path& folder, Arranque arranque)
+    : errors_(folder / ".orbita-board.stderr") {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    // Made before the fork: the child only calls what is safe there.
+    const std::string program = (fs::path(ORBITA_BINARY_DIR) / "orbita-board").string();
+    std::vector<const char*> argv = {program.c_str(), "--cpu"};
+    if (!arranque.paced) argv.push_back("--free-running");
+    if (arranque.console) argv.push_back("--simulator-console");
+    argv.push_back(nullptr);
     const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -49,8 +56,7 @@ PlacaCpu::PlacaCpu(const fs::path& folder) : errors_(folder / ".orbita-board.std
         dup2(out[1], STDOUT_FILENO);
         const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, STDERR_FILENO);
-        const std::string program = (fs::path(ORBITA_BINARY_DIR) / "orbita-board").string();
-        execl(program.c_str(), program.c_str(), "--cpu", static_cast<char*>(nullptr));
+        execv(program.c_str(), const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(out[1]);
@@ -58,6 +64,7 @@ PlacaCpu::PlacaCpu(const fs::path& folder) : errors_(folder / ".orbita-board.std
     process_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     char c = 0;
     while (::read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
+    while (arranque.console && ::read(out[0], &c, 1) == 1 && c != '\n') console_ += c;
     close(out[0]);
     if (device_.empty()) {
         const int status = wait(std::chrono::seconds(30));
@@ -146,7 +153,7 @@ void Cable::write(const std::string& text) {
 }
 
 std::vector<uint8_t> Cable::read(size_t n, std::chrono::milliseconds limit) {
-    return prueba::read_bytes(fd_, n, limit);
+    return kit::read_bytes(fd_, n, limit);
 }
 
 std::string Cable::read_text(size_t n) {

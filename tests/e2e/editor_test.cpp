@@ -6,31 +6,31 @@
 #include <memory>
 #include <string>
 
-#include "carpeta.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "folder.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace {
 
 const char* const kRom = "eForth stand-in at $0100";
 
-class EditTest : public e2e::EnCarpeta {
+class EditTest : public e2e::InFolder {
   protected:
     // orbita --edit in the terminal of the eForth in the board's ROM.
-    std::unique_ptr<e2e::Sesion> edita(const std::string& device) {
+    std::unique_ptr<e2e::Session> edita(const std::string& device) {
         auto s = start_com1(device, "XDG_STATE_HOME=" + e2e::quote(folder_.string()), "--edit");
         action(*s, "o");
         EXPECT_TRUE(s->wait_for(kRom)) << s->screen();
         return s;
     }
-    static void sale(e2e::Sesion& s) {
+    static void sale(e2e::Session& s) {
         s.keys("C-s");
         ASSERT_TRUE(ends(s)) << s.screen();
     }
 };
 
 TEST_F(EditTest, ALineIsMendedSentAgainCompletedAndRemembered) {
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     {
         auto s = edita(placa.device());
         s->literal("2 * .");

@@ -7,9 +7,9 @@
 
 #include <sstream>
 
-#include "carpeta.h"
+#include "folder.h"
 #include "orbita_lotes.h"
-#include "sesion_tmux.h"
+#include "tmux_session.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -23,10 +23,10 @@ namespace {
 // The board has answered every line before the final silence begins.
 const char* const kSilencioCorto = "0.2";
 
-class BatchStatus : public e2e::EnCarpeta {
+class BatchStatus : public e2e::InFolder {
   protected:
     void SetUp() override {
-        EnCarpeta::SetUp();
+        InFolder::SetUp();
         file("bien.f", ": DOBLE 2 * ;\n21 DOBLE .\n");
         file("mal.f", "1 2 +\nNADA\n3 .\n");
     }
@@ -65,7 +65,7 @@ TEST_P(NotDoneOrNotSeen, EndsWithOneAndSaysWhy) {
     fs::create_directory(folder_ / "carpeta");
     file("pide.f", "INCLUDE nada.f\n2 .\n");
     file("fuera.f", "INCLUDE /etc/passwd\n");
-    e2e::Placa placa(n.placa);
+    e2e::BoardProcess placa(n.placa);
     std::vector<std::string> orden{"--batch", "rom"};
     orden.insert(orden.end(), n.orden.begin(), n.orden.end());
     orden.insert(orden.end(), {"--idle", kSilencioCorto, placa.device()});
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --send, nor standard input.
 TEST_F(BatchStatus, StopOnErrorStopsTheWholeSession) {
     file("luego.f", "7 7 * .\n");
-    e2e::Placa placa({"--trace"}, folder_ / "traza");
+    e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_,
                   {"--batch", "rom", "--stop-on-error", "--send", "bien.f", "--send", "mal.f",
                    "--send", "luego.f", "--idle", kSilencioCorto, placa.device()},
@@ -135,7 +135,7 @@ TEST_F(BatchStatus, StopOnErrorStopsTheWholeSession) {
 // A standard input that stays open and says nothing is waited for in the program's
 // one wait, which the time limit ends, fraction and all.
 TEST_F(BatchStatus, TheTimeLimitHoldsOverASilentStandardInput) {
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     Orbita orbita(folder_,
                   {"--batch", "rom", "--send", "bien.f", "--timeout", "1.5", placa.device()},
                   Flujos::abierta());
@@ -148,13 +148,13 @@ TEST_F(BatchStatus, TheTimeLimitHoldsOverASilentStandardInput) {
 // on it goes as a file's.
 TEST_F(BatchStatus, AnEmptyStandardInputSendsNothing) {
     {
-        e2e::Placa placa({"--trace"}, folder_ / "traza");
+        e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
         Orbita orbita(folder_, {"--batch", "rom", "--send", "bien.f", "--idle", kSilencioCorto,
                                 placa.device()});
         EXPECT_EQ(orbita.status(), 0) << orbita.errores();
     }
     EXPECT_EQ(enviado(), "\r: DOBLE 2 * ;\r21 DOBLE .\r");
-    e2e::Placa placa({"--trace"}, folder_ / "traza");
+    e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_, {"--batch", "rom", "--idle", kSilencioCorto, placa.device()},
                   "1 2 + .\n");
     EXPECT_EQ(orbita.status(), 0) << orbita.errores();
@@ -167,7 +167,7 @@ TEST_F(BatchStatus, AClosedStandardStreamGetsNothingToTheBoard) {
     for (const int fd : {0, 1, 2}) {
         SCOPED_TRACE(fd);
         const Flujos f = Flujos::cerrado(fd);
-        e2e::Placa placa({"--trace"}, folder_ / "traza");
+        e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
         Orbita orbita(
             folder_,
             {"--batch", "rom", "--send", "bien.f", "--idle", kSilencioCorto, placa.device()}, f);
@@ -182,7 +182,7 @@ TEST_F(BatchStatus, AMissingOrUnreadableBinaryKeepsTheBoard) {
     fs::create_directory(folder_ / "carpeta.bin");
     for (const char* accion : {"app=nada.bin", "app=carpeta.bin", "ram"}) {
         SCOPED_TRACE(accion);
-        e2e::Placa placa({"--trace"}, folder_ / "traza");
+        e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
         Orbita orbita(folder_, {"--batch", accion, "--send", "bien.f", placa.device()});
         EXPECT_EQ(orbita.status(), 1) << orbita.errores();
         placa.stop();
@@ -199,7 +199,7 @@ TEST_F(BatchStatus, ASendPathMayBeLong) {
     fs::create_directories(lejos);
     fs::copy_file(folder_ / "mal.f", lejos / "mal.f");
     ASSERT_GT(lejos.string().size(), 150u);
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     Orbita orbita(folder_, {"--batch", "rom", "--send", (lejos / "mal.f").string(), "--idle",
                             kSilencioCorto, placa.device()});
     EXPECT_EQ(orbita.status(), 1) << orbita.errores();

@@ -3,6 +3,7 @@
 // asks a question. The built orbita in tmux against orbita-board or a pty of the test.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,20 +13,20 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 #include "linea.h"
-#include "carpeta.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "folder.h"
+#include "tmux_session.h"
+#include "texts.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 using e2e::rtrim;
 
@@ -40,30 +41,43 @@ std::vector<std::string> rows_of(const std::string& screen) {
     return rows;
 }
 
-// The program's process has ended: gone, or a zombie nobody reaped yet.
-bool gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t paren = text.rfind(')');
-    return paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
+// The last n bytes of a file (fewer in a shorter one).
+std::string tail(const fs::path& file, size_t n) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return "";
+    const std::streamoff from =
+        size > static_cast<std::streamoff>(n) ? size - static_cast<std::streamoff>(n) : 0;
+    in.seekg(from);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class Failures : public e2e::EnCarpeta {
+// Whether the process holds a descriptor of the device.
+bool holds(pid_t pid, const std::string& device) {
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unread;
+        if (fs::read_symlink(entry.path(), unread) == device) return true;
+    }
+    return false;
+}
+
+class Failures : public e2e::InFolder {
   protected:
     // orbita on the device as COM1, its port menu shown. `wrapper` goes before it.
-    std::unique_ptr<e2e::Sesion> start(const std::string& device, const std::string& wrapper = "",
-                                       const std::string& options = "") {
+    std::unique_ptr<e2e::Session> start(const std::string& device, const std::string& wrapper = "",
+                                        const std::string& options = "") {
         return start_com1(device, wrapper, options);
     }
     // From the port menu to the eForth in the board's ROM.
-    static void rom_terminal(e2e::Sesion& s) {
+    static void rom_terminal(e2e::Session& s) {
         action(s, "o");
         ASSERT_TRUE(s.wait_for(kRom)) << s.screen();
     }
     // After the end: the terminal as it was before the program ran.
-    static void expect_terminal_restored(e2e::Sesion& s) {
-        ASSERT_TRUE(s.wait_for(e2e::Sesion::kAfterward)) << s.screen();
+    static void expect_terminal_restored(e2e::Session& s) {
+        ASSERT_TRUE(s.wait_for(e2e::Session::kAfterward)) << s.screen();
         EXPECT_FALSE(s.settings_before().empty());
         EXPECT_EQ(s.settings_after(), s.settings_before()) << "stty -a after and before";
         EXPECT_TRUE(s.cursor_shown());
@@ -73,13 +87,16 @@ class Failures : public e2e::EnCarpeta {
         std::ofstream(folder_ / name, std::ios::binary) << contents;
     }
     // The board stops reading: the kernel's buffers between the program and the test
-    // filled, and full still after a while (the kernel moves what it holds along
-    // between them once, within milliseconds of the fill).
+    // filled, and filled again whenever the kernel makes room by moving what it holds
+    // along between them (once, within milliseconds of the fill), until half a second
+    // passes without room. The line is looked at when it says it has room, and at
+    // least every tenth of a second: a pty may make room without saying so.
     static void stop_reading(const e2e::Linea& linea) {
         EXPECT_GT(linea.fill_unread(), 0u);
         for (auto full_since = std::chrono::steady_clock::now();
              std::chrono::steady_clock::now() - full_since < 500ms;) {
-            std::this_thread::sleep_for(100ms);
+            pollfd room{linea.kept(), POLLOUT, 0};
+            ::poll(&room, 1, 100);
             if (linea.fill_unread() > 0) full_since = std::chrono::steady_clock::now();
         }
     }
@@ -114,13 +131,13 @@ class LostLine : public Failures, public ::testing::WithParamInterface<Perdida> 
 TEST_P(LostLine, EndsAtOnceNamingTheDeviceWithTheTerminalRestored) {
     const Perdida& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
-    std::unique_ptr<e2e::Placa> placa;
+    std::unique_ptr<e2e::BoardProcess> placa;
     std::string device;
     if (p.linea_de_la_prueba) {
         linea = std::make_unique<e2e::Linea>();
         device = linea->device();
     } else {
-        placa = std::make_unique<e2e::Placa>(std::vector<std::string>{"--hold-9600"});
+        placa = std::make_unique<e2e::BoardProcess>(std::vector<std::string>{"--hold-9600"});
         device = placa->device();
     }
     std::string fuente;
@@ -274,9 +291,9 @@ TEST_P(StoppedTerminal, InTheTerminalALineThatStoppedIsSaidAndControlSEndsItAtOn
         EXPECT_TRUE(s->title().starts_with("orbita: COM1 detenido")) << s->title();
         linea.write("sigue\r\n");
         ASSERT_TRUE(s->wait_for("sigue")) << s->screen();
-    } else {
-        std::this_thread::sleep_for(300ms);
     }
+    // Without the notice, Control-S comes after 'b' on the same input: the program
+    // meets it with 'b' waiting for the line.
     const auto sent = std::chrono::steady_clock::now();
     s->keys("C-s");
     ASSERT_TRUE(ends(*s)) << s->screen();
@@ -320,7 +337,12 @@ TEST_F(Failures, ALostLineIsWaitedForAndTheTerminalGoesOnWhenItIsBack) {
     primera->hang_up();
     ASSERT_TRUE(s->wait_for(kEsperando)) << s->screen();  // the long name cut at 80
     s->literal("perdida");                                // sent nowhere, as on a cut cable
-    std::this_thread::sleep_for(600ms);                   // a try or two on the dead name
+    // The name leads to no serial device for a try (each opens what it leads to).
+    const fs::path muerto = folder_ / ".muerto";
+    file(".muerto", "");
+    kit::FileWatch opens(muerto, IN_OPEN);
+    point(link, muerto.string());
+    ASSERT_TRUE(opens.wait_until([&] { return opens.seen() >= 1; }, 20s));
     EXPECT_FALSE(s->ended());
 
     e2e::Linea segunda;
@@ -368,7 +390,10 @@ TEST_F(Failures, ABridgeMadeAgainOnTheLostPtysNumberIsFollowedThroughItsNewLink)
     })) << s->title();
     e2e::Linea segunda(false);
     if (segunda.device() != numero) GTEST_SKIP() << "the kernel gave another number";
-    std::this_thread::sleep_for(1200ms);  // two tries on the stale link
+    kit::FileWatch opens(numero, IN_OPEN);
+    // Two tries on the stale link: each opens the pty under the lost number, and lets
+    // it go.
+    ASSERT_TRUE(opens.wait_until([&] { return opens.seen() >= 2; }, 20s));
     EXPECT_TRUE(s->screen().find(kEsperando) != std::string::npos) << s->screen();
 
     point(link, segunda.device());  // the bridge's link made anew
@@ -435,14 +460,14 @@ class Signals : public Failures, public ::testing::WithParamInterface<Senal> {};
 TEST_P(Signals, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
     const Senal& p = GetParam();
     std::unique_ptr<e2e::Linea> linea;
-    std::unique_ptr<e2e::Placa> placa;
-    std::unique_ptr<e2e::Sesion> s;
+    std::unique_ptr<e2e::BoardProcess> placa;
+    std::unique_ptr<e2e::Session> s;
     switch (p.donde) {
         case Donde::menu:
             linea = std::make_unique<e2e::Linea>();
             s = start(linea->device());
             s->keys("Enter");
-            ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+            ASSERT_TRUE(s->wait_for(kActionMenuHelp));
             break;
         case Donde::terminal:
             linea = std::make_unique<e2e::Linea>();
@@ -451,7 +476,7 @@ TEST_P(Signals, EndTheProgramWithTheTerminalRestoredAndNoHalfImage) {
             ASSERT_TRUE(s->wait_for(kTerminal));
             break;
         case Donde::pregunta:
-            placa = std::make_unique<e2e::Placa>();
+            placa = std::make_unique<e2e::BoardProcess>();
             s = start(placa->device());
             rom_terminal(*s);
             line(*s, "32768 2000 UPLOAD");
@@ -487,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, Signals,
 TEST_F(Failures, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
     for (const std::string wrapper : {"", "setsid -w"}) {
         SCOPED_TRACE("wrapper: " + wrapper);
-        e2e::Placa placa;
+        e2e::BoardProcess placa;
         auto s = start(placa.device(), wrapper);
         rom_terminal(*s);
         line(*s, "32768 2000 UPLOAD");
@@ -496,11 +521,7 @@ TEST_F(Failures, ClosingTheWindowEndsTheProgramAndSavesNoHalfImage) {
         const pid_t pid = s->command_pid();
         ASSERT_GT(pid, 0);
         s->close_window();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!gone(pid) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(gone(pid));
+        EXPECT_TRUE(kit::wait_gone(pid, 10s));
         EXPECT_EQ(files(), std::vector<std::string>{});
     }
 }
@@ -528,7 +549,7 @@ TEST_P(SmallWindow, InTheMenusTheMessageThenTheWholeScreenAgain) {
     e2e::Linea linea;
     auto s = start(linea.device());
     s->keys("Enter");
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp));
     const std::string whole = s->screen_with_colours();
 
     s->resize(t.columns, t.rows);
@@ -537,7 +558,7 @@ TEST_P(SmallWindow, InTheMenusTheMessageThenTheWholeScreenAgain) {
     })) << s->screen();
     s->keys("Down");  // the menu still works while the message is shown
     s->resize(80, 25);
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp)) << s->screen();
     // The same screen, colours and all, the bar one row lower.
     s->keys("Up");
     EXPECT_TRUE(s->wait_until([&](const std::string&) {
@@ -643,13 +664,24 @@ TEST_F(Failures, MoreThanAPtyHoldsDuringTheFileNameIsShownWholeAndInOrderAfterIt
     constexpr unsigned kBytesPerSecond = 28800;
     // A line without flow control, as a serial line is: what the PC does not take in
     // time is lost, the kernel holding only so much.
-    e2e::Placa placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
-                      "--flood-after-upload", std::to_string(kSeconds)});
+    const fs::path trace = folder_ / ".traza";
+    e2e::BoardProcess placa({"--rate", std::to_string(kBytesPerSecond), "--drop-when-full",
+                             "--flood-after-upload", std::to_string(kSeconds), "--trace"},
+                            trace);
     auto s = start(placa.device());
     rom_terminal(*s);
+    kit::FileWatch written(folder_, IN_MODIFY);
     line(*s, "32768 100 UPLOAD");
     ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds + 1));  // the user thinks it over
+    // The user thinks it over until the board has sent the whole flood, its last line
+    // " bytes" CR LF (the trace's last lines, a byte each).
+    std::string last;
+    for (const char c : std::string(" bytes\r\n")) {
+        char traced[8];
+        std::snprintf(traced, sizeof traced, "> %02X\n", static_cast<unsigned char>(c));
+        last += traced;
+    }
+    ASSERT_TRUE(written.wait_until([&] { return tail(trace, last.size()) == last; }, 60s));
     line(*s, "flood.bin");
 
     const unsigned numbers = kSeconds * kBytesPerSecond / 7;
@@ -677,14 +709,18 @@ TEST_F(Failures, TheLineLostAtTheFileNameStillSavesTheImage) {
     for (const bool reconnect : {false, true}) {
         SCOPED_TRACE(reconnect ? "waited for" : "no reconnecting");
         fs::remove(folder_ / "imagen.bin");
-        e2e::Placa placa;
+        e2e::BoardProcess placa;
         auto s = start(placa.device(), reconnect ? "" : "ORBITA_NO_RECONNECT=1");
         rom_terminal(*s);
         line(*s, "32768 100 UPLOAD");
         ASSERT_TRUE(s->wait_for(kPregunta)) << s->screen();
         s->literal("imagen.bin");
+        // The loss is seen while the question is asked: the program lets the device go.
+        const pid_t pid = s->command_pid();
+        ASSERT_TRUE(holds(pid, placa.device()));
+        kit::FileWatch closes(placa.device(), IN_CLOSE);
         placa.kill(SIGKILL);
-        std::this_thread::sleep_for(300ms);  // the loss is seen meanwhile (a tick)
+        ASSERT_TRUE(closes.wait_until([&] { return !holds(pid, placa.device()); }, 20s));
         EXPECT_FALSE(s->ended()) << "the question is still asked";
         s->keys("Enter");
         if (reconnect) {

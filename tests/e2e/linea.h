@@ -7,7 +7,7 @@
 
 namespace e2e {
 
-using Linea = prueba::Pty;
+using Linea = kit::Pty;
 
 }  // namespace e2e
 

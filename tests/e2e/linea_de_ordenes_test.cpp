@@ -5,16 +5,16 @@
 #include <fstream>
 
 #include "linea.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 using e2e::quote;
 using e2e::rtrim;
@@ -60,10 +60,10 @@ class CommandLine : public ::testing::Test {
 
 // A key typed in the terminal reaches the far side of the line, and what it sends is
 // shown: the device the command line named is the port.
-void reaches(e2e::Sesion& s, e2e::Linea& linea, const std::string& port_keys) {
-    ASSERT_TRUE(s.wait_for(kAyudaPuertos)) << s.screen();
+void reaches(e2e::Session& s, e2e::Linea& linea, const std::string& port_keys) {
+    ASSERT_TRUE(s.wait_for(kPortMenuHelp)) << s.screen();
     s.keys(port_keys);
-    ASSERT_TRUE(s.wait_for(kAyudaAcciones)) << s.screen();
+    ASSERT_TRUE(s.wait_for(kActionMenuHelp)) << s.screen();
     s.literal("t");
     ASSERT_TRUE(s.wait_for(kTerminal)) << s.screen();
     s.literal("x");
@@ -91,7 +91,7 @@ TEST_F(CommandLine, TheDeviceNamedOnTheCommandLineIsThePort) {
         e2e::Linea linea;
         std::string arguments = caso.arguments;
         arguments.replace(arguments.find("DEV"), 3, quote(linea.device()));
-        e2e::Sesion s(caso.environment + " " + orbita() + " " + arguments, folder_);
+        e2e::Session s(caso.environment + " " + orbita() + " " + arguments, folder_);
         reaches(s, linea, caso.port_keys);
     }
 }
@@ -101,7 +101,7 @@ TEST_F(CommandLine, AStableNameUnderSerialByIdWorksAsTheDevice) {
     const fs::path by_id = folder_ / "serial" / "by-id" / "usb-FTDI_FT232R_USB_UART_A50285BI-if00";
     fs::create_directories(by_id.parent_path());
     fs::create_symlink(linea.device(), by_id);
-    e2e::Sesion s("env -u ORBITA_COM1 " + orbita() + " " + quote(by_id.string()), folder_);
+    e2e::Session s("env -u ORBITA_COM1 " + orbita() + " " + quote(by_id.string()), folder_);
     reaches(s, linea, "Enter");
 }
 
@@ -152,11 +152,11 @@ TEST_F(CommandLine, TheListShowsEachSerialDeviceWithWhatTheKernelSays) {
     const std::string dev = (folder_ / "dev").string();
     const std::string roots =
         "ORBITA_SYSFS=" + quote((folder_ / "sys").string()) + " ORBITA_DEV=" + quote(dev);
-    e2e::Sesion s(roots + " " + orbita() + " --list", folder_);
+    e2e::Session s(roots + " " + orbita() + " --list", folder_);
     ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
     EXPECT_EQ(s.exit_status(), 0);
     std::string shown = s.screen_joined();
-    shown = shown.substr(0, shown.find(e2e::Sesion::kAfterward));
+    shown = shown.substr(0, shown.find(e2e::Session::kAfterward));
     EXPECT_EQ(rtrim(shown.substr(0, shown.find_last_not_of("\n ") + 1)),
               dev + "/serial/by-id/usb-Arduino__www.arduino.cc__0043_7573-if00 -> " + dev +
                   "/ttyACM0  cdc_acm  USB 2341:0043 Arduino (www.arduino.cc)\n" + dev +
@@ -263,7 +263,7 @@ TEST_F(CommandLine, WithoutATerminalTheProgramSaysSoAndEndsWithStatusTwo) {
     EXPECT_EQ(tuberia.err, line);
     // The keyboard a terminal, the screen a file.
     const fs::path out = folder_ / "pantalla";
-    e2e::Sesion s(orbita() + " /dev/orbita-no-existe >" + quote(out.string()), folder_);
+    e2e::Session s(orbita() + " /dev/orbita-no-existe >" + quote(out.string()), folder_);
     ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
     EXPECT_EQ(s.exit_status(), 2);
     EXPECT_NE(s.screen_joined().find(line.substr(0, line.size() - 1)), std::string::npos)
@@ -286,8 +286,8 @@ TEST_F(CommandLine, AMissingDeviceNamedOnTheCommandLinePointsBackToIt) {
          "Indique el dispositivo con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."},
     };
     for (const Caso& caso : casos) {
-        e2e::Sesion s(caso.command, folder_);
-        ASSERT_TRUE(s.wait_for(kAyudaPuertos)) << s.screen();
+        e2e::Session s(caso.command, folder_);
+        ASSERT_TRUE(s.wait_for(kPortMenuHelp)) << s.screen();
         s.keys("Enter");  // COM1: opened when chosen
         ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
         EXPECT_EQ(s.exit_status(), 1);

@@ -11,12 +11,12 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "carpeta.h"
+#include "folder.h"
 #include "orbita_lotes.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "tmux_session.h"
+#include "texts.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,23 +27,22 @@ namespace {
 
 using e2e::Orbita;
 
-class Batch : public e2e::EnCarpeta {
+class Batch : public e2e::InFolder {
   protected:
     void SetUp() override {
-        EnCarpeta::SetUp();
+        InFolder::SetUp();
         file("bien.f", ": DOBLE 2 * ;\n21 DOBLE .\n");
         file("mal.f", "1 2 +\nNADA\n3 .\n");
         std::string imagen(300, '\0');
         for (size_t i = 0; i < imagen.size(); ++i) imagen[i] = static_cast<char>(i * 7);
         file("eforth.bin", imagen);
     }
-    // Until the text is in the file, or the limit.
+    // Until the text is in the file, looked at whenever a file of the folder is
+    // written, or the limit.
     bool espera(Orbita& o, const std::string& fichero, const std::string& texto) {
-        for (int i = 0; i < 1000; ++i) {
-            if (o.lee(fichero).find(texto) != std::string::npos) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        kit::FileWatch written(folder_, IN_MODIFY | IN_CLOSE_WRITE);
+        return written.wait_until([&] { return o.lee(fichero).find(texto) != std::string::npos; },
+                                  10s);
     }
 };
 
@@ -64,7 +63,7 @@ class BatchEndings : public Batch, public ::testing::WithParamInterface<Final> {
 
 TEST_P(BatchEndings, EachOutcomeHasItsStatusAndItsWords) {
     const Final& f = GetParam();
-    e2e::Placa placa(f.placa);
+    e2e::BoardProcess placa(f.placa);
     std::vector<std::string> orden = f.orden;
     orden.insert(orden.end(), {"--idle", kSilencioCorto, placa.device()});
     Orbita orbita(folder_, orden);
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 class BatchRamTestSlow : public Batch {};
 
 TEST_F(BatchRamTestSlow, AHealthyBoardPassesEveryBankAndEachLineComesAsItsBankEnds) {
-    e2e::Placa placa(std::vector<std::string>{});
+    e2e::BoardProcess placa(std::vector<std::string>{});
     Orbita orbita(folder_, {"--batch", "ramtest", placa.device()});
     ASSERT_TRUE(espera(orbita, "errores", "$8000 - $87ff, Estado: OK"));
     EXPECT_THAT(orbita.errores(), Not(HasSubstr("$f800")));
@@ -157,7 +156,7 @@ TEST_F(BatchRamTestSlow, AHealthyBoardPassesEveryBankAndEachLineComesAsItsBankEn
 // A board that says nothing: the reset is not answered, and the session ends there,
 // naming the device, within the reset's own bound.
 TEST_F(Batch, ASilentBoardEndsTheSessionAtTheReset) {
-    e2e::Placa placa({"--silent"});
+    e2e::BoardProcess placa({"--silent"});
     Orbita orbita(folder_, {"--batch", "ram", "--send", "bien.f", placa.device()});
     EXPECT_EQ(orbita.status(), 1);
     EXPECT_LT(orbita.segundos(), 5.0) << "two answers awaited, 0.6 s each";
@@ -171,7 +170,7 @@ TEST_F(Batch, ASilentBoardEndsTheSessionAtTheReset) {
 TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
     file("imagen.bin", "de antes");
     file("sube.f", "32768 3 UPLOAD\n");
-    e2e::Placa placa({"--hold-9600", "--flood-after-upload", "60"});
+    e2e::BoardProcess placa({"--hold-9600", "--flood-after-upload", "60"});
     Orbita orbita(folder_,
                   {"--batch", "rom", "--send", "sube.f", "--timeout", "2", placa.device()});
     EXPECT_EQ(orbita.status(), 1);
@@ -185,13 +184,13 @@ TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
 TEST_F(Batch, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
     file("largo.f", std::string(2000, 'x') + "\n");
     {
-        e2e::Placa placa({"--hold-9600"});
+        e2e::BoardProcess placa({"--hold-9600"});
         Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", placa.device()});
         ASSERT_TRUE(espera(orbita, "salida", "xxx"));
         orbita.signal(SIGTERM);
         EXPECT_EQ(orbita.status(), 128 + SIGTERM);
     }
-    e2e::Placa placa({"--hold-9600"});
+    e2e::BoardProcess placa({"--hold-9600"});
     Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", placa.device()});
     ASSERT_TRUE(espera(orbita, "salida", "xxx"));
     placa.kill(SIGKILL);
@@ -202,7 +201,7 @@ TEST_F(Batch, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {
 // Standard output is the log without its brackets: the same lines, as the screen had
 // them; the lines of standard input reach the board a byte after each echo.
 TEST_F(Batch, StandardOutputIsTheLogsTextAndStandardInputIsSentEchoPaced) {
-    e2e::Placa placa({"--trace"}, folder_ / "traza");
+    e2e::BoardProcess placa({"--trace"}, folder_ / "traza");
     Orbita orbita(folder_,
                   {"--batch", "rom", "--send", "bien.f", "--log", "sesion.log", "--idle",
                    kSilencioCorto, placa.device()},

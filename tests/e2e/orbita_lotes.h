@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "sesion_tmux.h"
+#include "tmux_session.h"
+#include "wait.h"
 
 namespace e2e {
 
@@ -100,13 +100,8 @@ class Orbita {
     // The status as a shell gives it (128 + n for signal n); -1 when it has not ended
     // within the limit, a safety net against a hung test.
     int status(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        using namespace std::chrono_literals;
-        const auto fin = std::chrono::steady_clock::now() + limit;
         int s = 0;
-        while (waitpid(pid_, &s, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > fin) return -1;
-            std::this_thread::sleep_for(10ms);
-        }
+        if (!kit::wait_gone(pid_, limit) || waitpid(pid_, &s, 0) != pid_) return -1;
         pid_ = -1;
         segundos_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();

@@ -7,17 +7,17 @@
 #include <thread>
 
 #include "linea.h"
-#include "carpeta.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "folder.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 using e2e::rtrim;
 
@@ -26,9 +26,9 @@ const char* const kTitulo =
 const char* const kAyudaPaginas = "Elige una opción con ARRIBA, ABAJO o por páginas";
 const char* const kAyudaSegunda = "Acéptala con ENTER o pulsando su tecla. ESC para salir";
 
-class OrbitaTest : public e2e::EnCarpeta {
+class OrbitaTest : public e2e::InFolder {
   protected:
-    std::unique_ptr<e2e::Sesion> start(const std::string& device) { return start_com1(device); }
+    std::unique_ptr<e2e::Session> start(const std::string& device) { return start_com1(device); }
     std::vector<std::string> bin_files_in_directory_order() {
         std::vector<std::string> names;
         DIR* dir = opendir(folder_.c_str());
@@ -49,14 +49,14 @@ TEST_F(OrbitaTest, TheMainScreenAsAPersonSeesIt) {
     auto s = start(linea.device());
     EXPECT_EQ(rtrim(s->row(0)), kTitulo);
     EXPECT_EQ(rtrim(s->row(3)), "ORBITA 535 conectado al puerto serie     COM1       COM2");
-    EXPECT_EQ(rtrim(s->row(22)), kAyudaPuertos);
+    EXPECT_EQ(rtrim(s->row(22)), kPortMenuHelp);
     EXPECT_EQ(rtrim(s->row(23)), kAyudaSegunda);
     const std::string colours = s->screen_with_colours();
     EXPECT_NE(colours.substr(0, colours.find('\n')).find("31m"), std::string::npos)
         << "the title is red";
 
     s->keys("Enter");
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp)) << s->screen();
     EXPECT_EQ(rtrim(s->row(5)), "┌───────────────────────────────┐");
     EXPECT_EQ(rtrim(s->row(6)), "│ Salida a MS-DOS               │");
     EXPECT_EQ(rtrim(s->row(7)), "│ Ejecuta ORBITA eFORTH en RAM  │");
@@ -64,7 +64,7 @@ TEST_F(OrbitaTest, TheMainScreenAsAPersonSeesIt) {
     EXPECT_EQ(rtrim(s->row(9)), "│ Ejecuta APLICACION en RAM     │");
     EXPECT_EQ(rtrim(s->row(10)), "│ Terminal                      │");
     EXPECT_EQ(rtrim(s->row(11)), "└───────────────────────────────┘");
-    EXPECT_EQ(rtrim(s->row(22)), kAyudaAcciones);
+    EXPECT_EQ(rtrim(s->row(22)), kActionMenuHelp);
     EXPECT_EQ(rtrim(s->row(23)), kAyudaSegunda);
     EXPECT_EQ(rtrim(s->row(3)), "ORBITA 535 conectado al puerto serie     COM1       COM2");
 }
@@ -74,7 +74,7 @@ TEST_F(OrbitaTest, EscapeAndSalidaEndTheProgramWithStatusZero) {
         e2e::Linea linea;
         auto s = start(linea.device());
         s->keys("Enter");
-        ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+        ASSERT_TRUE(s->wait_for(kActionMenuHelp));
         if (way == "s") {
             s->literal("s");
         } else {
@@ -90,7 +90,7 @@ TEST_F(OrbitaTest, TerminalTouchesNoBoardAndEscapeOnThePortMenuMeansCom1) {
     e2e::Linea linea;
     auto s = start(linea.device());
     s->keys("Escape");  // the port menu: COM1 all the same
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones));
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp));
     s->literal("t");
     ASSERT_TRUE(s->wait_for(kTerminal)) << s->screen();
     s->literal("x");
@@ -121,7 +121,7 @@ TEST_F(OrbitaTest, TheRomActionResetsAndStartsAt0100WithoutLoading) {
 
 TEST_F(OrbitaTest, TheRamActionLoadsEforthOnTheSimulatedBoard) {
     file("eforth.bin", std::string(300, '\x11'));
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     auto s = start(placa.device());
     action(*s, "a");
     // The terminal clears the screen; the board's greeting tells what it was given.
@@ -147,7 +147,7 @@ TEST_F(OrbitaTest, TheFileMenuOffersTheBinFilesAndLoadsTheChosenOne) {
     // The action menu had the same help: the file menu is there once its names are.
     ASSERT_TRUE(s->wait_until([&](const std::string& screen) {
         return screen.find(order.back()) != std::string::npos &&
-               screen.find(kAyudaAcciones) != std::string::npos;  // four or fewer: fixed
+               screen.find(kActionMenuHelp) != std::string::npos;  // four or fewer: fixed
     })) << s->screen();
     EXPECT_NE(s->row(6).find(" Salida "), std::string::npos);
     for (size_t i = 0; i < order.size(); ++i) {

@@ -7,20 +7,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "linea.h"
-#include "carpeta.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "folder.h"
+#include "tmux_session.h"
+#include "texts.h"
+#include "wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 
 // Control-S ends what runs within 0.2 s. Measured here from the key sent to tmux to
 // the status the pane's shell wrote after orbita ended, which adds tmux, the exit and
@@ -36,15 +36,16 @@ long loaded(const std::string& title) {
     return at == std::string::npos ? -1 : std::strtol(title.c_str() + at + 7, nullptr, 10);
 }
 
-class GettingOut : public e2e::EnCarpeta {
+class GettingOut : public e2e::InFolder {
   protected:
-    std::unique_ptr<e2e::Sesion> start(const std::string& device) { return start_com1(device); }
-    // Control-S, and the time until the program has ended (a safety net of 20 s).
-    static std::chrono::milliseconds control_s(e2e::Sesion& s) {
+    std::unique_ptr<e2e::Session> start(const std::string& device) { return start_com1(device); }
+    // Control-S, and the time until the program has ended: its status written in the
+    // folder (a safety net of 20 s).
+    std::chrono::milliseconds control_s(e2e::Session& s) {
+        kit::FileWatch written(folder_, IN_CLOSE_WRITE | IN_MODIFY);
         const auto sent = std::chrono::steady_clock::now();
         s.keys("C-s");
-        while (!s.ended() && std::chrono::steady_clock::now() - sent < 20s)
-            std::this_thread::sleep_for(2ms);
+        written.wait_until([&] { return s.ended(); }, 20s);
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - sent);
     }
@@ -58,7 +59,7 @@ class GettingOut : public e2e::EnCarpeta {
 
 TEST_F(GettingOut, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
     file("eforth.bin", std::string(32767, '\x5a'));
-    e2e::Placa placa({"--hold-9600"});
+    e2e::BoardProcess placa({"--hold-9600"});
     auto s = start(placa.device());
     action(*s, "a");
     ASSERT_TRUE(s->wait_for("Direccion en ORBITA 535")) << s->screen();
@@ -76,7 +77,7 @@ TEST_F(GettingOut, ControlSEndsA34SecondLoadAtOnceWithStatusOne) {
 
 TEST_F(GettingOut, ControlSEndsALongIncludeAtOnce) {
     long_source();
-    e2e::Placa placa({"--hold-9600"});
+    e2e::BoardProcess placa({"--hold-9600"});
     auto s = start(placa.device());
     action(*s, "o");
     ASSERT_TRUE(s->wait_for(kRom)) << s->screen();
@@ -96,7 +97,7 @@ TEST_F(GettingOut, ControlSEndsALongIncludeAtOnce) {
 // 83rd byte is the tenth of line 3 and the last one the board takes in.
 TEST_F(GettingOut, ABoardThatDiesInAnIncludeIsGivenUpAndTheTerminalGoesOn) {
     long_source();
-    e2e::Placa placa({"--hold-9600", "--silent-after", "83"});
+    e2e::BoardProcess placa({"--hold-9600", "--silent-after", "83"});
     auto s = start(placa.device());
     action(*s, "o");
     ASSERT_TRUE(s->wait_for(kRom)) << s->screen();

@@ -7,13 +7,13 @@
 #include <iterator>
 #include <cctype>
 
-#include "carpeta.h"
+#include "folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class Workbench : public e2e::EnCarpeta {};
+class Workbench : public e2e::InFolder {};
 
 // Whether text is pattern, where each '#' of the pattern stands for one or more
 // digits.
@@ -58,7 +58,7 @@ class ReadBack : public Workbench, public ::testing::WithParamInterface<Verifica
 TEST_P(ReadBack, VerifyStartsALoadThatReadsBackEqualAndNotOneThatDiffers) {
     const Verificacion& v = GetParam();
     file("eforth.bin", imagen());
-    e2e::Placa placa(v.placa);
+    e2e::BoardProcess placa(v.placa);
     auto s = start(placa.device(), v.opcion);
     action(*s, "a");
     ASSERT_TRUE(s->wait_for(v.visto)) << s->screen();
@@ -89,7 +89,7 @@ TEST_F(Workbench, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     file("demo.f", ": CUBO DUP DUP * * ;\n3 CUBO .\nINCLUDE otro.f\nINCLUDE nada.f\n");
     file("otro.f", "2 CUBO .\n");
     file("sesion.log", "de antes\n");
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     auto s = start(placa.device(), "--log sesion.log");
     action(*s, "o");
     ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
@@ -127,7 +127,7 @@ TEST_F(Workbench, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
 // A log that cannot be written (a full disk; /dev/full) is said once on the status
 // row while the session goes on, and at the end, whose status says so.
 TEST_F(Workbench, ALogThatCannotBeWrittenIsSaidOnTheStatusRowAndAtTheEnd) {
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     auto s = start(placa.device(), "--log /dev/full", 80, 26);
     action(*s, "o");
     ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
@@ -174,7 +174,7 @@ TEST_F(Workbench, WhatMayNotBeALogIsRefusedAtStart) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.registro);
-        e2e::Sesion s(
+        e2e::Session s(
             e2e::quote(e2e::binary("orbita").string()) + " --log " + caso.registro + " /dev/null",
             folder_);
         ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.ended(); })) << s.screen();
@@ -190,7 +190,7 @@ TEST_F(Workbench, WhatMayNotBeALogIsRefusedAtStart) {
 // While the name of an image is asked for, the title and the status row say that the
 // image came whole and that its name is awaited, not the receive's last count.
 TEST_F(Workbench, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     auto s = start(placa.device(), "", 80, 26);
     action(*s, "o");
     ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
@@ -213,7 +213,7 @@ TEST_F(Workbench, WhileTheNameIsAskedTheTitleSaysTheImageCameWhole) {
 // An image under a name that is a file already: asked first, no by default.
 TEST_F(Workbench, AnImageOverAFileThatIsThereIsSavedOnlyWhenTheUserSaysSo) {
     file("imagen.bin", "la de ayer");
-    e2e::Placa placa;
+    e2e::BoardProcess placa;
     auto s = start(placa.device());
     action(*s, "o");
     ASSERT_TRUE(s->wait_for(" ok")) << s->screen();
@@ -252,12 +252,12 @@ TEST_F(Workbench, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
     for (int i = 1; i <= 10; ++i) fuente += std::to_string(i) + " DROP\n";
     file("largo.f", fuente);
     file("eforth.bin", std::string(1000, '\x22'));  // a second at 9600 baud
-    e2e::Placa placa({"--hold-9600"});
-    auto s = std::make_unique<e2e::Sesion>("printf '\\033]2;antes\\007'; " +
-                                               e2e::quote(e2e::binary("orbita").string()) + " " +
-                                               e2e::quote(placa.device()),
-                                           folder_, 80, 30);
-    ASSERT_TRUE(s->wait_for(e2e::kAyudaPuertos)) << s->screen();
+    e2e::BoardProcess placa({"--hold-9600"});
+    auto s = std::make_unique<e2e::Session>("printf '\\033]2;antes\\007'; " +
+                                                e2e::quote(e2e::binary("orbita").string()) + " " +
+                                                e2e::quote(placa.device()),
+                                            folder_, 80, 30);
+    ASSERT_TRUE(s->wait_for(e2e::kPortMenuHelp)) << s->screen();
     EXPECT_EQ(s->title(), "orbita");
     action(*s, "a");
     const std::string carga = "orbita COM1: carga: # de 1000 bytes (# %), quedan # s";

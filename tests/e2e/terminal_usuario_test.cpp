@@ -9,16 +9,16 @@
 #include <thread>
 
 #include "linea.h"
-#include "carpeta.h"
-#include "sesion_tmux.h"
-#include "textos.h"
+#include "folder.h"
+#include "tmux_session.h"
+#include "texts.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-using e2e::kAyudaAcciones;
-using e2e::kAyudaPuertos;
+using e2e::kActionMenuHelp;
+using e2e::kPortMenuHelp;
 using e2e::kTerminal;
 using e2e::rtrim;
 
@@ -40,13 +40,13 @@ char state_of(pid_t pid) {
     return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
-class UserTerminal : public e2e::EnCarpeta {
+class UserTerminal : public e2e::InFolder {
   protected:
     // orbita in a pane of columns x rows, in its terminal (the ">Terminal" action).
-    std::unique_ptr<e2e::Sesion> terminal(int columns = 80, int rows = 25) {
+    std::unique_ptr<e2e::Session> terminal(int columns = 80, int rows = 25) {
         auto s = start_com1(linea_.device(), "", "", columns, rows);
         s->keys("Enter");
-        EXPECT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+        EXPECT_TRUE(s->wait_for(kActionMenuHelp)) << s->screen();
         s->literal("t");
         EXPECT_TRUE(s->wait_for(kTerminal)) << s->screen();
         return s;
@@ -101,14 +101,14 @@ INSTANTIATE_TEST_SUITE_P(UserTerminal, History, ::testing::Values(25, 24, 30),
 // A window of 80 x 24: the menus with their title and help, then the terminal with
 // its last rows; a key still reaches the board.
 TEST_F(UserTerminal, EightyByTwentyFourShowsTheRowsThatMatter) {
-    auto s = std::make_unique<e2e::Sesion>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
-                                               e2e::quote(e2e::binary("orbita").string()),
-                                           folder_, 80, 24);
-    ASSERT_TRUE(s->wait_for(kAyudaPuertos)) << s->screen();
+    auto s = std::make_unique<e2e::Session>("ORBITA_COM1=" + e2e::quote(linea_.device()) + " " +
+                                                e2e::quote(e2e::binary("orbita").string()),
+                                            folder_, 80, 24);
+    ASSERT_TRUE(s->wait_for(kPortMenuHelp)) << s->screen();
     EXPECT_TRUE(s->row(0).starts_with(kTitulo)) << s->screen();
     EXPECT_EQ(s->screen().find("demasiado"), std::string::npos);
     s->keys("Enter");
-    ASSERT_TRUE(s->wait_for(kAyudaAcciones)) << s->screen();
+    ASSERT_TRUE(s->wait_for(kActionMenuHelp)) << s->screen();
     EXPECT_TRUE(s->row(0).starts_with(kTitulo)) << s->screen();
     s->literal("t");
     ASSERT_TRUE(s->wait_for(kTerminal)) << s->screen();
@@ -158,7 +158,7 @@ TEST_F(UserTerminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     s->keys("C-s");
     ASSERT_TRUE(ends(*s));
     EXPECT_EQ(s->exit_status(), 0);
-    ASSERT_TRUE(s->wait_for(e2e::Sesion::kAfterward));
+    ASSERT_TRUE(s->wait_for(e2e::Session::kAfterward));
     EXPECT_EQ(s->settings_after(), s->settings_before());
 }
 

@@ -108,7 +108,7 @@ bool usuario_en_linea();
 
 // The board, on the program's own thread: bytes go on the line when the PC sends one
 // and when the processor would sleep, which is the only time that passes.
-class Placa final : public pc::chips::SerialLine {
+class BoardProcess final : public pc::chips::SerialLine {
   public:
     void empieza(const uint8_t* datos, size_t tam, size_t eco, unsigned silencio) {
         datos_ = datos;
@@ -210,7 +210,7 @@ class Placa final : public pc::chips::SerialLine {
     const bool traza_ = getenv("ORBITA_FUZZ_TRAZA") != nullptr;  // the line's bytes on stderr
 };
 
-Placa placa;
+BoardProcess placa;
 
 // Standard input in front of the console's: the user types the name when the program
 // reads a line, and only then (keys typed earlier would go to the board).

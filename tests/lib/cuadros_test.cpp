@@ -9,10 +9,10 @@
 
 namespace {
 
-using prueba::celda;
-using prueba::papel;
-using prueba::texto;
-using prueba::tinta;
+using kit::celda;
+using kit::papel;
+using kit::texto;
+using kit::tinta;
 
 std::string fila(const char* a, int n, const char* b, const char* c) {  // a b..b c
     std::string s(a);
@@ -51,10 +51,10 @@ TEST(CdrLineaVariada, LengthsAndReturn) {
     EXPECT_EQ(linea(buffer, 1, 1, 1, 1, 3), "\xBA   \xBA");
 }
 
-using Boxes = prueba::Pantalla;
+using Boxes = kit::Pantalla;
 
 TEST_F(Boxes, MainScreenBoxes) {
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     Cdr_Dibuja(0, 0, 1, 5, 1, 31, 5, 0);
     Cdr_Dibuja(0, 0, 1, 5, 1, 12, 5, 34);
     EXPECT_EQ(texto(5, 0, 33), fila("\xDA", 31, "\xC4", "\xBF") + ".");
@@ -105,7 +105,7 @@ TEST_F(Boxes, RowCountsAndWidths) {
         {1, -2, 1, 2, {"\xDA\xC4\xC4\xBF", "\xC0\xC4\xC4\xD9"}},
     };
     for (auto& k : casos) {
-        prueba::llena('.', 0x07);
+        kit::llena('.', 0x07);
         Cdr_Dibuja(0, 0, k.numf, k.alto, k.numc, k.ancho, 2, 3);
         const int largo = static_cast<int>(k.filas[0].size());
         for (size_t i = 0; i < k.filas.size(); i++)
@@ -118,7 +118,7 @@ TEST_F(Boxes, RowCountsAndWidths) {
 }
 
 TEST_F(Boxes, CdrLinea) {
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     Cdr_Linea(0, 1, 2, 1, 5);  // horizontal, single
     EXPECT_EQ(texto(1, 1, 6), ".\xC4\xC4\xC4\xC4.");
     Cdr_Linea(1, 3, 10, 5, 10);  // vertical, double

@@ -8,10 +8,10 @@
 
 namespace {
 
-using prueba::celda;
-using prueba::papel;
-using prueba::texto;
-using prueba::tinta;
+using kit::celda;
+using kit::papel;
+using kit::texto;
+using kit::tinta;
 
 const caracter* T(const char* s) {
     return reinterpret_cast<const caracter*>(s);
@@ -28,10 +28,10 @@ void intacta_fuera_de(int desde, int hasta) {
     }
 }
 
-using Prompts = prueba::Pantalla;
+using Prompts = kit::Pantalla;
 
 TEST_F(Prompts, PromptLinesBlackOnGreen) {
-    prueba::llena('.', 0x1E);
+    kit::llena('.', 0x1E);
     const char* l1 = "Elige una opci\xA2n con ARRIBA y ABAJO";
     const char* l2 = "Ac\x82ptala con ENTER o pulsando su tecla. ESC para salir";
     Usr_Indica(T(l1), T(l2));
@@ -53,7 +53,7 @@ TEST_F(Prompts, PromptLinesBlackOnGreen) {
 }
 
 TEST_F(Prompts, EmptyPromptLinesLeaveGreenRows) {
-    prueba::llena('.', 0x1E);
+    kit::llena('.', 0x1E);
     Usr_Indica(T(""), T(""));
     for (int f = 22; f <= 23; f++)
         for (int c = 0; c < 80; c++) {
@@ -70,7 +70,7 @@ TEST_F(Prompts, TitleCentredRedOnBlack) {
         int columna;  // where it starts
     } casos[] = {{80, 0}, {79, 0}, {78, 1}, {60, 10}, {61, 9}};
     for (auto& k : casos) {
-        prueba::llena('.', 0x1E);
+        kit::llena('.', 0x1E);
         const std::string autor(k.largo - 50 - 4, 'a');
         Prg_Presenta(T(nombre), T("0.01"), T(autor.c_str()), T("1999"));
         const std::string linea =
@@ -90,7 +90,7 @@ TEST_F(Prompts, TitleCentredRedOnBlack) {
 }
 
 TEST_F(Prompts, TitleWiderThanTheRowIsCut) {
-    prueba::llena('.', 0x1E);
+    kit::llena('.', 0x1E);
     const std::string autor(40, 'a');
     Prg_Presenta(T("PC Terminal ORBITA eFORTH"), T("0.01"), T(autor.c_str()), T("1999"));
     EXPECT_EQ(texto(0, 0, 24), "PC Terminal ORBITA eFORTH");

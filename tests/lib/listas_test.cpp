@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "libreria.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/machine.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ Listado listado(const char* mascara) {
 class DirectoryListingTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::power_on(prueba::sin_terminal());
+        pc::power_on(kit::headless_pc());
         folder_ = fs::temp_directory_path() /
                   ("orbita-listas-" + std::to_string(getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -66,20 +66,20 @@ void free(void* p) {
 
 namespace {
 
-using prueba::celda;
-using prueba::Opciones;
-using prueba::texto;
+using kit::celda;
+using kit::Opciones;
+using kit::texto;
 
 const caracter* T(const char* s) {
     return reinterpret_cast<const caracter*>(s);
 }
 
-class OutOfMemory : public prueba::Pantalla {
+class OutOfMemory : public kit::Pantalla {
   protected:
     void SetUp() override {
         if (!MEMORIA_PROPIA) GTEST_SKIP() << "the sanitizer owns malloc";
-        prueba::Pantalla::SetUp();
-        prueba::llena('.', 0x07);
+        kit::Pantalla::SetUp();
+        kit::llena('.', 0x07);
     }
     // The next `bloques` allocations succeed, the one after fails.
     void falla_tras(int bloques) {
@@ -93,7 +93,7 @@ class OutOfMemory : public prueba::Pantalla {
     }
     void TearDown() override {
         normal();
-        if (MEMORIA_PROPIA) prueba::Pantalla::TearDown();
+        if (MEMORIA_PROPIA) kit::Pantalla::TearDown();
     }
 };
 

@@ -10,18 +10,18 @@
 
 namespace {
 
-using prueba::celda;
-using prueba::Opciones;
-using prueba::papel;
-using prueba::pulsa;
-using prueba::texto;
-using prueba::tinta;
+using kit::celda;
+using kit::Opciones;
+using kit::papel;
+using kit::pulsa;
+using kit::texto;
+using kit::tinta;
 
 int atributo(int columna, int fila) {
     return celda(columna, fila).attribute & 0x7F;
 }
 
-using HorizontalMenu = prueba::Pantalla;
+using HorizontalMenu = kit::Pantalla;
 
 TEST_F(HorizontalMenu, PortMenuAsTheProgramCallsIt) {
     Opciones puertos{"COM>1", "COM>2"};
@@ -59,7 +59,7 @@ TEST_F(HorizontalMenu, PortMenuKeys) {
         {{TEC_ARRIBA, TEC_ABAJO, TEC_REPAG, TEC_AVPAG, 0x147, 0x14F, 0x09, 'x', 0x0D}, 1, 40},
     };
     for (auto& k : casos) {
-        prueba::llena(' ', 0x07);
+        kit::llena(' ', 0x07);
         for (unsigned t : k.teclas) pulsa({t});
         EXPECT_EQ(Men_Horizontal(3, 40, 56, puertos.lista(), 1), k.esperado);
         EXPECT_EQ(papel(k.resaltada, 3), 7) << k.esperado;
@@ -93,7 +93,7 @@ TEST_F(HorizontalMenu, LayoutTable) {
         {{4, 4, 4, 4, 4}, 10, 22, {9, 12, 15, 18, 21}, {}},  // too narrow: they overlap
     };
     for (auto& k : casos) {
-        prueba::llena('.', 0x07);
+        kit::llena('.', 0x07);
         std::vector<std::string> textos;
         for (size_t i = 0; i < k.largos.size(); i++)
             textos.push_back(std::string(k.largos[i] - 2, static_cast<char>('A' + i)));
@@ -134,14 +134,14 @@ TEST_F(HorizontalMenu, OptionsAfterThe25thAreNotShown) {
 TEST_F(HorizontalMenu, NothingWrittenOffTheScreen) {
     Opciones puertos{"COM>1", "COM>2"};
     // the span runs past the right edge: the second option lies off the screen
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     pulsa({'2'});
     EXPECT_EQ(Men_Horizontal(3, 70, 85, puertos.lista(), 1), 2);
     EXPECT_EQ(texto(3, 70, 79), " COM1     ");
     EXPECT_EQ(texto(4, 0, 9), "..........");  // nothing wrapped onto the next row
     EXPECT_EQ(texto(2, 60, 79), "....................");
     // too narrow at the left edge: the first option starts at column -1
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     Opciones cinco{"AA", "BB", "CC", "DD", "EE"};
     pulsa({0x1B});
     EXPECT_EQ(Men_Horizontal(3, 0, 12, cinco.lista(), 1), 0);
@@ -172,7 +172,7 @@ TEST_F(HorizontalMenu, WhileWaitingForKeys) {
     std::vector<int> resaltada;  // column of the highlighted option at each wait
     bool cursor_visible = true;
     bool verde = true;
-    prueba::al_esperar([&](int n) {
+    kit::al_esperar([&](int n) {
         filas22.push_back(texto(22, 0, 79));
         filas23.push_back(texto(23, 0, 79));
         resaltada.push_back(papel(40, 3) == 7 ? 40 : papel(51, 3) == 7 ? 51 : -1);

@@ -11,11 +11,11 @@
 
 namespace {
 
-using prueba::celda;
-using prueba::Opciones;
-using prueba::papel;
-using prueba::pulsa;
-using prueba::texto;
+using kit::celda;
+using kit::Opciones;
+using kit::papel;
+using kit::pulsa;
+using kit::texto;
 
 int atributo(int columna, int fila) {
     return celda(columna, fila).attribute & 0x7F;
@@ -46,7 +46,7 @@ bool flechas(int fila, int c1, int ancho, int flecha) {
     return true;
 }
 
-using VerticalMenu = prueba::Pantalla;
+using VerticalMenu = kit::Pantalla;
 
 TEST_F(VerticalMenu, ActionMenuAsTheProgramCallsIt) {
     Opciones a = acciones();
@@ -198,7 +198,7 @@ TEST_F(VerticalMenu, WindowsOfOneAndTwoRows) {
         {2, 5, 1, {0, -2}}, {2, 5, 3, {-1, -2}}, {2, 5, 5, {-1, 4}},
     };
     for (auto& k : casos) {
-        prueba::llena(' ', 0x07);
+        kit::llena(' ', 0x07);
         Opciones f = ficheros(k.total - 1);
         pulsa({0x0D});
         EXPECT_EQ(Men_Vertical(6, 35, 6 + k.filas - 1, 46, f.lista(), k.resaltado), k.resaltado);
@@ -217,7 +217,7 @@ TEST_F(VerticalMenu, WindowsOfOneAndTwoRows) {
 }
 
 TEST_F(VerticalMenu, LongFileNamesAreCutToTheWindow) {
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     Cdr_Dibuja(0, 0, 1, 5, 1, 12, 5, 34);
     Opciones f{">Salida", "ABCDEFGH.BIN", "ABCDEFGHIJKL>M", "ABCDEFGHIJ>KL"};
     pulsa({'m'});  // the shortcut still chooses the option whose letter was cut off
@@ -241,21 +241,21 @@ TEST_F(VerticalMenu, OddWindowsAndLists) {
     EXPECT_EQ(Men_Vertical(6, 1, 10, 31, a.lista(), 9), 5);  // taken as the last
     // windows running off the right and the bottom of the screen: nothing wraps round
     Opciones f = ficheros(11);
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     pulsa({0x0D});
     EXPECT_EQ(Men_Vertical(10, 75, 14, 86, f.lista(), 12), 12);
     EXPECT_TRUE(flechas(10, 75, 5, 24));
     EXPECT_EQ(texto(12, 75, 79), " F08.");
     for (int fila = 0; fila < 22; fila++)
         EXPECT_EQ(texto(fila, 0, 74), std::string(75, '.')) << fila;
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     pulsa({0x0D});
     EXPECT_EQ(Men_Vertical(20, 0, 27, 11, f.lista(), 1), 1);
     EXPECT_EQ(texto(20, 0, 11), nombre(0));
     EXPECT_EQ(texto(24, 0, 11), nombre(4));
     for (int fila = 0; fila < 20; fila++) EXPECT_EQ(texto(fila, 0, 79), std::string(80, '.'));
     // arrows along the bottom row up to the last column: the screen does not scroll
-    prueba::llena('.', 0x07);
+    kit::llena('.', 0x07);
     pulsa({0x0D});
     EXPECT_EQ(Men_Vertical(20, 68, 24, 79, f.lista(), 1), 1);
     EXPECT_TRUE(flechas(24, 68, 11, 25));
@@ -279,7 +279,7 @@ TEST_F(VerticalMenu, FixedVariantWhileWaiting) {
     Opciones a = acciones();
     std::vector<std::string> ayuda;
     std::vector<char> garabato;  // what stands where the test scribbled at the first wait
-    prueba::al_esperar([&](int n) {
+    kit::al_esperar([&](int n) {
         ayuda.push_back(texto(22, 0, 79));
         ayuda.push_back(texto(23, 0, 79));
         if (n == 0) {
@@ -302,7 +302,7 @@ TEST_F(VerticalMenu, ScrollingVariantRedrawsBeforeEveryKey) {
     Opciones f = ficheros(11);
     std::vector<std::string> ayuda;
     std::vector<std::string> fila7;
-    prueba::al_esperar([&](int n) {
+    kit::al_esperar([&](int n) {
         ayuda.push_back(texto(22, 0, 79));
         ayuda.push_back(texto(23, 0, 79));
         fila7.push_back(texto(7, 35, 46));

@@ -4,16 +4,16 @@
 #include <map>
 #include <string>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/cpu.h"
 #include "pc/facade/speaker.h"
 #include "pc/video/cp437.h"
 
-namespace prueba {
+namespace kit {
 
 void Pantalla::SetUp() {
-    pc::power_on(prueba::sin_terminal());
+    pc::power_on(kit::headless_pc());
     pc::video::clear_for_mode(3);
     pc::speaker::clear_record();
     Pan_Mod_ = 0;
@@ -73,4 +73,4 @@ void al_esperar(std::function<void(int)> en_espera) {
     });
 }
 
-}  // namespace prueba
+}  // namespace kit

@@ -15,7 +15,7 @@
 #include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 
-namespace prueba {
+namespace kit {
 
 // Keys as Tec_Pulsada gives them: below 0x100 an ordinary key, from 0x100 an extended
 // key (the console delivers 0, then the code less 0x100). Typed before the call that
@@ -74,6 +74,6 @@ class Pantalla : public ::testing::Test {
     void TearDown() override;
 };
 
-}  // namespace prueba
+}  // namespace kit
 
 #endif

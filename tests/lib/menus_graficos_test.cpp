@@ -12,8 +12,8 @@
 
 namespace {
 
-using prueba::Opciones;
-using prueba::pulsa;
+using kit::Opciones;
+using kit::pulsa;
 
 // The colour of pixel (x, y), read back plane by plane through the Read Map Select
 // register (graphics controller index 4).
@@ -50,7 +50,7 @@ int pixel(int x, int y) {
     return ::testing::AssertionSuccess();
 }
 
-using Graphics = prueba::Pantalla;
+using Graphics = kit::Pantalla;
 
 TEST_F(Graphics, PortMenuAndBoxLandThreeCellRowsLower) {
     Pan_Define(2);
@@ -93,7 +93,7 @@ TEST_F(Graphics, TitlePromptAndArrowsLandThreeCellRowsLower) {
     std::vector<std::string> nombres{">Salida"};
     for (int i = 1; i < 12; i++) nombres.push_back("F" + std::to_string(i) + ".BIN");
     Opciones ficheros(nombres);
-    prueba::al_esperar([](int) {
+    kit::al_esperar([](int) {
         // the prompt rows, black on green from the left edge, green to the right one
         EXPECT_TRUE(celda_grafica(25, 0, 'E', 0, 2, false));
         EXPECT_TRUE(celda_grafica(25, 79, ' ', 0, 2, false));

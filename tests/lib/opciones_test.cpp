@@ -11,11 +11,11 @@
 
 namespace {
 
-using prueba::celda;
-using prueba::Opciones;
-using prueba::papel;
-using prueba::texto;
-using prueba::tinta;
+using kit::celda;
+using kit::Opciones;
+using kit::papel;
+using kit::texto;
+using kit::tinta;
 
 const caracter* T(const char* s) {
     return reinterpret_cast<const caracter*>(s);
@@ -98,7 +98,7 @@ TEST(ShortcutMatching, FoldsBothSidesAndTheUpperOptionWins) {
     EXPECT_EQ(Men_BuscaAtajo('A', solo_a_acento, 1), 0);
 }
 
-using Drawing = prueba::Pantalla;
+using Drawing = kit::Pantalla;
 
 // Attribute of a cell: paper * 16 + ink.
 int atributo(int columna, int fila) {
@@ -143,7 +143,7 @@ TEST_F(Drawing, ShortcutPositionCases) {
 }
 
 TEST_F(Drawing, ClippedToTheScreen) {
-    prueba::llena('.', 0x1E);
+    kit::llena('.', 0x1E);
     Men_EscribeNormal(3, -2, T(" COM1 "), 4);  // two columns off the left edge
     EXPECT_EQ(texto(3, 0, 4), "OM1 .");
     EXPECT_EQ(atributo(2, 3), 0x0A);              // the '1' at column -2 + 4

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "libreria.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/machine.h"
 #include "pc/video/video.h"
 
@@ -18,7 +18,7 @@ class PantallaTest : public ::testing::Test {
     void TearDown() override { pc::power_off(); }
 
     static void power_on(bool with_vga) {
-        pc::Config config = prueba::sin_terminal();
+        pc::Config config = kit::headless_pc();
         config.vga = with_vga;
         pc::power_on(config);
         Pan_Mod_ = Pan_Fil_ = Pan_Col_ = Pan_Tin_ = Pan_Pap_ = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using prueba::pulsa;
+using kit::pulsa;
 
 TEST(TecPertenece, Cases) {
     const tecla lista[] = {0x148, 0x150, 0x0D, 0x1B, 0};
@@ -21,7 +21,7 @@ TEST(TecPertenece, Cases) {
     EXPECT_EQ(Tec_Pertenece('A', duplicados), 'A');
 }
 
-using Keyboard = prueba::Pantalla;
+using Keyboard = kit::Pantalla;
 
 TEST_F(Keyboard, OrdinaryAndExtendedKeys) {
     struct Caso {

@@ -6,9 +6,10 @@
 #include <pc/dos.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -21,10 +22,10 @@ void count_hook() {
     ++hooked;
 }
 
-class ClockTest : public prueba::Maquina {
+class ClockTest : public kit::HeadlessMachine {
   protected:
     void SetUp() override {
-        Maquina::SetUp();
+        HeadlessMachine::SetUp();
         hooked = 0;
         setvect(0x1C, count_hook);
     }
@@ -85,24 +86,36 @@ TEST_F(ClockTest, HaltForInputSleepsThroughTicksAndAKeyEndsIt) {
     EXPECT_EQ(biostime(0, 0), 4);
 }
 
-// With the real clock: 1.3 s asleep through the ticks, then a key; every tick of
-// that time is counted (not restarted as after a suspended host).
+// With the real clock: asleep through the ticks, then a key; every tick of that time
+// is counted (not restarted as after a suspended host). The count is held against
+// the time the test measured around the sleep, however long a loaded machine made
+// it: the ticks fall every 65536 / 1193182 s from power-on.
 TEST(RealClock, TicksSleptThroughAreAllCountedWhenInputComes) {
-    pc::Config config = prueba::sin_terminal();
+    using Clock = std::chrono::steady_clock;
+    constexpr double kTickSeconds = 65536.0 / 1193182.0;
+    pc::Config config = kit::headless_pc();
     config.clock = pc::ClockKind::real;
+    const Clock::time_point before_on = Clock::now();
     pc::power_on(config);
+    const Clock::time_point on = Clock::now();
     hooked = 0;
     setvect(0x1C, count_hook);
-    std::thread hand([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    Clock::time_point typed;
+    std::thread hand([&] {
+        // The time slept through: ten ticks at least.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        typed = Clock::now();
         pc::keyboard::type_keys("x");
     });
     halt_for_input();
+    const Clock::time_point woke = Clock::now();
     hand.join();
     const long ticks = biostime(0, 0);
     pc::power_off();
-    EXPECT_GE(ticks, 22);  // 23.7 in 1.3 s
-    EXPECT_LE(ticks, 30);
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    EXPECT_GE(ticks, static_cast<long>(seconds(typed - on) / kTickSeconds));
+    EXPECT_LE(ticks, static_cast<long>(seconds(woke - before_on) / kTickSeconds) + 1);
+    EXPECT_GE(ticks, 10);
     EXPECT_EQ(hooked, ticks);
 }
 

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 
 namespace console_test {
 
 inline void power_on_headless(bool stdio_on_console) {
-    pc::Config config = prueba::sin_terminal();
+    pc::Config config = kit::headless_pc();
     config.stdio_on_console = stdio_on_console;
     pc::power_on(config);
     pc::video::clear_for_mode(3);

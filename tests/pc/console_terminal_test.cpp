@@ -3,7 +3,8 @@
 // them, the terminal's settings back after every way out, the small-terminal
 // message and the redraw on resize, standard input that is not a terminal.
 //
-// Waiting here is for another process (tmux, the probe) to get somewhere, with a
+// Waiting here is for another process (tmux, the probe) to get somewhere: for the
+// pane's output (tmux's notices) or the probe's status file (inotify), with a
 // generous deadline; nothing is timed.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tmux.h"
+#include "wait.h"
 
 namespace {
 
@@ -36,26 +40,11 @@ std::string run(const std::string& command) {
     return out;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 std::string read_file(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -66,29 +55,22 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // One tmux server of our own, one 80 x 25 session running the probe between two
-// readings of the terminal's settings.
+// readings of the terminal's settings; the server's client follows its output.
 class ConsoleTerminalTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
         static int count = 0;
-        socket_ = "orbita-pc-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-        dir_ = fs::temp_directory_path() / socket_;
+        const std::string socket =
+            "orbita-pc-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+        dir_ = fs::temp_directory_path() / socket;
         fs::create_directories(dir_);
+        tmux_ = std::make_unique<kit::Tmux>(socket, true);
     }
     void TearDown() override {
-        if (socket_.empty()) return;
-        // The server leaves its socket behind.
-        std::string socket_path = run(tmux("display -p '#{socket_path}'") + " 2>/dev/null");
-        while (!socket_path.empty() && socket_path.back() == '\n') socket_path.pop_back();
-        run(tmux("kill-server") + " 2>/dev/null");
-        if (!socket_path.empty()) unlink(socket_path.c_str());
+        tmux_.reset();  // the server killed, its socket removed
         std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string tmux(const std::string& arguments) const {
-        return "tmux -L " + socket_ + " -f /dev/null " + arguments;
+        if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
 
     // prelude: shell commands run in the pane before the probe.
@@ -99,31 +81,42 @@ class ConsoleTerminalTest : public ::testing::Test {
                                    "/before; " + kProbe + " " + probe_arguments + "; echo $? > " +
                                    d + "/rc.tmp; stty -g > " + d + "/after; mv " + d + "/rc.tmp " +
                                    d + "/rc; sleep 60";
-        run(tmux("new-session -d -s probe -x " + std::to_string(columns) + " -y " +
-                 std::to_string(rows) + " " + quoted(script)));
+        tmux_->spawn("probe", script, columns, rows);
+        tmux_->follow("probe");
     }
 
+    // Until the condition holds, looked at again whenever the pane has written
+    // something (a safety net of 20 s).
+    bool eventually(const std::function<bool()>& condition) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            if (condition()) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            tmux_->wait_for_output(deadline);
+        }
+    }
     std::string pane(const std::string& options = "") const {
-        return run(tmux("capture-pane -p " + options + " -t probe"));
+        return tmux_->capture("probe", options);
     }
     bool pane_shows(const std::string& text) const {
         return pane().find(text) != std::string::npos;
     }
     std::string cursor() const {
-        std::string at = run(tmux("display -p -t probe '#{cursor_x},#{cursor_y}'"));
-        if (!at.empty() && at.back() == '\n') at.pop_back();
-        return at;
+        return tmux_->value("display -p -t probe '#{cursor_x},#{cursor_y}'");
     }
-    void keys(const std::string& names) const { run(tmux("send-keys -t probe " + names)); }
-    std::string title() const {
-        std::string text = run(tmux("display -p -t probe '#{pane_title}'"));
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
+    void keys(const std::string& names) const { tmux_->command("send-keys -t probe " + names); }
+    void resize(int columns, int rows) const {
+        tmux_->command("resize-window -t probe -x " + std::to_string(columns) + " -y " +
+                       std::to_string(rows));
     }
+    std::string title() const { return tmux_->value("display -p -t probe '#{pane_title}'"); }
 
-    // The probe's exit status once it ended; -1 if it did not.
+    // The probe's exit status once it ended (its status file moved into place); -1
+    // if it did not.
     int status() const {
-        if (!eventually([&] { return fs::exists(dir_ / "rc"); })) return -1;
+        kit::FileWatch moved(dir_.string(), IN_MOVED_TO);
+        if (!moved.wait_until([&] { return fs::exists(dir_ / "rc"); }, std::chrono::seconds(20)))
+            return -1;
         return std::stoi(read_file(dir_ / "rc"));
     }
     void expect_settings_restored() const {
@@ -132,8 +125,8 @@ class ConsoleTerminalTest : public ::testing::Test {
         EXPECT_EQ(read_file(dir_ / "after"), before);
     }
 
-    std::string socket_;
     fs::path dir_;
+    std::unique_ptr<kit::Tmux> tmux_;
 };
 
 TEST_F(ConsoleTerminalTest, BoxLinesAccentsAndColoursShowAsOnThePc) {
@@ -221,6 +214,24 @@ TEST_F(ConsoleTerminalTest, EveryEndingSignalRestoresTheTerminal) {
     }
 }
 
+// A program that does not come to a PC operation after a quit signal is ended by a
+// second one, by that signal (the two may be taken in either order), the terminal
+// put back on the way.
+TEST_F(ConsoleTerminalTest, ASecondQuitSignalEndsAProgramStuckAfterTheFirst) {
+    const fs::path pid_file = dir_ / "pid";
+    kit::FileWatch written(dir_.string(), IN_CLOSE_WRITE);
+    start("stuck " + pid_file.string());
+    ASSERT_TRUE(
+        written.wait_until([&] { return !read_file(pid_file).empty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(pane_shows("LISTO")) << pane();
+    const pid_t pid = std::stoi(read_file(pid_file));
+    kill(pid, SIGTERM);
+    kill(pid, SIGHUP);
+    const int ended = status();
+    EXPECT_TRUE(ended == 128 + SIGTERM || ended == 128 + SIGHUP) << ended;
+    expect_settings_restored();
+}
+
 // The terminal's title stack holds a title of the shell's; the probe sets none, so
 // the fault's restore must pop nothing.
 TEST_F(ConsoleTerminalTest, AFaultPutsTheTerminalBackPoppingNoTitleItNeverPushed) {
@@ -239,9 +250,9 @@ TEST_F(ConsoleTerminalTest, ASmallTerminalIsToldTheSizeAndTheScreenComesBackWhen
     ASSERT_TRUE(eventually([&] { return pane_shows("60 x 20"); })) << pane();
     EXPECT_TRUE(pane_shows("80 x 24"));
     EXPECT_TRUE(pane_shows("peque\xc3\xb1o"));
-    run(tmux("resize-window -t probe -x 70 -y 25"));
+    resize(70, 25);
     ASSERT_TRUE(eventually([&] { return pane_shows("70 x 25"); })) << pane();
-    run(tmux("resize-window -t probe -x 80 -y 25"));
+    resize(80, 25);
     ASSERT_TRUE(eventually([&] { return pane_shows("LISTO"); })) << pane();
     const std::vector<std::string> shown = lines(pane());
     ASSERT_GE(shown.size(), 2u);

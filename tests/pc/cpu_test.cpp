@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/bus.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
@@ -19,10 +19,10 @@ void count_run() {
 // A controller with one request line, raised by the test.
 int pending = -1;
 
-class CpuTest : public prueba::Maquina {
+class CpuTest : public kit::HeadlessMachine {
   protected:
     void SetUp() override {
-        Maquina::SetUp();
+        HeadlessMachine::SetUp();
         runs = 0;
         pending = -1;
         pc::cpu::set_controller([] {

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/cpu.h"
 #include "pc/core/irq.h"
@@ -25,10 +25,10 @@ void spurious_handler() {
     ++spurious_runs;
 }
 
-class Interrupts : public prueba::Maquina {
+class Interrupts : public kit::HeadlessMachine {
   protected:
     void SetUp() override {
-        Maquina::SetUp();
+        HeadlessMachine::SetUp();
         com1_runs = 0;
         spurious_runs = 0;
     }

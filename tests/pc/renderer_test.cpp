@@ -257,11 +257,14 @@ TEST(RendererTest, TheCursorIsPlacedShownAndHidden) {
 TEST(RendererTest, ASmallTerminalGetsTheMessageAndAWholeRedrawWhenLargeEnough) {
     TextScreen screen;
     put(screen, 0, 0, 0xC9, 0x07);
-    Renderer renderer{"orbita"};
+    Renderer renderer{"orbita", [](int columns, int rows) {
+                          return "small\x1b[2J: " + std::to_string(columns) + " x " +
+                                 std::to_string(rows);
+                      }};
     renderer.resize(70, 20);
     const std::string message = renderer.frame(screen);
-    EXPECT_NE(message.find("peque\xc3\xb1o: orbita necesita 80 x 24 y ahora mide 70 x 20."),
-              std::string::npos);
+    EXPECT_NE(message.find("small[2J: 70 x 20"), std::string::npos)
+        << "the program's words, without their control characters";
     EXPECT_EQ(message.find("\xe2\x95\x94"), std::string::npos);  // no screen drawn
     put(screen, 1, 0, 'x', 0x07);
     EXPECT_EQ(renderer.frame(screen), "");  // said once per size

@@ -1,16 +1,21 @@
 // The serial family over a line held in memory: a line lost and what becomes of it
 // (waited for and asked back, or the end of the program), a line that takes nothing,
-// and the program's words in what they say.
+// and the facts the PC reports of them to the program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pc/dos.h>
+#include <pc/fault.h>
 #include <pc/line.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 #include "in_process_line.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/console/console.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -20,21 +25,32 @@
 namespace {
 
 constexpr uint16_t kCom1 = 0x3F8;
-constexpr const char* kLoss = "orbita: se ha perdido COM1: el dispositivo se ha cerrado";
+
+// The facts of a report, as the tests compare them.
+std::string facts(const pc::Report& r) {
+    return std::to_string(r.kind) + " " + r.port + " " + r.device + " errno " +
+           std::to_string(r.error) + " " + std::to_string(r.seconds) + " s";
+}
 
 class SerialFamily : public ::testing::Test {
   protected:
     void TearDown() override {
         pc::console::set_display({});
         pc::power_off();
+        pc::notice_words({});
+        pc::on_fault({});
     }
 
-    // COM1 is the line, connected at 9600 8N1; the notices are kept.
-    void power_on(const std::string& how_to_end = "", const std::string& why_stopped = "") {
-        pc::Config config = prueba::sin_terminal();
+    // COM1 is the line, connected at 9600 8N1; the notices are kept, each the facts
+    // it was asked for; a failure ends the process with its facts on standard error.
+    void power_on() {
+        pc::Config config = kit::headless_pc();
         config.com1_device = "/dev/placa";
-        config.line_how_to_end = how_to_end;
-        config.line_why_stopped = why_stopped;
+        pc::notice_words([](const pc::Report& r) { return facts(r); });
+        pc::on_fault([](const pc::Report& r) {
+            std::fprintf(stderr, "fault %s\n", facts(r).c_str());
+            std::exit(r.status);
+        });
         pc::power_on(config);
         pc::serial::attach(1, &line);
         outportb(kCom1 + 3, 0x03);
@@ -54,18 +70,18 @@ class SerialFamily : public ::testing::Test {
         for (int tick = 0; tick < 200 && notices.size() == before; ++tick) pc::clock::tick();
     }
 
-    prueba::InProcessLine line;
+    kit::InProcessLine line;
     std::vector<std::string> notices;
 };
 
 // Waited for, a lost line is noticed, asked back every half second until it comes,
 // drops what is sent meanwhile, and then carries bytes both ways again.
 TEST_F(SerialFamily, ALostLineWaitedForIsAskedBackUntilItComesAndThenGoesOn) {
-    power_on("CONTROL S termina");
+    power_on();
     line_wait(1);
-    line.lose(kLoss);
+    line.lose(EIO);
     pc::cpu::wait_until([&] { return !notices.empty(); });
-    EXPECT_EQ(notice(), "COM1 perdido, esperando a que vuelva (CONTROL S termina): /dev/placa");
+    EXPECT_EQ(notice(), std::to_string(PC_LINE_WAITED_FOR) + " COM1 /dev/placa errno 0 0 s");
     outportb(kCom1, 'x');
     EXPECT_TRUE(line.take_sent().empty()) << "lost, as on a cut cable";
 
@@ -83,82 +99,53 @@ TEST_F(SerialFamily, ALostLineWaitedForIsAskedBackUntilItComesAndThenGoesOn) {
     line_wait(0);
 }
 
-TEST_F(SerialFamily, ALostLineNotWaitedForEndsTheProgramWithItsMessage) {
+// Not waited for, a lost line ends the program: the program is told the port, the
+// device and why, with status 1.
+TEST_F(SerialFamily, ALostLineNotWaitedForEndsTheProgramWithItsFacts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    power_on("CONTROL S termina");
+    power_on();
+    const std::string lost = "fault " + std::to_string(PC_LINE_LOST) + " COM1 /dev/placa errno ";
     EXPECT_EXIT(
         {
-            line.lose(kLoss);
+            line.lose(EIO);
             (void)inportb(kCom1 + 5);
         },
-        ::testing::ExitedWithCode(1), kLoss);
+        ::testing::ExitedWithCode(1), lost + std::to_string(EIO) + " 0 s");
     EXPECT_EXIT(
         {
             line_wait(1);
-            line.lose(kLoss);
+            line.lose(0);
             pc::cpu::wait_until([&] { return !notices.empty(); });
             line_wait(0);  // the program's say, with the line still lost
         },
-        ::testing::ExitedWithCode(1), kLoss);
+        ::testing::ExitedWithCode(1), lost + "0 0 s");
 }
 
-// The program's words go in brackets where it gave them, and nothing where it gave
-// none: the notices of a line waited for or let go, the message of one stopped.
-struct Words {
-    const char* name;
-    const char* how_to_end;
-    const char* why_stopped;
-    const char* lost;
-    const char* let_go;
-    const char* stopped;  // a regular expression
-};
-
-class SerialWords : public SerialFamily, public ::testing::WithParamInterface<Words> {};
-
-TEST_P(SerialWords, AreSaidWhereTheProgramGaveThem) {
-    const Words& words = GetParam();
-    power_on(words.how_to_end, words.why_stopped);
+// A line that takes nothing for 5 s is let go with a notice where a lost one would be
+// waited for, and ends the program where it would not.
+TEST_F(SerialFamily, AStoppedLineIsLetGoWhenWaitedForAndEndsTheProgramOtherwise) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    power_on();
+    EXPECT_EXIT(stall(), ::testing::ExitedWithCode(1),
+                "fault " + std::to_string(PC_LINE_STOPPED) + " COM1 /dev/placa errno 0 5 s");
     line_wait(1);
     stall();
-    EXPECT_EQ(notice(), words.let_go);
-    line.lose(kLoss);
-    pc::cpu::wait_until([&] { return noticed(words.lost); });
-    EXPECT_EQ(notice(), words.lost);
+    EXPECT_EQ(notice(), std::to_string(PC_LINE_LET_GO) + " COM1 /dev/placa errno 0 5 s");
+    line_wait(0);
 }
 
-TEST_P(SerialWords, AreSaidWhenAStoppedLineEndsTheProgram) {
+// Without a handler the PC does not end the program itself: it aborts, so that a
+// program that forgot one cannot pass for one that ended well.
+TEST_F(SerialFamily, AFailureWithNoHandlerAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    power_on(GetParam().how_to_end, GetParam().why_stopped);
-    EXPECT_EXIT(stall(), ::testing::ExitedWithCode(1), GetParam().stopped);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Serial, SerialWords,
-    ::testing::Values(
-        Words{"Given", "CONTROL S termina", "\u00bfha dejado de leer?",
-              "COM1 perdido, esperando a que vuelva (CONTROL S termina): /dev/placa",
-              "COM1 detenido, no acepta datos: lo enviado se pierde (CONTROL S termina): "
-              "/dev/placa",
-              "orbita: COM1 \\(/dev/placa\\) no acepta datos desde hace 5 s: la "
-              "l\u00ednea se ha detenido \\(\u00bfha dejado de leer\\?\\)\\."},
-        Words{"None", "", "", "COM1 perdido, esperando a que vuelva: /dev/placa",
-              "COM1 detenido, no acepta datos: lo enviado se pierde: /dev/placa",
-              "orbita: COM1 \\(/dev/placa\\) no acepta datos desde hace 5 s: la "
-              "l\u00ednea se ha detenido\\."}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The facade's words are code page 437, given before the PC is on.
-TEST(SerialFacade, TheProgramGivesItsWordsInCodePage437BeforeThePcIsOn) {
-    pc::power_off();
-    ASSERT_EQ(line_texts("CONTROL S termina", "\xA8se ha ido la placa?"), 0);
-    const pc::Config config = pc::Config::from_environment();
-    EXPECT_EQ(config.line_how_to_end, "CONTROL S termina");
-    EXPECT_EQ(config.line_why_stopped, "\u00bfse ha ido la placa?");
-    ASSERT_EQ(line_texts(nullptr, nullptr), 0);
-    EXPECT_EQ(pc::Config::from_environment().line_how_to_end, "");
-    pc::power_on(prueba::sin_terminal());
-    EXPECT_EQ(line_texts("tarde", "tarde"), -1) << "once on, too late";
-    pc::power_off();
+    power_on();
+    pc::on_fault({});
+    EXPECT_DEATH(
+        {
+            line.lose(EIO);
+            (void)inportb(kCom1 + 5);
+        },
+        "not handled");
 }
 
 }  // namespace

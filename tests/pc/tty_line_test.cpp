@@ -1,10 +1,11 @@
 // The Linux side of a serial port over a pty whose master the test holds: bytes
-// both ways, exclusive use, the device going away, the speeds and the messages.
+// both ways, exclusive use, the device going away and why, the speeds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
 #include "pc/host/tty_line.h"
@@ -27,17 +28,13 @@
 
 namespace {
 
-using ::testing::HasSubstr;
-
-const pc::host::Names kNames = pc::Config{}.names;  // the program's own
-
-class TtyLineTest : public prueba::Maquina {
+class TtyLineTest : public kit::HeadlessMachine {
   protected:
-    prueba::Pty pty{false};  // closing the master is a hang-up
+    kit::Pty pty{false};  // closing the master is a hang-up
 };
 
 TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
-    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    pc::host::TtyLine line(pty.device(), {});
     line.set_format({});                 // 9600 8N1
     line.set_modem_control(true, true);  // a pty has no modem lines: tolerated
     for (int i = 0; i < 256; ++i) EXPECT_TRUE(line.send(static_cast<uint8_t>(i)));
@@ -69,7 +66,7 @@ TEST_F(TtyLineTest, BytesGoBothWaysInOrder) {
 // and the device is left unread; taken then, all of it comes in order, the reading
 // resumed and the queue wrapped around.
 TEST_F(TtyLineTest, MoreThanTheQueueHoldsComesWholeAndInOrder) {
-    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    pc::host::TtyLine line(pty.device(), {});
     constexpr size_t kQueue = pc::host::TtyLine::queue_bytes;
     std::vector<uint8_t> board(kQueue + kQueue / 2 + 12345);
     for (size_t i = 0; i < board.size(); ++i) board[i] = static_cast<uint8_t>(i * 7 + i / 251);
@@ -102,8 +99,8 @@ TEST_F(TtyLineTest, TheDeviceIsOpenedAtTheFormatItIsGiven) {
     pc::host::LineFormat format;
     format.bits_per_second = 1200;
     format.stop_bits = 2;
-    prueba::Pty held;  // its slave kept open: read while the line holds the device
-    pc::host::TtyLine line(held.device(), "COM1", kNames, format);
+    kit::Pty held;  // its slave kept open: read while the line holds the device
+    pc::host::TtyLine line(held.device(), format);
     const termios settings = held.settings();
     EXPECT_EQ(::cfgetospeed(&settings), B1200);
     EXPECT_EQ(settings.c_cflag & (CSIZE | CSTOPB), CS8 | CSTOPB);
@@ -111,40 +108,36 @@ TEST_F(TtyLineTest, TheDeviceIsOpenedAtTheFormatItIsGiven) {
 }
 
 TEST_F(TtyLineTest, ASecondOpenIsRefusedWhileTheFirstHoldsTheDevice) {
-    pc::host::TtyLine first(pty.device(), "COM1", kNames, {});
+    pc::host::TtyLine first(pty.device(), {});
     try {
-        pc::host::TtyLine second(pty.device(), "COM2", kNames, {});
+        pc::host::TtyLine second(pty.device(), {});
         FAIL() << "opened twice";
     } catch (const pc::host::TtyLine::OpenError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("COM2 (" + pty.device() + ")"));
-        EXPECT_THAT(error.what(), HasSubstr("otro programa lo est\u00e1 usando"));
+        EXPECT_EQ(error.error, EBUSY);
     }
 }
 
-// Named by a variable, the advice is the variable; named on the command line, which
-// wins over it, the advice is that line and the list of ports. A name's control
-// characters are shown escaped.
-TEST_F(TtyLineTest, AMissingDeviceIsNamedInTheMessageWithAdviceThatCanHelp) {
-    for (const bool named_by_program : {false, true}) {
-        try {
-            pc::host::TtyLine line("/dev/orbita-no-such-tty\x1b[2J", "COM1", kNames, {}, {},
-                                   named_by_program);
-            FAIL() << "opened a missing device";
-        } catch (const pc::host::TtyLine::OpenError& error) {
-            EXPECT_THAT(error.what(),
-                        HasSubstr("orbita: no se puede abrir COM1 "
-                                  "(/dev/orbita-no-such-tty\\x1b[2J): el dispositivo no existe"));
-            if (named_by_program) {
-                EXPECT_THAT(error.what(),
-                            HasSubstr(". Compruebe el nombre dado en la l\u00ednea de "
-                                      "\u00f3rdenes; orbita --list da los puertos serie de esta "
-                                      "m\u00e1quina."));
-            } else {
-                EXPECT_THAT(error.what(),
-                            HasSubstr("con ORBITA_COM1, p. ej. ORBITA_COM1=/dev/ttyUSB0."));
-            }
-        }
+// The open's errno, and the group that owns the device for the user to join.
+TEST_F(TtyLineTest, AFailedOpenSaysWhyAndWhoseTheDeviceIs) {
+    try {
+        pc::host::TtyLine line("/dev/orbita-no-such-tty", {});
+        FAIL() << "opened a missing device";
+    } catch (const pc::host::TtyLine::OpenError& error) {
+        EXPECT_EQ(error.error, ENOENT);
     }
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens a device of any mode";
+    const std::string closed = ::testing::TempDir() + "orbita-closed-" + std::to_string(getpid());
+    ASSERT_EQ(::symlink(pty.device().c_str(), closed.c_str()), 0);
+    ASSERT_EQ(::chmod(pty.device().c_str(), 0), 0);
+    try {
+        pc::host::TtyLine line(closed, {});
+        FAIL() << "opened a device nobody may open";
+    } catch (const pc::host::TtyLine::OpenError& error) {
+        EXPECT_EQ(error.error, EACCES);
+        EXPECT_FALSE(error.group.empty());
+    }
+    ::chmod(pty.device().c_str(), 0620);
+    ::unlink(closed.c_str());
 }
 
 // Whether this process holds a descriptor of the device.
@@ -159,12 +152,12 @@ bool holds(const std::string& device) {
 // Lost, the line lets its device go at once (the kernel may give its number to the
 // next pty made), and says so until it is asked back.
 TEST_F(TtyLineTest, TheMasterClosingIsReportedAsTheDeviceGone) {
-    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    pc::host::TtyLine line(pty.device(), {});
     ASSERT_TRUE(holds(pty.device()));
     pty.hang_up();
-    std::optional<std::string> failure;
+    std::optional<int> failure;
     pc::cpu::wait_until([&] { return (failure = line.lost()).has_value(); });
-    EXPECT_THAT(*failure, HasSubstr("orbita: se ha perdido COM1 (" + pty.device() + ")"));
+    EXPECT_EQ(*failure, 0) << "a hang-up";
     EXPECT_FALSE(holds(pty.device())) << "let go at the loss";
     EXPECT_TRUE(line.send(0x41)) << "taken: writes after the loss are dropped quietly";
     EXPECT_EQ(line.lost(), failure) << "still lost";
@@ -176,14 +169,14 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
     const std::string link = ::testing::TempDir() + "orbita-tty-" + std::to_string(getpid());
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
-    pc::host::TtyLine line(link, "COM1", kNames, {});
+    pc::host::TtyLine line(link, {});
     pc::host::LineFormat format;
     format.bits_per_second = 19200;
     format.stop_bits = 2;  // a pty keeps no parity
     line.set_format(format);
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.lost().has_value(); });
-    prueba::Pty next{false};
+    kit::Pty next{false};
     EXPECT_FALSE(line.come_back()) << "the old device is gone, or its number taken by next";
     EXPECT_TRUE(line.send(0x41));  // lost, as on a cut cable
 
@@ -210,11 +203,11 @@ TEST_F(TtyLineTest, ALostDeviceIsOpenedAgainUnderItsNameWithItsSettings) {
 // A pty lost is gone for good: the kernel gives its number to the next pty made, which
 // may be another program's terminal. The device under that number is left alone.
 TEST_F(TtyLineTest, APtyUnderTheNumberOfTheOneLostIsNotTaken) {
-    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    pc::host::TtyLine line(pty.device(), {});
     const std::string number = pty.device();
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.lost().has_value(); });
-    prueba::Pty other{false};
+    kit::Pty other{false};
     if (other.device() != number) GTEST_SKIP() << "the kernel gave another number";
     EXPECT_FALSE(line.come_back());
     const int slave = ::open(other.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -230,11 +223,11 @@ TEST_F(TtyLineTest, ALinkMadeAnewIsFollowedToThePtyUnderTheLostNumber) {
     const std::string link = ::testing::TempDir() + "orbita-puente-" + std::to_string(getpid());
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(pty.device().c_str(), link.c_str()), 0);
-    pc::host::TtyLine line(link, "COM1", kNames, {});
+    pc::host::TtyLine line(link, {});
     const std::string number = pty.device();
     pty.hang_up();
     pc::cpu::wait_until([&] { return line.lost().has_value(); });
-    prueba::Pty again{false};
+    kit::Pty again{false};
     if (again.device() != number) GTEST_SKIP() << "the kernel gave another number";
     EXPECT_FALSE(line.come_back()) << "the link as it was";
     ::unlink(link.c_str());
@@ -249,7 +242,7 @@ TEST_F(TtyLineTest, ALinkMadeAnewIsFollowedToThePtyUnderTheLostNumber) {
 // the byte (it never waits in send), and the program's wait hears when it may take
 // more.
 TEST_F(TtyLineTest, AFarSideThatStopsReadingHasTheByteRefusedUntilItReadsAgain) {
-    pc::host::TtyLine line(pty.device(), "COM1", kNames, {});
+    pc::host::TtyLine line(pty.device(), {});
     size_t taken = 0;
     while (line.send('a')) ASSERT_LT(++taken, size_t{1} << 20) << "never refused";
     EXPECT_GT(taken, 1000u) << "the kernel holds some";
@@ -261,14 +254,6 @@ TEST_F(TtyLineTest, AFarSideThatStopsReadingHasTheByteRefusedUntilItReadsAgain) 
     reader.join();
     EXPECT_TRUE(sent) << "room again once it read";
     EXPECT_FALSE(line.lost());
-}
-
-TEST(TtyLineText, PermissionTellsTheUserWhichGroupToJoin) {
-    const std::string text =
-        pc::host::open_error_message(kNames, "COM1", "/dev/ttyUSB0", EACCES, "dialout");
-    EXPECT_THAT(text, HasSubstr("COM1 (/dev/ttyUSB0): permiso denegado"));
-    EXPECT_THAT(text, HasSubstr("sudo usermod -aG dialout $USER"));
-    EXPECT_THAT(text, HasSubstr("vuelva a iniciar la sesi\u00f3n"));
 }
 
 TEST(TtyLineSpeed, ARateGivesTheNearestStandardSpeed) {

@@ -46,7 +46,7 @@ class Uart8250Table : public ::testing::TestWithParam<Case> {
     }
     void TearDown() override { pc::bus::reset(); }
 
-    prueba::InProcessLine line;
+    kit::InProcessLine line;
     std::vector<bool> levels;  // every change of the interrupt output
     const bool recording = (recorded_levels = &levels, true);
     int connects = 0;
@@ -189,7 +189,7 @@ TEST(Uart8250Pacing, EachByteTakesItsTimeOnTheWireAtTheProgrammedRate) {
     for (const Format& f : formats) {
         SCOPED_TRACE(std::to_string(f.divisor) + "/" + std::to_string(f.lcr));
         std::chrono::nanoseconds now{5'000'000};
-        prueba::InProcessLine line;
+        kit::InProcessLine line;
         pc::chips::Uart8250 uart{base, {}, [&](const pc::chips::LineSettings&) { return &line; }};
         uart.set_clock([&] { return now; });
         uart.write_port(base + 3, 0x80);
@@ -232,7 +232,7 @@ TEST(Uart8250Format, TheLineIsToldTheFormatDecodedOncePerChange) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.divisor) + "/" + std::to_string(row.lcr));
-        prueba::InProcessLine line;
+        kit::InProcessLine line;
         pc::chips::Uart8250 uart{base, {}, [&](const pc::chips::LineSettings&) { return &line; }};
         uart.write_port(base + 3, 0x80);
         uart.write_port(base + 0, static_cast<uint8_t>(row.divisor));
@@ -250,7 +250,7 @@ TEST(Uart8250Format, TheLineIsToldTheFormatDecodedOncePerChange) {
 TEST(Uart8250Format, TheLineIsConnectedAtTheRegistersFormat) {
     using pc::chips::LineSettings;
     using pc::chips::Parity;
-    prueba::InProcessLine line;
+    kit::InProcessLine line;
     std::optional<LineSettings> connected;
     pc::chips::Uart8250 uart{base, {}, [&](const LineSettings& format) {
                                  connected = format;

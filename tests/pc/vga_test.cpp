@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/chips/vga.h"
 #include "pc/core/bus.h"
 #include "pc/core/machine.h"
@@ -60,7 +60,7 @@ struct Case {
     std::array<uint8_t, 4> planes;  // plane 0..3 at offset
 };
 
-class VgaTest : public prueba::Maquina {
+class VgaTest : public kit::HeadlessMachine {
   protected:
     static void run(const std::vector<Step>& steps) {
         for (const auto& step : steps) {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/chips/vga.h"
 #include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
@@ -24,7 +24,7 @@ class VideoBiosTest : public ::testing::Test {
     void TearDown() override { pc::power_off(); }
 
     static void power_on(bool with_vga) {
-        pc::Config config = prueba::sin_terminal();
+        pc::Config config = kit::headless_pc();
         config.vga = with_vga;
         pc::power_on(config);
     }

@@ -1,12 +1,18 @@
 // The 8 x 16 font: unifont's glyphs mapped through Unicode to code page 437, and
-// the end of the program when the font cannot be had.
+// the program told, to end, when the font cannot be had: which file, which package,
+// and the glyph it lacks or why it could not be read.
 #include <gtest/gtest.h>
 
+#include <pc/fault.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "pc/core/machine.h"
 #include "pc/video/cp437.h"
 #include "pc/video/video.h"
 
@@ -51,7 +57,21 @@ class FontFileTest : public ::testing::Test {
     // One file per test: a font file once read is kept under its name.
     std::string path = std::string(ORBITA_BINARY_DIR) + "/" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hex";
-    void TearDown() override { std::remove(path.c_str()); }
+    void SetUp() override {
+        pc::on_fault([](const pc::Report& r) {
+            std::fprintf(stderr, "fault %d %s %s errno %d glyph %04lX\n", r.kind, r.file.c_str(),
+                         r.package.c_str(), r.error, r.glyph);
+            std::exit(r.status);
+        });
+    }
+    void TearDown() override {
+        pc::on_fault({});
+        std::remove(path.c_str());
+    }
+    std::string fault(const std::string& file, int error, const char* glyph) const {
+        return "fault " + std::to_string(PC_FONT) + " " + file + " unifont errno " +
+               std::to_string(error) + " glyph " + glyph;
+    }
 
     // A glyph for every code point of code page 437 (except one, if asked): line i of
     // the glyph of code point c is (c + i) & FFh.
@@ -86,17 +106,17 @@ TEST_F(FontFileTest, EachCodeTakesTheGlyphOfItsCodePoint) {
 
 TEST_F(FontFileTest, AMissingGlyphEndsTheProgramNamingThePackage) {
     write_file(0x2592);
-    EXPECT_EXIT(load_font(path), ::testing::ExitedWithCode(1), "U\\+2592.*unifont");
+    EXPECT_EXIT(load_font(path), ::testing::ExitedWithCode(1), fault(path, 0, "2592"));
 }
 
 TEST_F(FontFileTest, AGlyphTwiceAsWideCountsAsMissing) {
     write_file(0x263A, "263A:" + std::string(64, '0') + "\n");
-    EXPECT_EXIT(load_font(path), ::testing::ExitedWithCode(1), "U\\+263A.*unifont");
+    EXPECT_EXIT(load_font(path), ::testing::ExitedWithCode(1), fault(path, 0, "263A"));
 }
 
 TEST_F(FontFileTest, AMissingFileEndsTheProgramNamingThePackage) {
     EXPECT_EXIT(load_font(path + ".none"), ::testing::ExitedWithCode(1),
-                "no se puede leer.*apt-get install unifont");
+                fault(path + ".none", ENOENT, "0000"));
 }
 
 }  // namespace

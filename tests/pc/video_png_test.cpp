@@ -1,5 +1,5 @@
 // The graphics screen as a PNG: written on request, and at power-off when
-// ORBITA_PNG names a file.
+// the program names a file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/machine.h"
 #include "pc/video/video.h"
 
 namespace {
 
 void power_on() {
-    pc::power_on(prueba::sin_terminal());
+    pc::power_on(kit::headless_pc());
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
@@ -52,10 +52,10 @@ TEST(VideoPngTest, WritesTheScreenOnRequestAndAtPowerOffWhenAsked) {
     pc::power_off();
 
     std::remove(path.c_str());
-    setenv("ORBITA_PNG", path.c_str(), 1);
+    pc::wire_png_file(path);
     power_on();
     pc::power_off();
-    unsetenv("ORBITA_PNG");
+    pc::wire_png_file("");
     expect_screen_png(path);
     std::remove(path.c_str());
 }

@@ -11,8 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
-#include "maquina.h"
+#include "headless_machine.h"
 #include "orbita.h"
 #include "pc/console/keyboard.h"
 #include "pc/core/bus.h"
@@ -147,6 +148,15 @@ void Linea::espera() {
     throw Parada{};
 }
 
+void Linea::espera_tomado() {
+    const size_t escritos = escritos_->load(std::memory_order_acquire);
+    for (size_t tomados; (tomados = tomados_->load(std::memory_order_acquire)) < escritos;) {
+        pc::cpu::attention();  // the PC takes the bytes in its wait
+        tomados_->wait(tomados, std::memory_order_acquire);
+    }
+    if (parar_->load()) throw Parada{};
+}
+
 uint8_t Linea::lee() {
     if (pendientes_.empty()) espera();
     const uint8_t byte = pendientes_.front();
@@ -188,7 +198,7 @@ void Banco::SetUp() {
     carpeta_ = plantilla;
     std::filesystem::current_path(carpeta_);
 
-    pc::Config config = prueba::sin_terminal();
+    pc::Config config = kit::headless_pc();
     config.stdio_on_console = true;
     // Time here is virtual; the transmitter's pace on a real line is the bench's.
     config.paced_line = false;
@@ -203,6 +213,7 @@ void Banco::SetUp() {
         // Every store of the receive handler shows at its next port access.
         recibidos_ += static_cast<uint16_t>(ser_rinx - ultimo_rinx_) & 0x1FF;
         ultimo_rinx_ = ser_rinx;
+        publica_recibidos();
     });
     ultimo_rinx_ = ser_rinx;
     pc::cpu::set_idle([this] { al_reposo(); });
@@ -219,8 +230,10 @@ void Banco::TearDown() {
 
 void Banco::apaga() {
     parar_ = true;
+    tomados_.store(SIZE_MAX, std::memory_order_release);
+    tomados_.notify_all();
+    if (simulada_) simulada_->stop();  // its waker ends with it
     if (despertador_.joinable()) despertador_.join();
-    if (simulada_) simulada_->stop();
     if (hilo_.joinable()) hilo_.join();
     if (pc::powered()) {
         termina_rs232c();
@@ -243,9 +256,16 @@ void Banco::abre_com1() {
     vacia_rs232c();
 }
 
+void Banco::publica_recibidos() {
+    if (tomados_.load(std::memory_order_relaxed) == recibidos_) return;
+    tomados_.store(recibidos_, std::memory_order_release);
+    tomados_.notify_all();
+}
+
 bool Banco::tranquilo() {
     recibidos_ += static_cast<uint16_t>(ser_rinx - ultimo_rinx_) & 0x1FF;
     ultimo_rinx_ = ser_rinx;
+    publica_recibidos();
     if (simulada_) {
         // The board's own count of what it took and sent.
         return simulada_->inspect([this](const board::Machine& machine) {
@@ -269,7 +289,10 @@ void Banco::al_reposo() {
         // so the line can look quiet for a moment while it is not. Its ticks are
         // spaced in real time, so that such a moment cannot pass for a time-out.
         const auto ahora = std::chrono::steady_clock::now();
-        if (ahora - ultimo_tic_ < kEntreTicsSimulada) return;
+        if (ahora - ultimo_tic_ < kEntreTicsSimulada) {
+            pc::cpu::wake_by(ultimo_tic_ + kEntreTicsSimulada);
+            return;
+        }
         ultimo_tic_ = ahora;
     }
     if (++tics_ > kTicsMaximos) throw std::runtime_error("the operation never ended");
@@ -284,6 +307,7 @@ void Banco::placa(Guion guion) {
         linea.parar_ = &parar_;
         linea.atendidos_ = &atendidos_;
         linea.escritos_ = &escritos_;
+        linea.tomados_ = &tomados_;
         linea.registro_mutex_ = &registro_mutex_;
         linea.registro_ = &registro_;
         try {
@@ -321,9 +345,18 @@ void Banco::teclea(const std::vector<int>& keys, std::function<bool()> cuando) {
 
 board::Board& Banco::placa_simulada(const board::Options& options) {
     simulada_ = board::Board::start_on_fd(::dup(master_), options);
+    // Each change of what the board has taken, sent or holds to send wakes the
+    // processor to look again.
     despertador_ = std::thread([this] {
-        while (!parar_.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto cuentas = [](const board::Machine& machine) {
+            return std::tuple(machine.received_count(), machine.sent_count(), machine.has_output());
+        };
+        auto vistas = simulada_->inspect(cuentas);
+        while (!parar_.load() && !simulada_->finished()) {
+            simulada_->wait_until(
+                [&](const board::Machine& machine) { return cuentas(machine) != vistas; },
+                std::chrono::seconds(1));
+            vistas = simulada_->inspect(cuentas);
             pc::cpu::attention();
         }
     });

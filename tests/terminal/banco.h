@@ -56,6 +56,8 @@ class Linea {
     Bytes lee(size_t count);
     void escribe(const Bytes& data);
     void escribe(const std::string& data) { escribe(bytes(data)); }
+    // Until the PC has taken every byte written so far into its receive ring.
+    void espera_tomado();
 
   private:
     friend class Banco;
@@ -66,6 +68,7 @@ class Linea {
     std::atomic<bool>* parar_ = nullptr;
     std::atomic<size_t>* atendidos_ = nullptr;
     std::atomic<size_t>* escritos_ = nullptr;
+    std::atomic<size_t>* tomados_ = nullptr;
     std::mutex* registro_mutex_ = nullptr;
     Bytes* registro_ = nullptr;
 };
@@ -113,7 +116,7 @@ class Banco : public ::testing::Test {
     bool tranquilo();
 
     int master_ = -1;
-    std::optional<prueba::Pty> pty_;  // its slave kept open: the master sees no hang-up
+    std::optional<kit::Pty> pty_;  // its slave kept open: the master sees no hang-up
     std::string nombre_esclavo_;
     std::filesystem::path carpeta_;
     std::filesystem::path antes_;
@@ -134,14 +137,18 @@ class Banco : public ::testing::Test {
     };
     std::vector<Tecleo> teclas_;
     std::unique_ptr<board::Board> simulada_;
-    // orbita-board tells no one when it has noted what it sent: the processor is
-    // woken now and then to look again.
+    // orbita-board notes what it took and sent under its lock, and says so to whoever
+    // waits on it: this thread, which wakes the processor to look again.
     std::thread despertador_;
     std::chrono::steady_clock::time_point ultimo_tic_{};
     // Published by the board's thread: the bytes it has read and answered, while it
     // waits for more; kOcupada while it works.
     std::atomic<size_t> atendidos_{0};
     std::atomic<size_t> escritos_{0};
+    // Published by the program's thread: recibidos_, for the board's thread to wait
+    // on (SIZE_MAX once the bench stops).
+    std::atomic<size_t> tomados_{0};
+    void publica_recibidos();
 };
 
 }  // namespace banco

@@ -11,7 +11,7 @@
 
 #include "banco.h"
 #include "board.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/chips/serial_line.h"
 #include "pc/console/console.h"
 #include "pc/core/bus.h"
@@ -65,7 +65,7 @@ class PlacaEnMemoria final : public pc::chips::SerialLine {
 class Blocks : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config = prueba::sin_terminal();
+        pc::Config config = kit::headless_pc();
         config.stdio_on_console = true;
         config.paced_line = false;
         pc::power_on(config);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pc/conio.h>
+#include <pc/wiring.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,11 +69,11 @@ class Requested : public banco::Banco, public ::testing::WithParamInterface<Pedi
         fs::create_symlink("sub/b.f", trabajo / "dentro.f");
         ASSERT_EQ(mkfifo((trabajo / "fifo").c_str(), 0600), 0);
         fs::current_path(trabajo);
-        setenv("ORBITA_CARPETAS", ("/dev:" + (carpeta() / "permitida").string()).c_str(), 1);
+        wire_reading_folders(("/dev:" + (carpeta() / "permitida").string()).c_str());
         abre_com1();
     }
     void TearDown() override {
-        unsetenv("ORBITA_CARPETAS");
+        wire_reading_folders(nullptr);
         Banco::TearDown();
     }
 };

@@ -9,7 +9,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "banco.h"
@@ -27,8 +26,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 // A board that echoes every byte but the CR and answers each line from its table, " ok"
-// CR LF where the table says nothing. An answer is written in pieces, each after the
-// PC has had time to read the one before ("|" between them).
+// CR LF where the table says nothing. An answer is written in pieces, each once the
+// PC has taken the one before ("|" between them).
 struct Forth {
     std::string inicio;
     std::map<std::string, std::string> tras_linea;
@@ -53,7 +52,7 @@ struct Forth {
         std::string trozo;
         bool primero = true;
         while (std::getline(trozos, trozo, '|')) {
-            if (!primero) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (!primero) linea.espera_tomado();
             linea.escribe(trozo);
             primero = false;
         }

@@ -87,7 +87,7 @@ class FloodedTerminal : public banco::Banco {
         pc::serial::attach(1, &linea_);
         abre_com1();
     }
-    prueba::InProcessLine linea_;
+    kit::InProcessLine linea_;
 };
 
 TEST_F(FloodedTerminal, TheKeysAreReadWhileTheBoardFloodsTheLine) {

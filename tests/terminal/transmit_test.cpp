@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pc/dos.h>
+#include <pc/fault.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,13 +16,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "banco.h"
+#include "fallos_pc.h"
 #include "in_process_line.h"
-#include "maquina.h"
+#include "headless_machine.h"
 #include "pc/core/bus.h"
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
@@ -43,10 +46,17 @@ using ::testing::HasSubstr;
 void handler_a() {}
 void handler_b() {}
 
+// A failure of the PC ends the process as the program ends it: its words, its status.
+void ends_as_the_program(const pc_report* report) {
+    fallos_dice(report);
+    std::exit(report->status);
+}
+
 class Link : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Config config = prueba::sin_terminal();
+        pc_on_fault(ends_as_the_program);
+        pc::Config config = kit::headless_pc();
         wire(config);
         pc::power_on(config);
         attach();
@@ -59,6 +69,7 @@ class Link : public ::testing::Test {
         termina_rs232c();
         pc::bus::set_trace(nullptr);
         pc::power_off();
+        pc_on_fault(nullptr);
     }
     virtual void wire(pc::Config&) {}
     virtual void attach() {
@@ -116,7 +127,7 @@ class Link : public ::testing::Test {
     static inline std::atomic<int> after_tick{-1};
     static inline std::vector<int> trail;
 
-    prueba::InProcessLine com1, com2;
+    kit::InProcessLine com1, com2;
     std::vector<std::string> log;
 };
 
@@ -166,7 +177,7 @@ TEST_P(InitComPrograms, UartMaskAndVectorsInOrder) {
     EXPECT_EQ(com, row.base);
     EXPECT_NE(getvect(row.vector), serial_before);
     EXPECT_NE(getvect(0x1C), tick_before);
-    const prueba::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
+    const kit::InProcessLine& line = row.com_nr == 1 ? com1 : com2;
     pc::chips::LineSettings format;  // 8N1
     format.bits_per_second = 115200 / row.dll;
     EXPECT_EQ(line.settings, format);
@@ -409,7 +420,7 @@ class PtyLink : public Link {
         config.com2_device = pty.device();  // the same device: the second open is refused
     }
     void attach() override {}
-    prueba::Pty pty{false};  // closing the master is a hang-up
+    kit::Pty pty{false};  // closing the master is a hang-up
 };
 
 bool failed(int status) {
@@ -478,7 +489,7 @@ TEST_F(PtyLink, TheDeviceGoingAwayEndsTheProgramWithTheMessage) {
 
 TEST_F(Link, ADeviceThatCannotBeOpenedEndsTheProgramNamingIt) {
     pc::power_off();
-    pc::Config config = prueba::sin_terminal();
+    pc::Config config = kit::headless_pc();
     config.com1_device = "/dev/orbita-no-such-tty";
     pc::power_on(config);
     EXPECT_EXIT(

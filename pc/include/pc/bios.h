@@ -16,7 +16,7 @@
 // biostime(0, 0) gives the time-of-day tick count (18.2 a second), counted from a
 // monotonic clock, so it never jumps back.
 // comdevice(n) is the PC's wiring, not a BIOS service: the name of the host's device
-// behind COM n (1 or 2), as ORBITA_COM1 / ORBITA_COM2 chose it (default /dev/ttyS0,
+// behind COM n (1 or 2), as the program wired it (wiring.h; default /dev/ttyS0,
 // /dev/ttyS1); NULL for another n. The text lives as long as the machine is on.
 #ifndef PC_BIOS_H
 #define PC_BIOS_H

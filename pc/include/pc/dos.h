@@ -43,7 +43,7 @@
 //                             its mode lets nobody write, whoever runs the program
 //   _dos_fopen_beneath(p, m)  the same for reading a name someone else chose (the board):
 //                             only what lies beneath the current directory, or beneath
-//                             a directory of ORBITA_CARPETAS (':' between them), opens;
+//                             a folder the program allowed (wire_reading_folders), opens;
 //                             a name that leads out by its own letters (absolute, or
 //                             by "..") gives NULL and errno EPERM, one that a link leads
 //                             out of its folder EXDEV (both also when the file is not

@@ -5,17 +5,40 @@
 //   console_probe exit       ends with exit(-1) after 'q'
 //   console_probe wait PID   writes its process id to the file PID, then reads keys
 //                            until a signal ends it
+//   console_probe stuck PID  says "LISTO", writes its process id to the file PID, then
+//                            waits for signals with no PC operation
 //   console_probe line       reads one line with fgets(stdin), shows it in brackets
 //   console_probe flood N    prints N bytes with printf("%c") (all 256 codes), then ends
 #include <pc/conio.h>
+#include <pc/dos.h>
+#include <pc/fault.h>
+#include <pc/wiring.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
+// A failure of the PC (a quit signal) ends the probe, as it ends a program.
+void end(const pc_report* report) {
+    std::exit(report->status);
+}
+
+// The probe's words for a terminal too small.
+const char* words(const pc_report* report) {
+    static char text[128];
+    text[0] = '\0';
+    if (report->kind == PC_TERMINAL_SMALL)
+        std::snprintf(text, sizeof text, "Terminal peque\xC3\xB1o: 80 x 24, no %d x %d",
+                      report->columns, report->rows);
+    return text;
+}
+
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "draw";
+    pc_on_fault(end);
+    line_notices(words);
+    wire_program_name("probe");
     if (std::strcmp(mode, "flood") == 0) {
         const long count = argc > 2 ? std::atol(argv[2]) : 1 << 20;
         clrscr();  // the first PC call powers the PC on: stdout is the console from here
@@ -43,6 +66,15 @@ int main(int argc, char** argv) {
     cputs("Configuraci\xA2n: a\xA4o \xA5 \x18\x19");
     gotoxy(1, 3);
     std::printf("LISTO\n");
+    if (std::strcmp(mode, "stuck") == 0 && argc > 2) {
+        delay(10);  // a wait of the PC's: what was printed is drawn
+        // The process id once no PC operation is to come.
+        if (FILE* f = std::fopen(argv[2], "w")) {
+            std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+            std::fclose(f);
+        }
+        for (;;) pause();
+    }
     if (std::strcmp(mode, "line") == 0) {
         std::printf("Nombre: ");
         char name[128] = {};

@@ -1,8 +1,8 @@
 // End to end: the built orbita in a real terminal (a tmux pane of 80 x 25) against
 // the built orbita-board on a pty. Each session has a tmux server of its own (the
 // driver of tmux.h), so tests can run side by side.
-#ifndef TESTS_COMMON_SESION_TMUX_H
-#define TESTS_COMMON_SESION_TMUX_H
+#ifndef TESTS_COMMON_TMUX_SESSION_H
+#define TESTS_COMMON_TMUX_SESSION_H
 
 #include <sys/types.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace prueba {
+namespace kit {
 class Tmux;
 }
 
@@ -24,14 +24,14 @@ std::string run(const std::string& command);  // its standard output
 std::string quote(const std::string& text);   // for the shell
 
 // orbita-board as a child process on a pty of its own.
-class Placa {
+class BoardProcess {
   public:
     // Its standard error goes to `errors` when one is named (its trace, with --trace).
-    explicit Placa(const std::vector<std::string>& options = {},
-                   const std::filesystem::path& errors = {});
-    ~Placa();
-    Placa(const Placa&) = delete;
-    Placa& operator=(const Placa&) = delete;
+    explicit BoardProcess(const std::vector<std::string>& options = {},
+                          const std::filesystem::path& errors = {});
+    ~BoardProcess();
+    BoardProcess(const BoardProcess&) = delete;
+    BoardProcess& operator=(const BoardProcess&) = delete;
     const std::string& device() const { return device_; }
     void stop();
     // Kills it with this signal and waits for it: SIGKILL is the adapter pulled (the
@@ -43,14 +43,14 @@ class Placa {
     std::string device_;
 };
 
-class Sesion {
+class Session {
   public:
     // Runs command in folder inside a new tmux server, in a pane of columns x rows.
-    Sesion(const std::string& command, const std::filesystem::path& folder, int columns = 80,
-           int rows = 25);
-    ~Sesion();
-    Sesion(const Sesion&) = delete;
-    Sesion& operator=(const Sesion&) = delete;
+    Session(const std::string& command, const std::filesystem::path& folder, int columns = 80,
+            int rows = 25);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void keys(const std::string& tmux_keys);  // as tmux send-keys takes them (Enter, Up, ...)
     void literal(const std::string& text);    // typed as it stands
@@ -88,7 +88,7 @@ class Sesion {
   private:
     std::string value(const std::string& format);  // of the pane, as display-message -p gives it
     std::string socket_;
-    std::unique_ptr<prueba::Tmux> server_;
+    std::unique_ptr<kit::Tmux> server_;
     std::filesystem::path status_file_;
     std::filesystem::path before_file_;
     std::filesystem::path after_file_;

@@ -1,15 +1,15 @@
 // What the program shows that the end-to-end tests wait for, as the pane shows it
 // (UTF-8), and a row without its trailing blanks.
-#ifndef TESTS_COMMON_TEXTOS_H
-#define TESTS_COMMON_TEXTOS_H
+#ifndef TESTS_COMMON_TEXTS_H
+#define TESTS_COMMON_TEXTS_H
 
 #include <cstdio>
 #include <string>
 
 namespace e2e {
 
-inline constexpr const char* kAyudaPuertos = "Elige una opción con IZQUIERDA y DERECHA";
-inline constexpr const char* kAyudaAcciones = "Elige una opción con ARRIBA y ABAJO";
+inline constexpr const char* kPortMenuHelp = "Elige una opción con IZQUIERDA y DERECHA";
+inline constexpr const char* kActionMenuHelp = "Elige una opción con ARRIBA y ABAJO";
 inline constexpr const char* kTerminal = "**** Pulse CONTROL S para salir del terminal *****";
 
 // The RAM test's line for bank k (0 to 15) that passed, with its line end.

@@ -1,6 +1,6 @@
 // The session over the tmux driver: the program in the pane "prueba" of a server of
 // its own, between the shell's notes of the terminal's settings and its status.
-#include "sesion_tmux.h"
+#include "tmux_session.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -51,7 +51,7 @@ std::string tmux_words(const std::string& keys) {
             quote_open = c;
             in_word = true;
         } else if (c == ' ' || c == '\t') {
-            if (in_word) quoted += " " + prueba::tmux_quote(word);
+            if (in_word) quoted += " " + kit::tmux_quote(word);
             word.clear();
             in_word = false;
         } else {
@@ -59,7 +59,7 @@ std::string tmux_words(const std::string& keys) {
             in_word = true;
         }
     }
-    if (in_word) quoted += " " + prueba::tmux_quote(word);
+    if (in_word) quoted += " " + kit::tmux_quote(word);
     return quoted;
 }
 
@@ -78,7 +78,7 @@ std::string run(const std::string& command) {
 
 // The shell reads single quotes as tmux's parser does.
 std::string quote(const std::string& text) {
-    return prueba::tmux_quote(text);
+    return kit::tmux_quote(text);
 }
 
 fs::path binary(const std::string& name) {
@@ -92,7 +92,7 @@ fs::path fresh_folder(const std::string& name) {
     return folder;
 }
 
-Placa::Placa(const std::vector<std::string>& options, const fs::path& errors) {
+BoardProcess::BoardProcess(const std::vector<std::string>& options, const fs::path& errors) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -119,11 +119,11 @@ Placa::Placa(const std::vector<std::string>& options, const fs::path& errors) {
     if (device_.empty()) throw std::runtime_error("orbita-board printed no device");
 }
 
-Placa::~Placa() {
+BoardProcess::~BoardProcess() {
     stop();
 }
 
-void Placa::kill(int signal_number) {
+void BoardProcess::kill(int signal_number) {
     if (pid_ <= 0) return;
     ::kill(pid_, signal_number);
     int status = 0;
@@ -131,7 +131,7 @@ void Placa::kill(int signal_number) {
     pid_ = -1;
 }
 
-void Placa::stop() {
+void BoardProcess::stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
@@ -143,7 +143,7 @@ namespace {
 std::atomic<int> sessions{0};
 }
 
-Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, int rows) {
+Session::Session(const std::string& command, const fs::path& folder, int columns, int rows) {
     socket_ = "orbita-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessions++);
     status_file_ = folder / ("." + socket_ + ".status");
     before_file_ = folder / ("." + socket_ + ".before");
@@ -155,52 +155,52 @@ Sesion::Sesion(const std::string& command, const fs::path& folder, int columns, 
         "cd " + quote(folder.string()) + " && stty -a > " + quote(before_file_.string()) + "; " +
         command + "; s=$?; stty -a > " + quote(after_file_.string()) + "; echo $s > " +
         quote(status_file_.string()) + "; echo '" + kAfterward + "'; sleep 600";
-    server_ = std::make_unique<prueba::Tmux>(socket_, true);
+    server_ = std::make_unique<kit::Tmux>(socket_, true);
     server_->spawn(kPane, "TERM=xterm-256color exec sh -c " + quote(script), columns, rows);
     server_->follow(kPane);
     resize(columns, rows);
 }
 
-Sesion::~Sesion() = default;  // the server killed with its driver
+Session::~Session() = default;  // the server killed with its driver
 
-std::string Sesion::value(const std::string& format) {
+std::string Session::value(const std::string& format) {
     return server_->value("display-message -p -t " + std::string(kPane) + " " +
-                          prueba::tmux_quote(format));
+                          kit::tmux_quote(format));
 }
 
-void Sesion::keys(const std::string& tmux_keys) {
+void Session::keys(const std::string& tmux_keys) {
     server_->command("send-keys -t " + std::string(kPane) + tmux_words(tmux_keys));
 }
 
-void Sesion::literal(const std::string& text) {
+void Session::literal(const std::string& text) {
     server_->send_literal(kPane, text);
 }
 
-std::string Sesion::screen() {
+std::string Session::screen() {
     return server_->capture(kPane);
 }
 
-std::string Sesion::screen_with_colours() {
+std::string Session::screen_with_colours() {
     return server_->capture(kPane, "-e");
 }
 
-std::string Sesion::screen_joined() {
+std::string Session::screen_joined() {
     return server_->capture(kPane, "-J");
 }
 
-std::string Sesion::history() {
+std::string Session::history() {
     return server_->capture(kPane, "-S -");
 }
 
-std::string Sesion::tty() {
+std::string Session::tty() {
     return value("#{pane_tty}");
 }
 
-std::string Sesion::title() {
+std::string Session::title() {
     return value("#{pane_title}");
 }
 
-std::string Sesion::row(int number) {
+std::string Session::row(int number) {
     std::istringstream lines(screen());
     std::string line;
     for (int i = 0; std::getline(lines, line); ++i) {
@@ -209,13 +209,13 @@ std::string Sesion::row(int number) {
     return {};
 }
 
-bool Sesion::wait_for(const std::string& text, std::chrono::seconds limit) {
+bool Session::wait_for(const std::string& text, std::chrono::seconds limit) {
     return wait_until([&](const std::string& s) { return s.find(text) != std::string::npos; },
                       limit);
 }
 
-bool Sesion::wait_until(const std::function<bool(const std::string&)>& predicate,
-                        std::chrono::seconds limit) {
+bool Session::wait_until(const std::function<bool(const std::string&)>& predicate,
+                         std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
         const auto looked = Clock::now();
@@ -226,30 +226,30 @@ bool Sesion::wait_until(const std::function<bool(const std::string&)>& predicate
     }
 }
 
-bool Sesion::ended() {
+bool Session::ended() {
     return fs::exists(status_file_) && fs::file_size(status_file_) > 0;
 }
 
-int Sesion::exit_status() {
+int Session::exit_status() {
     std::ifstream in(status_file_);
     int status = -1;
     in >> status;
     return status;
 }
 
-pid_t Sesion::command_pid() {
+pid_t Session::command_pid() {
     const pid_t shell = server_->pane_pid(kPane);
     if (shell < 0) return -1;
     const std::string child = run("pgrep -P " + std::to_string(shell) + " | head -n 1");
     return child.empty() ? -1 : std::stoi(child);
 }
 
-void Sesion::resize(int columns, int rows) {
+void Session::resize(int columns, int rows) {
     server_->command("resize-window -t " + std::string(kPane) + " -x " + std::to_string(columns) +
                      " -y " + std::to_string(rows));
 }
 
-void Sesion::close_window() {
+void Session::close_window() {
     server_->command("kill-pane -t " + std::string(kPane));
 }
 
@@ -260,19 +260,19 @@ std::string contents(const fs::path& file) {
 }
 }  // namespace
 
-std::string Sesion::settings_before() {
+std::string Session::settings_before() {
     return contents(before_file_);
 }
 
-std::string Sesion::settings_after() {
+std::string Session::settings_after() {
     return contents(after_file_);
 }
 
-bool Sesion::cursor_shown() {
+bool Session::cursor_shown() {
     return value("#{cursor_flag}").starts_with("1");
 }
 
-bool Sesion::afterward_in_default_colours() {
+bool Session::afterward_in_default_colours() {
     std::istringstream lines(screen_with_colours());
     std::string line;
     while (std::getline(lines, line)) {
