@@ -95,7 +95,9 @@ void BM_CoreTestsOnTheCpuBoard(benchmark::State& state) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::ifstream out(folder / "salida.txt");
         const std::string text((std::istreambuf_iterator<char>(out)), {});
-        if (status != 0 || text.find("PRUEBAS 314 FALLOS 0") == std::string::npos)
+        // Each file ends with "PRUEBAS n FALLOS 0"; a test that fails is a line "FALLO (...".
+        if (status != 0 || text.find(" FALLOS 0") == std::string::npos ||
+            text.find("\nFALLO (") != std::string::npos)
             state.SkipWithError("the tests did not all pass");
         state.SetIterationTime(took.count());
     }
