@@ -83,39 +83,102 @@ __xdata byte found_immediate;
 static jmp_buf restart;
 #define RESTART_ERROR 1        /* the answer has been given */
 #define RESTART_QUIT 2         /* QUIT: the line ends as a good one */
+#define RESTART_THROW 3        /* a CATCH took a code: its thread goes on */
 static __xdata byte restarted; /* why, as setjmp's answer may not survive sdcc's longjmp */
 
 /* ---- Errors ---- */
 
-static const char __code *const __code messages[] = {
-    " ?", " underflow", " overflow", " division by zero", " dictionary full", "", " not an SFR"};
+/* Each error's text after the name (the line's has no name) and its code for THROW,
+ * in the order of forth.h. */
+struct error {
+    const char __code *text;
+    signed char code;
+};
+static const struct error __code errors[] = {
+    {" ?", -13},
+    {" underflow", -4},
+    {" overflow", -3},
+    {" division by zero", -10},
+    {" dictionary full", -8},
+    {"", -1},
+    {" compile only", -14},
+    {" name too long", -19},
+    {"line too long", -18},
+    {" return stack overflow", -5},
+    {" return stack underflow", -6},
+    {"", -2},
+    {"", -22},
+    {"", -22},
+    {"", 0},
+    {" not an SFR", -24},
+};
 
-/* The word that failed is the last name parsed when the interpreter met it (an
- * unknown word), else the word running. */
-void fail_with(byte why, byte by_token) {
+__xdata byte error_tag;
+static __xdata cell thrown_text; /* ABORT"'s text, counted */
+static __xdata byte thrown_length;
+
+/* The answer to an error that no CATCH took, then the next line. */
+static void answer(byte why, __xdata byte by_token) {
     emit(' ');
-    if (by_token && token_length)
-        type(token, token_length);
-    else
-        type_word_name(w);
-    text(messages[why]);
+    if (why == ERROR_ABORT_TEXT) {
+        type(thrown_text, thrown_length);
+    } else if (why == ERROR_UNCLOSED) {
+        say_structure(1);
+    } else if (by_token != 2) {
+        if (by_token && token_length)
+            type(token, token_length);
+        else
+            type_word_name(w);
+        if (why == ERROR_STRUCTURE) say_structure(0);
+    }
+    text(errors[why].text);
     crlf();
     sp = DATA_EMPTY;
     restarted = RESTART_ERROR;
     longjmp(restart, RESTART_ERROR);
+}
+
+/* The word that failed is the last name parsed when the interpreter met it (an
+ * unknown word; by_token 1), else the word running (0), or none (2). Inside a CATCH
+ * the error is its code thrown. */
+void fail_with(byte why, __xdata byte by_token) {
+    if (handler) throw_code((cell)(scell)errors[why].code);
+    answer(why, by_token);
 }
 
 void fail(byte why) {
     fail_with(why, 0);
 }
 
-void abort_with(cell message, byte length) {
-    emit(' ');
-    type(message, length);
-    crlf();
-    sp = DATA_EMPTY;
-    restarted = RESTART_ERROR;
-    longjmp(restart, RESTART_ERROR);
+void abort_with(cell message, __xdata byte length) {
+    thrown_text = message;
+    thrown_length = length;
+    fail(ERROR_ABORT_TEXT);
+}
+
+/* A code thrown goes to the innermost CATCH, whose thread goes on from the main
+ * loop; with none, its answer: a code of the table's is its error, ABORT" its text,
+ * -1 nothing, any other "THROW n". */
+void throw_code(cell code) {
+    __xdata byte why;
+    if (handler) {
+        caught(code);
+        restarted = RESTART_THROW;
+        longjmp(restart, RESTART_THROW);
+    }
+    for (why = 0; why < ERRORS - 1 && (scell)errors[why].code != (scell)code; why++)
+        ;
+    if (why == ERRORS - 1) {
+        emit(' ');
+        type_word_name(w);
+        emit(' ');
+        print_double((dcell)(sdcell)(scell)code, 1, 0);
+        crlf();
+        sp = DATA_EMPTY;
+        restarted = RESTART_ERROR;
+        longjmp(restart, RESTART_ERROR);
+    }
+    answer(why, 0);
 }
 
 void quit(void) {
@@ -136,8 +199,8 @@ cell code_field(cell header) {
 /* The newest user word of that name, else the primitive; found_immediate says
  * whether it is immediate. */
 cell find_name(cell address, byte length) {
-    cell h, offset;
-    byte i, j, flags;
+    cell h, offset, i; /* more than 255 primitives */
+    byte j, flags;
     if (length > NAME_MAX || !length) return NOT_FOUND;
     for (i = 0; i < length; i++) {
         byte c = READ_BYTE(address + i);
@@ -168,10 +231,20 @@ cell find_name(cell address, byte length) {
     return NOT_FOUND;
 }
 
+/* As find_name, the locals of a definition being compiled first. */
+cell find_word(cell address, __xdata byte length) {
+    cell xt = find_name(address, length);
+#ifndef IN_RAM
+    cell local;
+    if (state && locals_count && (local = find_local(length)) != NOT_FOUND) return local;
+#endif
+    return xt;
+}
+
 cell find_required(void) {
     cell xt;
     parse_required();
-    xt = find_name(token, token_length);
+    xt = find_word(token, token_length);
     if (xt == NOT_FOUND) fail_with(ERROR_UNKNOWN, 1);
     return xt;
 }
@@ -179,8 +252,7 @@ cell find_required(void) {
 void type_word_name(cell xt) {
     cell h;
     if (xt < PRIMITIVE_COUNT) {
-        cell offset = 0;
-        byte i;
+        cell offset = 0, i;
         for (i = 0; i < xt; i++) offset += name_length[i];
         type((cell)&names[offset], name_length[xt]);
         return;
@@ -207,8 +279,7 @@ static void list_name(cell address, byte length) {
 
 /* The user's words, newest first, then the primitives, last first. */
 void words(void) {
-    cell h, offset;
-    byte i;
+    cell h, offset, i;
     column = 0;
     for (h = latest; h; h = RAM_CELL(h + HEADER_LINK))
         list_name(h + HEADER_NAME, RAM_BYTE(h + HEADER_LENGTH) & LENGTH_MASK);
@@ -243,7 +314,8 @@ void main(void) {
 #ifdef IN_RAM
     dictionary_start = image_end();
 #else
-    dictionary_start = RAM_START + 0x100;
+    dictionary_start = HEAP_START + HEAP_SIZE;
+    heap_start();
 #endif
     here = dictionary_start;
     latest = 0;
@@ -253,6 +325,8 @@ void main(void) {
     serial_start();
     text("ORBITA 535 eFORTH 1.0 en " WHERE "\r\n ok\r\n");
     if (setjmp(restart)) {
+        /* caught() left the CATCH's thread on the return stack: EXIT takes it up. */
+        if (restarted == RESTART_THROW) goto caught;
         /* After an error or QUIT: interpreting, and no definition half made. */
         if (defining) here = defining;
         defining = pending = compiling = 0;
@@ -261,11 +335,18 @@ void main(void) {
     }
     for (;;) {
         rp = RETURN_EMPTY;
+        handler = 0;
         source_id = 0;
         source_address = (cell)line;
         source_length = accept((cell)line, LINE_MAX);
         to_in = 0;
-        while ((xt = interpret_next()) != NOT_FOUND) execute(xt);
+        if (accept_lost) fail_with(ERROR_LINE_LONG, 2);
+        while ((xt = interpret_next()) != NOT_FOUND) {
+            execute(xt);
+            continue;
+        caught:
+            execute(P_EXIT);
+        }
         text(" ok\r\n");
     }
 }

@@ -9,6 +9,13 @@
  *   forth_source.c   the input source: the line, parsing, numbers
  *   forth_compile.c  the dictionary and the compiler
  *   forth_ports.c    the controller's SFRs and their bits
+ *   forth_except.c   CATCH and THROW, through which every error goes
+ *   forth_cond.c     conditional compilation
+ * and the ROM's alone (firmware/lib/ holds the RAM's as Forth source):
+ *   forth_double.c   the double-cell words
+ *   forth_string.c   the string words
+ *   forth_tools.c    the control stack, SEE, structures, the screen
+ *   forth_locals.c   locals and the heap
  *
  * The words (forth_words.h): the primitives live in the code with their names in one
  * table; the words the user defines live in the RAM, each a header (link, length,
@@ -17,9 +24,10 @@
  * address of a code field. A colon definition is a list of execution tokens; (LIT)
  * and the branches take the cell after them.
  *
- * The modules are compiled for sdcc's small model: no function is reentrant, and no
- * word runs another through C (EXECUTE and EVALUATE stay in the inner interpreter's
- * loop). */
+ * The modules are compiled for sdcc's small model: no word runs another through C
+ * (EXECUTE, EVALUATE and CATCH stay in the inner interpreter's loop), and no
+ * function is reentrant but the few marked so, whose locals the direct RAM has no
+ * room for: they keep them on the processor's stack. */
 #ifndef FORTH_H
 #define FORTH_H
 
@@ -133,13 +141,33 @@ extern __xdata byte found_immediate;      /* the word find gave is immediate */
 #define ERROR_ZERO 3
 #define ERROR_FULL 4
 #define ERROR_ABORT 5
-#define ERROR_NOT_SFR 6
+#define ERROR_COMPILE_ONLY 6    /* a word that only compiles, interpreted */
+#define ERROR_NAME_LONG 7       /* a new word's name over NAME_MAX */
+#define ERROR_LINE_LONG 8       /* a line over LINE_MAX */
+#define ERROR_RETURN_OVERFLOW 9 /* the return stack full */
+#define ERROR_RETURN_UNDERFLOW 10
+#define ERROR_ABORT_TEXT 11 /* ABORT" with its text, in thrown_text */
+#define ERROR_STRUCTURE 12  /* a control word without the one it pairs with */
+#define ERROR_UNCLOSED 13   /* ; with a control structure open */
+#define ERROR_THROWN 14     /* THROW of a code of the program's own */
+#define ERROR_NOT_SFR 15     /* SFR@ and the rest given an address below 0x80 */
+#define ERRORS 16
 
-void fail_with(byte why, byte by_token);
+/* The tags of the control structures a definition being compiled keeps on the data
+ * stack, each under its value (forth_compile.c); error_tag is the one an error names. */
+#define TAG_ORIG 1
+#define TAG_DEST 2
+#define TAG_DO 3
+#define TAG_CASE 4
+#define TAG_OF 5
+extern __xdata byte error_tag;
+
+void fail_with(byte why, __xdata byte by_token);
 void fail(byte why);
-void abort_with(cell message, byte length); /* ABORT" */
-void quit(void);                            /* QUIT: the line ends as a good one */
-void need(byte cells);                      /* fails unless the stack holds that many */
+void abort_with(cell message, __xdata byte length); /* ABORT" */
+void throw_code(cell code);                         /* THROW: to the CATCH, or the answer */
+void quit(void);                                    /* QUIT: the line ends as a good one */
+void need(byte cells);                              /* fails unless the stack holds that many */
 
 /* ---- The modules' words: each runs primitive w ---- */
 
@@ -151,6 +179,12 @@ void io_word(void);
 void source_word(void);
 void compiler_word(void);
 void ports_word(void);
+void except_word(void);
+void cond_word(void);
+void double_word(void) __reentrant;
+void string_word(void) __reentrant;
+void tools_word(void) __reentrant;
+void locals_word(void);
 
 /* ---- Helpers the modules share ---- */
 
@@ -163,11 +197,29 @@ void rpush(cell v);
 cell rpop(void);
 void move(cell from, cell to, cell length);
 
+/* forth_except.c: the frame of the innermost CATCH on the return stack, 0: none */
+extern __xdata cell handler;
+void caught(cell code);              /* the machine as that CATCH found it, the code pushed */
+extern __xdata cell *__xdata locals; /* the running word's locals (forth_locals.c) */
+#ifndef IN_RAM
+extern __xdata byte locals_count;      /* the locals of the definition being compiled */
+void locals_forget(void);              /* none: a definition begins */
+cell find_local(byte length);          /* of upper_name: P_LOCALNAME, or NOT_FOUND */
+extern __xdata byte local_found;       /* its number */
+#define HEAP_START (RAM_START + 0x100) /* the ROM's heap, before its dictionary */
+#define HEAP_SIZE 0x1000
+void heap_start(void);             /* and no substitution (forth_string.c) */
+extern __xdata cell substitutions; /* REPLACES' newest record, in the heap */
+cell heap_allocate(cell u);        /* the space, or 0 */
+void heap_free(cell a);            /* a space heap_allocate gave */
+#endif
+
 /* forth_arith.c */
 scell divide(sdcell a, scell b); /* floored: the quotient in number, the remainder back */
 
 /* forth_io.c */
 byte number_base(void); /* BASE, or 10 while BASE is no base */
+void print_double(dcell d, __xdata byte is_signed, __xdata scell width);
 void emit(byte c);
 void text(const char __code *s);
 void crlf(void);
@@ -177,21 +229,29 @@ void request_file(cell name, byte length, byte once);
 /* forth_source.c */
 void parse_name(void); /* token_length 0 at the source's end */
 void parse_required(void);
+byte token_is(const char __code *s); /* forth_cond.c: the name parsed last is s */
 void parse(byte delimiter);
 byte to_number(void);
 byte digit_value(byte c); /* 0-35, 0xFF for no digit */
 cell accept(cell buffer, cell max);
+extern __xdata byte accept_lost;  /* accept dropped bytes past its max */
+extern __xdata cell lines_read;   /* the lines accept read into the line */
+extern __xdata cell number_high;  /* a double number's high cell ... */
+extern __xdata byte number_cells; /* ... when to_number read one: 2 */
 
 /* forth.c: the dictionary's search, and each primitive's entry of the table */
 extern const byte __code takes[]; /* TAKES_IMMEDIATE and the bytes it takes */
 #define NOT_FOUND 0xFFFF
 cell find_name(cell address, byte length);
+cell find_word(cell address, __xdata byte length); /* the locals first */
 cell find_required(void);
 cell code_field(cell header);
 void type_word_name(cell xt);
 void words(void);
 
 /* forth_compile.c */
+void say_structure(byte unclosed); /* the open or missing structure of error_tag */
+cell header(__xdata byte kind);
 void room(cell n);
 void comma(cell v);
 void comma_byte(byte b);

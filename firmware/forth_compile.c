@@ -5,14 +5,11 @@
  * need, each under a tag that says what it is: IF leaves the cell its branch will
  * jump from (an orig), BEGIN the address to jump back to (a dest), DO the cell of its
  * leave address, CASE the chain of its ENDOF branches (each branch's cell holds the
- * one before, 0 ends), OF its branch. ; wants the stack as : left it. */
+ * one before, 0 ends), OF its branch (the tags are forth.h's). ; wants the stack as
+ * : left it. A word that finds another tag on top than the one it pairs with names
+ * what it wanted (" THEN without IF"); ; names what is left open (" IF without
+ * THEN"). */
 #include "forth.h"
-
-#define TAG_ORIG 1
-#define TAG_DEST 2
-#define TAG_DO 3
-#define TAG_CASE 4
-#define TAG_OF 5
 
 /* ---- Space ---- */
 
@@ -54,13 +51,20 @@ static void compile_literal(cell v) {
 
 /* ---- Headers ---- */
 
-/* A new header from the next name; its code field gets the kind. */
-static cell header(byte kind) {
-    cell h = here;
+/* A new header from the next name; its code field gets the kind. A name already
+ * known is said to be defined again. */
+cell header(__xdata byte kind) {
+    __xdata cell h = here;
     byte i, length, c;
     parse_required();
-    length = token_length > NAME_MAX ? NAME_MAX : token_length;
+    if (token_length > NAME_MAX) fail_with(ERROR_NAME_LONG, 1);
+    length = token_length;
     room(HEADER_NAME + length + 1);
+    if (find_name(token, length) != NOT_FOUND) {
+        emit(' ');
+        type(token, length);
+        text(" redefinido");
+    }
     RAM_CELL(h + HEADER_LINK) = latest;
     RAM_BYTE(h + HEADER_LENGTH) = length;
     for (i = 0; i < length; i++) {
@@ -78,9 +82,21 @@ static void define(byte kind, cell parameter) {
     comma(parameter);
 }
 
-/* TO, IS, ACTION-OF: the cell of the word named, which must be of that kind. */
+static __xdata byte two_cells; /* named_cell found a 2VALUE */
+
+/* TO, IS, ACTION-OF: the cell of the word named, which must be of that kind; TO
+ * takes a 2VALUE too: a DOES> word whose does-part is 2@, its two cells its body. */
 static cell named_cell(byte kind) {
-    cell xt = find_required();
+    cell xt = find_required(), does;
+    two_cells = 0;
+#ifndef IN_RAM
+    if (xt == P_LOCALNAME && kind == KIND_VALUE) return xt;
+#endif
+    if (kind == KIND_VALUE && xt >= RAM_START && RAM_BYTE(xt + CODE_KIND) == KIND_DOES) {
+        does = RAM_CELL(xt + CODE_PARAMETER);
+        two_cells = READ_CELL(does) == P_TWOFETCH && READ_CELL(does + 2) == P_EXIT;
+        if (two_cells) return xt + BODY_OFFSET;
+    }
     if (xt < RAM_START || RAM_BYTE(xt + CODE_KIND) != kind) fail_with(ERROR_UNKNOWN, 1);
     return xt + CODE_PARAMETER;
 }
@@ -91,6 +107,9 @@ static void begin_colon(void) {
 }
 
 static void start_compiling(void) {
+#ifndef IN_RAM
+    locals_forget();
+#endif
     control = sp;
     state = TRUE_FLAG;
 }
@@ -98,11 +117,37 @@ static void start_compiling(void) {
 /* ---- Control flow ---- */
 
 static void compiling_only(void) {
-    if (!state) fail(ERROR_UNKNOWN);
+    if (!state) fail(ERROR_COMPILE_ONLY);
+}
+
+/* The structure each tag stands for: the word that opens it, and one that ends it. */
+static const char __code *const __code openers[] = {"", "IF", "BEGIN", "DO", "CASE", "OF"};
+static const char __code *const __code closers[] = {"",     "THEN",    "UNTIL",
+                                                    "LOOP", "ENDCASE", "ENDOF"};
+
+void say_structure(byte unclosed) {
+    if (unclosed) {
+        text(openers[error_tag]);
+        text(" without ");
+        text(closers[error_tag]);
+    } else {
+        text(" without ");
+        text(openers[error_tag]);
+    }
+}
+
+/* The open structure on top, whose tag sits above the definition's start. */
+static byte open_tag(void) {
+    return sp < control && T >= TAG_ORIG && T <= TAG_OF ? (byte)T : 0;
 }
 
 static cell expect(byte tag) {
-    if (DEPTH() < 2 || pop() != tag) fail(ERROR_UNKNOWN);
+    compiling_only();
+    if (open_tag() != tag || sp + 1 >= control) {
+        error_tag = tag;
+        fail(ERROR_STRUCTURE);
+    }
+    sp++;
     return pop();
 }
 
@@ -302,6 +347,7 @@ void compiler_word(void) {
 
         case P_SEMICOLON:
             compiling_only();
+            if (sp < control && (error_tag = open_tag())) fail(ERROR_UNCLOSED);
             if (!compiling || sp != control) fail(ERROR_UNKNOWN);
             comma(P_EXIT);
             if (pending) latest = pending;
@@ -422,12 +468,21 @@ void compiler_word(void) {
         case P_TO:
         case P_IS:
             a = named_cell(w == P_TO ? KIND_VALUE : KIND_DEFER);
+#ifndef IN_RAM
+            if (a == P_LOCALNAME) {
+                compiling_only();
+                comma(P_LOCALSTORE);
+                comma(local_found);
+                break;
+            }
+#endif
             if (state) {
                 compile_literal(a);
-                comma(P_STORE);
+                comma(two_cells ? P_TWOSTORE : P_STORE);
             } else {
-                need(1);
+                need(1 + two_cells);
                 RAM_CELL(a) = pop();
+                if (two_cells) RAM_CELL(a + 2) = pop();
             }
             break;
         case P_ACTIONOF:

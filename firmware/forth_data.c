@@ -26,12 +26,12 @@ dcell pop_double(void) {
 }
 
 void rpush(cell v) {
-    if (rp == RETURN_FULL) fail(ERROR_OVERFLOW);
+    if (rp == RETURN_FULL) fail(ERROR_RETURN_OVERFLOW);
     *--rp = v;
 }
 
 cell rpop(void) {
-    if (rp == RETURN_EMPTY) fail(ERROR_UNDERFLOW);
+    if (rp == RETURN_EMPTY) fail(ERROR_RETURN_UNDERFLOW);
     return *rp++;
 }
 

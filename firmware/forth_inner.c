@@ -14,12 +14,12 @@ static const cell __code evaluate_string[] = {P_INTERPRET, P_EVALUATED, P_EXIT};
 
 /* The three cells of a DO loop dropped. */
 static void drop_loop(void) {
-    if ((cell)RETURN_EMPTY - (cell)rp < 3 * sizeof(cell)) fail(ERROR_UNDERFLOW);
+    if ((cell)RETURN_EMPTY - (cell)rp < 3 * sizeof(cell)) fail(ERROR_RETURN_UNDERFLOW);
     rp += 3;
 }
 
 static void need_return(byte cells) {
-    if ((cell)RETURN_EMPTY - (cell)rp < 2 * cells) fail(ERROR_UNDERFLOW);
+    if ((cell)RETURN_EMPTY - (cell)rp < 2 * cells) fail(ERROR_RETURN_UNDERFLOW);
 }
 
 /* The counted text at ip: its length back, ip past it. */
@@ -36,11 +36,21 @@ cell interpret_next(void) {
     for (;;) {
         parse_name();
         if (!token_length) return NOT_FOUND;
-        xt = find_name(token, token_length);
+        xt = find_word(token, token_length);
         if (xt != NOT_FOUND) {
             if (!state || found_immediate) return xt;
             comma(xt);
         } else if (to_number()) {
+            /* A double number: its low cell first. */
+            if (number_cells == 2) {
+                if (state) {
+                    comma(P_LIT);
+                    comma(number);
+                } else {
+                    push(number);
+                }
+                number = number_high;
+            }
             if (state) {
                 comma(P_LIT);
                 comma(number);
@@ -250,9 +260,27 @@ void execute(cell xt) {
             source_word();
         } else if (w < FIRST_PORTS) {
             compiler_word();
-        } else {
+        } else if (w < FIRST_EXCEPT) {
             ports_word();
+        } else if (w < FIRST_COND) {
+            except_word();
+#ifdef IN_RAM
+        } else {
+            cond_word();
         }
+#else
+        } else if (w < FIRST_DOUBLE) {
+            cond_word();
+        } else if (w < FIRST_STRING) {
+            double_word();
+        } else if (w < FIRST_TOOLS) {
+            string_word();
+        } else if (w < FIRST_LOCALS) {
+            tools_word();
+        } else {
+            locals_word();
+        }
+#endif
         if (!ip) return;
         w = READ_CELL(ip);
         ip += 2;

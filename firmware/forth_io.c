@@ -67,15 +67,19 @@ static cell held_length(void) {
     return HOLD_END - hold_next;
 }
 
-static void print_number(cell v, byte is_signed, scell width) {
-    byte negative = is_signed && (v & 0x8000);
-    dcell d = negative ? (cell)-v : v;
+void print_double(dcell d, __xdata byte is_signed, __xdata scell width) {
+    byte negative = is_signed && (d & 0x80000000UL);
+    if (negative) d = -d;
     hold_next = HOLD_END;
     do d = hold_digit(d);
     while (d);
     if (negative) hold('-');
     spaces(width - (scell)held_length());
     type(hold_next, held_length());
+}
+
+static void print_number(cell v, byte is_signed, scell width) {
+    print_double(is_signed ? (dcell)(sdcell)(scell)v : v, is_signed, width);
 }
 
 static void hex_digits(cell v, byte count) {

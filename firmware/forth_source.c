@@ -60,12 +60,18 @@ byte digit_value(byte c) {
     return 0xFF;
 }
 
+__xdata cell number_high;
+__xdata byte number_cells;
+
 /* The name parsed last as a number: in BASE or the base its prefix names, a minus
- * after the prefix; or a character between quotes, 'c'. */
+ * after the prefix, a point at its end for a double number (its low cell in number,
+ * its high in number_high); or a character between quotes, 'c'. */
 byte to_number(void) {
-    cell p = token, end = token + token_length;
-    byte b = number_base(), negative = 0, d;
-    cell v = 0;
+    cell p = token;
+    __xdata cell end = token + token_length;
+    __xdata byte b = number_base(), negative = 0, d;
+    __xdata dcell v = 0;
+    number_cells = 1;
     if (token_length == 3 && READ_BYTE(p) == '\'' && READ_BYTE(p + 2) == '\'') {
         number = READ_BYTE(p + 1);
         return 1;
@@ -88,13 +94,19 @@ byte to_number(void) {
         negative = 1;
         p++;
     }
+    if (p < end && READ_BYTE(end - 1) == '.') {
+        number_cells = 2;
+        end--;
+    }
     if (p == end) return 0;
     for (; p < end; p++) {
         d = digit_value(READ_BYTE(p));
         if (d >= b) return 0;
         v = v * b + d;
     }
-    number = negative ? -v : v;
+    if (negative) v = -v;
+    number = (cell)v;
+    number_high = (cell)(v >> 16);
     return 1;
 }
 
@@ -116,10 +128,16 @@ static void convert(void) {
 }
 
 /* A line from the PC, at most max bytes kept: every byte is echoed but the CR that
- * ends it; Backspace or DEL takes back the last. */
+ * ends it; Backspace or DEL takes back the last. The lines into the terminal input
+ * buffer are counted. */
+__xdata byte accept_lost;
+__xdata cell lines_read;
+
 cell accept(cell buffer, cell max) {
     cell length = 0;
     byte c;
+    accept_lost = 0;
+    if (buffer == (cell)line) lines_read++;
     for (;;) {
         c = serial_read();
         if (c == '\r') return length;
@@ -128,6 +146,8 @@ cell accept(cell buffer, cell max) {
             if (length) length--;
         } else if (length < max) {
             RAM_BYTE(buffer + length++) = c;
+        } else {
+            accept_lost = 1;
         }
     }
 }

@@ -5,6 +5,14 @@
 #ifndef FORTH_WORDS_H
 #define FORTH_WORDS_H
 
+/* The groups in ROM_ONLY are the ROM's Forth's alone: eforth.bin leaves them to
+ * Forth source in firmware/lib, for the room of its dictionary. */
+#ifdef IN_RAM
+#define ROM_ONLY(rows)
+#else
+#define ROM_ONLY(rows) rows
+#endif
+
 /* clang-format off */
 #define PRIMITIVES                                                                  \
     /* forth_inner.c: threads, loops, the return stack */                          \
@@ -231,7 +239,85 @@
     P(P0, "P0", 0)                  /* ( -- addr ) 80, its bits 80-87 */            \
     P(P1, "P1", 0)                  /* ( -- addr ) 90 */                            \
     P(P2, "P2", 0)                  /* ( -- addr ) A0 */                            \
-    P(P3, "P3", 0)                  /* ( -- addr ) B0 */
+    P(P3, "P3", 0)                  /* ( -- addr ) B0 */    \
+    /* forth_except.c: CATCH and THROW */                                      \
+    P(CATCH, "CATCH", 1)            /* ( i*x xt -- j*x 0 | i*x n ) */               \
+    P(CATCHED, "(CATCHED)", 0)      /* ( -- 0 ) ( R: frame -- ) the xt returned */  \
+    P(THROW, "THROW", 1)            /* ( k*x n -- k*x | i*x n ) */                  \
+    /* forth_cond.c: conditional compilation */                                 \
+    I(BRACKETIF, "[IF]", 1)         /* ( flag -- ) */                               \
+    I(BRACKETELSE, "[ELSE]", 0)     /* ( -- ) */                                    \
+    I(BRACKETTHEN, "[THEN]", 0)     /* ( -- ) */                                    \
+    I(DEFINED, "[DEFINED]", 0)      /* ( "name" -- flag ) */                        \
+    I(UNDEFINED, "[UNDEFINED]", 0)  /* ( "name" -- flag ) */                        \
+    ROM_ONLY(                                                                   \
+    /* forth_double.c: double cells */                                          \
+    P(DPLUS, "D+", 4)               /* ( d1 d2 -- d3 ) */                           \
+    P(DMINUS, "D-", 4)              /* ( d1 d2 -- d3 ) */                           \
+    P(DEQUAL, "D=", 4)              /* ( xd1 xd2 -- flag ) */                       \
+    P(DLESS, "D<", 4)               /* ( d1 d2 -- flag ) */                         \
+    P(DULESS, "DU<", 4)             /* ( ud1 ud2 -- flag ) */                       \
+    P(DMAX, "DMAX", 4)              /* ( d1 d2 -- d3 ) */                           \
+    P(DMIN, "DMIN", 4)              /* ( d1 d2 -- d3 ) */                           \
+    P(DZEQUAL, "D0=", 2)            /* ( xd -- flag ) */                            \
+    P(DZLESS, "D0<", 2)             /* ( d -- flag ) */                             \
+    P(DNEGATE, "DNEGATE", 2)        /* ( d1 -- d2 ) */                              \
+    P(DABS, "DABS", 2)              /* ( d -- ud ) */                               \
+    P(DTWOSTAR, "D2*", 2)           /* ( xd1 -- xd2 ) */                            \
+    P(DTWOSLASH, "D2/", 2)          /* ( xd1 -- xd2 ) the sign kept */              \
+    P(DTOS, "D>S", 2)               /* ( d -- n ) */                                \
+    P(MPLUS, "M+", 3)               /* ( d1 n -- d2 ) */                            \
+    P(MSTARSLASH, "M*/", 4)         /* ( d1 n1 +n2 -- d2 ) floored, through 48 bits */ \
+    P(DDOT, "D.", 2)                /* ( d -- ) */                                  \
+    P(DDOTR, "D.R", 3)              /* ( d n -- ) right in n columns */             \
+    P(TWOROT, "2ROT", 6)            /* ( x1 x2 x3 x4 x5 x6 -- x3 x4 x5 x6 x1 x2 ) */ \
+    P(TWOCONSTANT, "2CONSTANT", 2)  /* ( x1 x2 "name" -- ) */                       \
+    P(TWOVALUE, "2VALUE", 2)        /* ( x1 x2 "name" -- ) TO changes it */         \
+    P(TWOVARIABLE, "2VARIABLE", 0)  /* ( "name" -- ) */                             \
+    I(TWOLITERAL, "2LITERAL", 2)    /* C: ( x1 x2 -- ) run: ( -- x1 x2 ) */         \
+    /* forth_string.c: strings */                                               \
+    P(SLASHSTRING, "/STRING", 3)    /* ( c-addr1 u1 n -- c-addr2 u2 ) */            \
+    P(DTRAILING, "-TRAILING", 2)    /* ( c-addr u1 -- c-addr u2 ) */                \
+    P(BLANK, "BLANK", 2)            /* ( c-addr u -- ) */                           \
+    P(CMOVE, "CMOVE", 3)            /* ( c-addr1 c-addr2 u -- ) from the start */   \
+    P(CMOVEUP, "CMOVE>", 3)         /* ( c-addr1 c-addr2 u -- ) from the end */     \
+    P(COMPARE, "COMPARE", 4)        /* ( c-addr1 u1 c-addr2 u2 -- n ) */            \
+    P(SEARCH, "SEARCH", 4)          /* ( c-addr1 u1 c-addr2 u2 -- c-addr3 u3 flag ) */ \
+    I(SLITERAL, "SLITERAL", 2)      /* C: ( c-addr u -- ) run: ( -- c-addr u ) */   \
+    P(REPLACES, "REPLACES", 4)      /* ( c-addr1 u1 c-addr2 u2 -- ) text, name */   \
+    P(SUBSTITUTE, "SUBSTITUTE", 4)  /* ( c-addr1 u1 c-addr2 u2 -- c-addr2 u3 n ) */ \
+    P(UNESCAPE, "UNESCAPE", 3)      /* ( c-addr1 u1 c-addr2 -- c-addr2 u2 ) */      \
+    /* forth_tools.c: the control stack, SEE, structures, the screen */          \
+    I(AHEAD, "AHEAD", 0)            /* C: ( -- orig ) */                            \
+    P(CSPICK, "CS-PICK", 1)         /* C: ( x*u -- x*u xu ) ( S: u -- ) */          \
+    P(CSROLL, "CS-ROLL", 1)         /* C: ( xu x*u -- x*u xu ) ( S: u -- ) */       \
+    P(NTOR, "N>R", 1)               /* ( i*n +n -- ) ( R: -- i*n +n ) */            \
+    P(NRFROM, "NR>", 0)             /* ( -- i*n +n ) ( R: i*n +n -- ) */            \
+    P(SYNONYM, "SYNONYM", 0)        /* ( "new" "old" -- ) */                        \
+    P(SEE, "SEE", 0)                /* ( "name" -- ) the word as it was compiled */ \
+    I(BRACKETCOMPILE, "[COMPILE]", 0) /* ( "name" -- ) */                           \
+    P(SAVEINPUT, "SAVE-INPUT", 0)   /* ( -- x1 x2 x3 x4 4 ) */                      \
+    P(RESTOREINPUT, "RESTORE-INPUT", 1) /* ( x1 x2 x3 x4 4 -- flag ) */             \
+    P(BEGINSTRUCTURE, "BEGIN-STRUCTURE", 0) /* ( "name" -- addr 0 ) */              \
+    P(ENDSTRUCTURE, "END-STRUCTURE", 2) /* ( addr n -- ) */                         \
+    P(PLUSFIELD, "+FIELD", 2)       /* ( n1 n2 "name" -- n3 ) */                    \
+    P(FIELD, "FIELD:", 1)           /* ( n1 "name" -- n2 ) a cell */                \
+    P(CFIELD, "CFIELD:", 1)         /* ( n1 "name" -- n2 ) a character */           \
+    P(ATXY, "AT-XY", 2)             /* ( u1 u2 -- ) column, row, from 0 */          \
+    P(PAGE, "PAGE", 0)              /* ( -- ) */ \
+    /* forth_locals.c: locals and the heap */                                   \
+    I(BRACECOLON, "{:", 0)          /* ( "args | vals -- outs :}" -- ) */           \
+    P(PARENLOCAL, "(LOCAL)", 2)     /* ( c-addr u -- ) compiling: one more local */ \
+    I(LOCALSBAR, "LOCALS|", 0)      /* ( "name ... |" -- ) the first name on top */ \
+    P(LOCALS_RT, "(LOCALS)", 0)     /* ( x*args -- ) ( R: -- frame ) names after it */ \
+    P(UNLOCALS, "(UNLOCALS)", 0)    /* ( -- ) ( R: frame -- ) at the word's exit */ \
+    P(LOCALFETCH, "(LOCAL@)", 0)    /* ( -- x ) the local in the next cell */       \
+    P(LOCALSTORE, "(LOCAL!)", 1)    /* ( x -- ) */                                  \
+    I(LOCALNAME, "(LOCALNAME)", 0)  /* ( -- ) compiles the local found */           \
+    P(ALLOCATE, "ALLOCATE", 1)      /* ( u -- a-addr ior ) */                       \
+    P(FREE, "FREE", 1)              /* ( a-addr -- ior ) */                         \
+    P(RESIZE, "RESIZE", 2)          /* ( a-addr1 u -- a-addr2 ior ) */              \
+    )
 /* clang-format on */
 
 #define P(id, name, cells) P_##id,
@@ -247,6 +333,14 @@ enum { PRIMITIVES PRIMITIVE_COUNT };
 #define FIRST_SOURCE P_SOURCE
 #define FIRST_COMPILER P_HERE
 #define FIRST_PORTS P_SFRFETCH
+#define FIRST_EXCEPT P_CATCH
+#define FIRST_COND P_BRACKETIF
+#ifndef IN_RAM
+#define FIRST_DOUBLE P_DPLUS
+#define FIRST_STRING P_SLASHSTRING
+#define FIRST_TOOLS P_AHEAD
+#define FIRST_LOCALS P_BRACECOLON
+#endif
 
 /* A primitive's byte in the table of what it takes: the bytes of its cells, and
  * immediacy. */

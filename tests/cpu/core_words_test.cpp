@@ -1,4 +1,4 @@
-// The board's Forth against the test files of its core words (tests/cpu/forth/), as a
+// The board's Forth against the test files of its word sets (tests/cpu/forth/), as a
 // user runs them: the built orbita in tmux on the CPU-level board, the ROM's Forth
 // asking for the file with INCLUDE and the PC sending it. Each file loads the harness
 // (tester.fth) with REQUIRE and ends with RESUMEN: "PRUEBAS n FALLOS m". The session's
@@ -44,8 +44,14 @@ bool ends_with(const std::string& text, const std::string& end) {
 // The log's lines that tell of a fault: a test that failed, or a line whose answer
 // is an error's.
 std::string faults(const std::string& log) {
-    const char* const errors[] = {" ?", " underflow", " overflow", " division by zero",
-                                  " dictionary full"};
+    const char* const errors[] = {" ?",
+                                  " underflow",
+                                  " overflow",
+                                  " division by zero",
+                                  " dictionary full",
+                                  " compile only",
+                                  " name too long",
+                                  " line too long"};
     std::istringstream lines(log);
     std::string found;
     for (std::string line; std::getline(lines, line);) {
@@ -74,14 +80,31 @@ std::optional<std::pair<int, int>> summary(const std::string& text) {
     return std::nullopt;
 }
 
-class S51CoreWordsSlow : public ::testing::TestWithParam<const char*> {
+// A file, the Forth it runs on (the ROM's, or eforth.bin loaded into the RAM), and the
+// file of the library (lib/, beside the images) that the session REQUIREs first: what
+// the RAM's image leaves out, which on the ROM's Forth defines nothing.
+struct Run {
+    const char* file;
+    bool ram;
+    const char* library;
+};
+
+void PrintTo(const Run& run, std::ostream* out) {
+    *out << run.file << (run.ram ? " on the RAM's Forth" : "");
+    if (run.library) *out << " after lib/" << run.library;
+}
+
+class S51CoreWordsSlow : public ::testing::TestWithParam<Run> {
   protected:
     void SetUp() override {
         if (const std::string why = cpu::missing(); !why.empty()) GTEST_SKIP() << why;
-        std::string name = std::string("cpu_nucleo_") + GetParam();
+        std::string name =
+            std::string("cpu_nucleo_") + (GetParam().ram ? "ram_" : "") + GetParam().file;
         folder_ = e2e::fresh_folder(name);
         for (const auto& entry : fs::directory_iterator(kForthFiles))
             fs::copy_file(entry.path(), folder_ / entry.path().filename());
+        fs::copy(cpu::firmware("lib"), folder_ / "lib");
+        if (GetParam().ram) fs::copy_file(cpu::firmware("eforth.bin"), folder_ / "eforth.bin");
         placa_ = std::make_unique<cpu::PlacaCpu>(folder_);
     }
     fs::path folder_;
@@ -89,15 +112,28 @@ class S51CoreWordsSlow : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(S51CoreWordsSlow, EveryTestOfTheFilePasses) {
-    const std::string file = GetParam();
+    const std::string file = GetParam().file;
     e2e::Session s("ORBITA_NO_RECONNECT=1 ORBITA_COM1=" + e2e::quote(placa_->device()) + " " +
                        e2e::quote(e2e::binary("orbita").string()) + " --log sesion.log",
                    folder_);
     ASSERT_TRUE(s.wait_for(e2e::kPortMenuHelp)) << s.screen();
     s.keys("Enter");
     ASSERT_TRUE(s.wait_for(e2e::kActionMenuHelp)) << s.screen();
-    s.literal("o");
-    ASSERT_TRUE(s.wait_for("ORBITA 535 eFORTH 1.0 en ROM")) << s.screen();
+    s.literal(GetParam().ram ? "a" : "o");
+    ASSERT_TRUE(s.wait_for(
+        GetParam().ram ? "ORBITA 535 eFORTH 1.0 en RAM" : "ORBITA 535 eFORTH 1.0 en ROM", 300s))
+        << s.screen();
+    if (const char* library = GetParam().library) {
+        s.literal(std::string("REQUIRE lib/") + library);
+        s.keys("Enter");
+        const std::string ended = std::string("[fin del fichero fuente lib/") + library;
+        ASSERT_TRUE(s.wait_until(
+            [&](const std::string&) {
+                return contents(folder_ / "sesion.log").find(ended) != std::string::npos;
+            },
+            300s))
+            << s.screen();
+    }
     s.literal("INCLUDE " + file);
     s.keys("Enter");
     ASSERT_TRUE(
@@ -116,13 +152,32 @@ TEST_P(S51CoreWordsSlow, EveryTestOfTheFilePasses) {
         << "every test of " << file << " ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, S51CoreWordsSlow,
-                         ::testing::Values("stack.fth", "arithmetic.fth", "numbers.fth",
-                                           "memory.fth", "control.fth", "defining.fth",
-                                           "source.fth", "files.fth"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
-                         });
+std::string run_name(const ::testing::TestParamInfo<Run>& info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    return info.param.ram ? name + "_ram" : name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, S51CoreWordsSlow,
+    ::testing::Values(Run{"stack.fth", false, nullptr}, Run{"arithmetic.fth", false, nullptr},
+                      Run{"numbers.fth", false, nullptr}, Run{"memory.fth", false, nullptr},
+                      Run{"control.fth", false, nullptr}, Run{"defining.fth", false, nullptr},
+                      Run{"source.fth", false, nullptr}, Run{"files.fth", false, nullptr},
+                      Run{"exception.fth", false, nullptr}, Run{"double.fth", false, "double.fth"},
+                      Run{"string.fth", false, "string.fth"}, Run{"tools.fth", false, "tools.fth"},
+                      Run{"facility.fth", false, "facility.fth"}, Run{"locals.fth", false, nullptr},
+                      Run{"heap.fth", false, "memory.fth"}),
+    run_name);
+
+// The word sets the RAM's image leaves to the library.
+INSTANTIATE_TEST_SUITE_P(Library, S51CoreWordsSlow,
+                         ::testing::Values(Run{"exception.fth", true, nullptr},
+                                           Run{"double.fth", true, "double.fth"},
+                                           Run{"string.fth", true, "string.fth"},
+                                           Run{"tools.fth", true, "tools.fth"},
+                                           Run{"facility.fth", true, "facility.fth"},
+                                           Run{"heap.fth", true, "memory.fth"}),
+                         run_name);
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         {"HERE -4 ALLOT HERE - .", "4  ok\r\n"},
         {"UNUSED 1+ ALLOT", " ALLOT dictionary full\r\n"},
         {"-32000 ALLOT", " ALLOT underflow\r\n"},
-        {": R RECURSE ; R", " R overflow\r\n"},
+        {": R RECURSE ; R", " R return stack overflow\r\n"},
         {"1 PICK", " PICK underflow\r\n"},
         // A cell left on the return stack at the line's end is no address to go back to.
         {"5 >R R> . 6 >R", "5  ok\r\n"},
@@ -237,6 +237,48 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
     EXPECT_EQ(words.rfind("WORDSGO R A PARTIDO X DOBLES C V W ", 0), 0u) << words;
     EXPECT_NE(words.find(" DUP "), std::string::npos) << words;
     EXPECT_TRUE(words.ends_with(" ok\r\n")) << words;
+}
+
+// What the board says of a line that went wrong names the fault; the words that show
+// (D. D.R SEE AT-XY PAGE) show it as given.
+TEST_F(S51Firmware, TheForthSaysWhatWentWrongAndShowsWhatItIsAsked) {
+    rom_forth();
+    struct Case {
+        std::string line;
+        std::string answer;  // after the echo of the line
+    };
+    const Case cases[] = {
+        {": X1 IF ;", " IF without THEN\r\n"},
+        {": X2 1 THEN ;", " THEN without IF\r\n"},
+        {": X3 BEGIN LOOP ;", " LOOP without DO\r\n"},
+        {": X4 DO ;", " DO without LOOP\r\n"},
+        {": X5 CASE ENDOF ;", " ENDOF without OF\r\n"},
+        {": X6 BEGIN 1 IF REPEAT ;", " REPEAT without BEGIN\r\n"},
+        {"THEN", " THEN compile only\r\n"},
+        {"1 IF", " IF compile only\r\n"},
+        {"X1", " X1 ?\r\n"},  // each definition above was dropped
+        {": ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 ;",
+         " ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 name too long\r\n"},
+        {": ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 1 ; ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 .", "1  ok\r\n"},
+        {": DUP DUP ; 3 DUP . .", " DUP redefinido3 3  ok\r\n"},
+        {std::string(300, ' ') + "1 .", " line too long\r\n"},
+        {std::string(250, ' ') + "1 .", "1  ok\r\n"},
+        {": FULL 70 0 DO I LOOP ; FULL", " I overflow\r\n"},
+        {": DEEP RECURSE ; DEEP", " DEEP return stack overflow\r\n"},
+        {"42 THROW", " THROW 42\r\n"},
+        {"-4 THROW", " THROW underflow\r\n"},
+        {": AQ ABORT\" gone\" ; -1 ' AQ CATCH . -1 AQ", "-2  gone\r\n"},
+        {"100000. D. -1. D. 5. 8 D.R -70000. 0 D.R", "100000 -1        5-70000 ok\r\n"},
+        {"HEX 7FFFFFFF. D. -80000000. D. DECIMAL", "7FFFFFFF -80000000  ok\r\n"},
+        {": SQ2 DUP * 3 . .\" x\" ; SEE SQ2", "\r\n: SQ2 DUP * 3 . (.\") x\" ; ok\r\n"},
+        {"3 4 AT-XY PAGE", "\x1b[5;4H\x1b[2J\x1b[H ok\r\n"},
+    };
+    for (const Case& c : cases) {
+        cable_->write(c.line + "\r");
+        EXPECT_EQ(printable(bytes(cable_->read_text(c.line.size() + c.answer.size()))),
+                  printable(bytes(c.line + c.answer)))
+            << c.line;
+    }
 }
 
 TEST_F(S51Firmware, ByteEightySevenWarmStartsTheBoardFromARunningForth) {
