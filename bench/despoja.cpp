@@ -68,14 +68,20 @@ double children_cpu_seconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The core words' test files on the CPU-level board, one batch, from the ROM's Forth:
+// The Forth test files on the CPU-level board, one batch, from the ROM's Forth:
 // the wall time, and the processor time of the simulator and orbita, which a loaded
 // machine does not stretch as it stretches the wall's.
 void BM_CoreTestsOnTheCpuBoard(benchmark::State& state) {
     const fs::path folder =
         fs::temp_directory_path() / ("bench-despoja-" + std::to_string(getpid()));
     fs::create_directories(folder);
+    // The libraries some test files need first, then every test file.
     std::string sends;
+    fs::create_directories(folder / "lib");
+    for (const auto& f : files(kSource / "firmware/lib", ".fth")) {
+        fs::copy_file(f, folder / "lib" / f.filename(), fs::copy_options::overwrite_existing);
+        sends += " --send lib/" + f.filename().string();
+    }
     for (const auto& f : files(kSource / "tests/cpu/forth", ".fth")) {
         fs::copy_file(f, folder / f.filename(), fs::copy_options::overwrite_existing);
         const std::string name = f.filename().string();
@@ -108,7 +114,7 @@ BENCHMARK(BM_CoreTestsOnTheCpuBoard)
     ->ArgName("strip")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
