@@ -65,11 +65,14 @@ int read(const std::string& path, std::vector<std::string>& lines) {
     if (long_file) lseek(fd, st.st_size - static_cast<off_t>(kMaxBytes), SEEK_SET);
     std::string text;
     char buffer[8192];
-    ssize_t n;
-    while (text.size() < kMaxBytes &&
-           ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-        if (n > 0) text.append(buffer, static_cast<size_t>(n));
-    const int error = n < 0 ? errno : 0;
+    int error = 0;
+    while (text.size() < kMaxBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
     ::close(fd);
     if (error != 0) return error;
     size_t start = 0;

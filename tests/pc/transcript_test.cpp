@@ -9,10 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,14 +217,26 @@ TEST_F(TranscriptTest, StampsAndHexAreAddedToEachLine) {
     std::vector<std::string> got;
     for (std::string line; std::getline(lines, line);) got.push_back(line);
     ASSERT_EQ(got.size(), 7u) << contents(path_);
-    const std::string stamp = R"(\[ {3}[0-9]\.[0-9]{3}\] )";
-    const char* rest[] = {"\\[sesi\\S+n\\]",
-                          "ok  \\| 6F 6B 0D 0A",
-                          "\\| 0D 0A",
-                          "aX  \\| 61 62 08 07 58 0A",
-                          "\\| 0D",
-                          "\\[nota\\]",
-                          "sin fin  \\| 73 69 6E 20 66 69 6E"};
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_TRUE(std::regex_match(got[i], std::regex(stamp + rest[i]))) << got[i];
+    // "[   0.001] ": the seconds right-aligned in eight columns, three decimals.
+    const auto stamped = [](const std::string& line) {
+        if (line.size() < 11 || line[0] != '[' || line.substr(9, 2) != "] ") return false;
+        for (int k = 1; k <= 8; ++k) {
+            const char c = line[k];
+            if (k == 5 ? c != '.'
+                       : !(std::isdigit(static_cast<unsigned char>(c)) || (k < 4 && c == ' ')))
+                return false;
+        }
+        return true;
+    };
+    const std::string rest[] = {utf8("[sesi\xA2n]"),
+                                "ok  | 6F 6B 0D 0A",
+                                "| 0D 0A",
+                                "aX  | 61 62 08 07 58 0A",
+                                "| 0D",
+                                "[nota]",
+                                "sin fin  | 73 69 6E 20 66 69 6E"};
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(stamped(got[i])) << got[i];
+        EXPECT_EQ(got[i].substr(std::min<size_t>(11, got[i].size())), rest[i]);
+    }
 }
