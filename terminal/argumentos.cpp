@@ -14,7 +14,9 @@
 #include <pc/batch.h>
 #include <pc/wiring.h>
 
+#include "editor.h"
 #include "fallos_pc.h"
+#include "lineas.h"
 #include "orbita.h"
 #include "lotes.h"
 #include "respuesta.h"
@@ -37,6 +39,10 @@ enum clave {
     ENVIA,
     PLAZO,
     SILENCIO,
+    EDITA,
+    DESPOJA,
+    CON_TIEMPO,
+    CON_HEX,
     NUM_CLAVES
 };
 
@@ -64,6 +70,10 @@ static const struct {
     {"--send", "-s", "el fichero", NULL, ENVIA},  // may be given again
     {"--timeout", "-t", "los segundos", "el tiempo l\xC3\xADmite", PLAZO},
     {"--idle", "-i", "los segundos", "el silencio final", SILENCIO},
+    {"--edit", "-E", NULL, NULL, EDITA},
+    {"--strip", "", NULL, NULL, DESPOJA},  // "": no short form
+    {"--log-time", "", NULL, NULL, CON_TIEMPO},
+    {"--hex", "", NULL, NULL, CON_HEX},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
@@ -86,6 +96,10 @@ static void ayuda(void) {
            "ade a FICHERO lo que la placa muestra en pantalla\n"
            "                           y sus peticiones, en UTF-8, con la fecha del\n"
            "                           principio y del fin\n"
+           "      --log-time           cada l\xC3\xADnea del registro empieza con los segundos\n"
+           "                           desde el principio de la sesi\xC3\xB3n: [  12.345]\n"
+           "      --hex                cada l\xC3\xADnea de la placa en el registro, con sus\n"
+           "                           bytes en hexadecimal tras su texto\n"
            "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
            "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
            "tiempo)\n"
@@ -95,6 +109,21 @@ static void ayuda(void) {
            "                           una l\xC3\xADnea bien recibida (por omisi\xC3\xB3n ' "
            "ok\\r\\n'; \\r,\n"
            "                           \\n, \\t, \\\\ y \\xHH por sus bytes; '' si no tiene)\n"
+           "  -E, --edit               edita la l\xC3\xADnea en el PC antes de enviarla (flechas,\n"
+           "                           Inicio, Fin, Supr, CONTROL A E K U W), con historia\n"
+           "                           (arriba, abajo) y Tab, que completa las palabras de la\n"
+           "                           placa (las del \xC3\xBAltimo WORDS y las definidas);\n"
+           "                           ENTER la env\xC3\xAD"
+           "a entera, con eco\n"
+           "      --strip              no env\xC3\xAD"
+           "a los comentarios \\ y ( ), la sangr\xC3\xAD"
+           "a ni las\n"
+           "                           l\xC3\xAD"
+           "neas vac\xC3\xAD"
+           "as de los ficheros fuente; los n\xC3\xBA"
+           "meros de\n"
+           "                           l\xC3\xAD"
+           "nea siguen siendo los del fichero\n"
            "  -e, --stop-on-error      al primer error de la placa en un fichero fuente, no\n"
            "                           env\xC3\xAD"
            "a nada m\xC3\xA1s de \xC3\xA9l (con --batch, nada m\xC3\xA1s en\n"
@@ -146,14 +175,17 @@ static void ayuda(void) {
            "                           pedir la placa, adem\xC3\xA1s de la carpeta actual\n"
            "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
            "  ORBITA_PROMPT            como --prompt, si no se da\n"
+           "  ORBITA_EDIT              1 (o yes, true): como --edit\n"
+           "  XDG_STATE_HOME           la historia de --edit va en XDG_STATE_HOME/orbita/\n"
+           "                           history (por omisi\xC3\xB3n ~/.local/state/orbita/history)\n"
            "  ORBITA_PNG               al terminar, la pantalla en ese fichero PNG\n"
            "  ORBITA_SYSFS, ORBITA_DEV  otras /sys y /dev para --list (para pruebas)\n"
            "\n"
-           "En el terminal cada tecla va a la placa y la pantalla muestra lo que la placa\n"
-           "devuelve. CONTROL S termina el terminal. Las flechas y las teclas de "
-           "funci\xC3\xB3n van\n"
-           "como en el PC: dos bytes, 0 y el c\xC3\xB3"
-           "digo de exploraci\xC3\xB3n de la tecla.\n"
+           "En el terminal cada tecla va a la placa (sin --edit) y la pantalla muestra lo\n"
+           "que la placa devuelve. CONTROL S termina el terminal. Las flechas y las teclas\n"
+           "de funci\xC3\xB3n van como en el PC: dos bytes, 0 y el c\xC3\xB3"
+           "digo de exploraci\xC3\xB3n\n"
+           "de la tecla.\n"
            "\n"
            "M\xC3\xA1s informaci\xC3\xB3n: README.md, junto a las fuentes de orbita.\n");
 }
@@ -207,6 +239,14 @@ static int necesita_terminal(void) {
 static int uso(void) {
     fputs(USO, stderr);
     return 2;
+}
+
+// A variable set to 1, yes or true.
+static logico variable_si(const char* nombre) {
+    const char* valor = getenv(nombre);
+
+    return (logico)(valor != NULL && (strcmp(valor, "1") == 0 || strcmp(valor, "yes") == 0 ||
+                                      strcmp(valor, "true") == 0));
 }
 
 static int busca(const char* argumento, size_t largo) {
@@ -317,6 +357,12 @@ int argumentos(int argc, char* argv[], const char* version) {
         ventana_eco = (contador)n;
     }
     parar_al_error = pedida[PARA_AL_ERROR];
+    despojar = pedida[DESPOJA];
+    if ((pedida[CON_TIEMPO] || pedida[CON_HEX]) && !dado[REGISTRO]) {
+        fprintf(stderr, "orbita: --log-time y --hex van con --log\n");
+        return uso();
+    }
+    registro_opciones(pedida[CON_TIEMPO], pedida[CON_HEX]);
     if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
         fprintf(stderr,
                 "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin, terminal, "
@@ -343,6 +389,8 @@ int argumentos(int argc, char* argv[], const char* version) {
                 dado[SILENCIO]);
         return uso();
     }
+    // With nobody at the keys there is no line to edit.
+    editando = (logico)(!por_lotes && (pedida[EDITA] || variable_si("ORBITA_EDIT")));
     if (por_lotes) {
         wire_batch();
         puerto_de_lotes = dado[COM2] && !dado[COM1] ? 2 : 1;

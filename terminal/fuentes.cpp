@@ -9,6 +9,7 @@
 #include <pc/bios.h>
 #include <pc/dos.h>
 
+#include "lineas.h"
 #include "orbita.h"
 #include "respuesta.h"
 #include "terminal.h"
@@ -219,7 +220,8 @@ static void envia_texto(contador nivel) {
             sin_eco_aun[entrada++] = (octeto)c;
         }
         if (fin_de_linea) lugar[nivel].linea++;
-        c = lee_fuente(FD[este_fichero]);
+        c = lineas_en_uso() ? lineas_lee(nivel, FD[este_fichero], &lugar[nivel].linea)
+                            : lee_fuente(FD[este_fichero]);
         // The title names the line being sent: never one past the file's end.
         if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
     } while (c != EOF);
@@ -342,6 +344,7 @@ void envia_abierto(FILE* f) {
     nombre_visible(lugar[nivel].nombre, sizeof lugar[nivel].nombre, buf_load_file,
                    strlen(buf_load_file));
     lugar[nivel].linea = 1;
+    lineas_empieza(nivel);
     if (nivel == 0) {
         errores_empieza();
         entrada = salida = 0;

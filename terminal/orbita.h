@@ -83,6 +83,9 @@ contador verifica_carga(uint16_t direccion, uint16_t n);
 // of the folder included; the rest do nothing without one. A log that cannot be
 // written is said once on the status row and again at the end (registro_perdido).
 int registro_abre(const char* nombre);
+// --log-time, --hex: each line with the seconds since the session began; each line
+// of the board's with its bytes in hex after it. Given before registro_abre.
+void registro_opciones(logico con_tiempo, logico con_hex);
 void registro_cierra(void);      // the session's end noted, the log closed (at exit too)
 void registro_octeto(octeto c);  // a byte the board showed
 void registro_fuente(const char* nombre, contador nivel);

@@ -91,6 +91,11 @@ static void rehusa_binario(const char* nombre) {
             nombre);
 }
 
+void registro_opciones(logico con_tiempo, logico con_hex) {
+    transcript_stamps(con_tiempo);
+    transcript_hex(con_hex);
+}
+
 int registro_abre(const char* nombre) {
     int error;
 

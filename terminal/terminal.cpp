@@ -20,6 +20,7 @@
 #include <pc/line.h>
 #include <pc/batch.h>
 
+#include "editor.h"
 #include "orbita.h"
 #include "lotes.h"
 #include "respuesta.h"
@@ -46,6 +47,7 @@ static void muestra_octeto(octeto c) {
     else
         printf("%c", c);
     registro_octeto(c);
+    if (editando) editor_oye(c);
 }
 
 void atiende_octeto(octeto c) {
@@ -77,8 +79,10 @@ void terminal_eforth(void) {
     fin_terminal = 1;
     usuario_sale = FALSO;
     estado("terminal");
+    if (editando) editor_empieza();
     while (ultima != CONTROL_S && fin_terminal && !usuario_sale) {
         ocupado = FALSO;
+        if (editando && seriell_rx_status()) editor_oculta();
         // After an end request what waits is still shown, all of it.
         for (vistos = 0; (vistos < TANDA || !fin_terminal) && !usuario_sale && seriell_rx_status();
              vistos++) {
@@ -88,15 +92,20 @@ void terminal_eforth(void) {
         if (usuario_sale) break;
         // No local echo: the screen shows what the board sends back. A special key
         // comes as 0 and its code, sent in two turns.
-        if (kbhit()) {
+        if (kbhit() && editando) {
+            ultima = editor_tecla();
+            ocupado = VERDADERO;
+        } else if (kbhit()) {
             ultima = (octeto)getch();
             envia_rs232c(ultima);
             ocupado = VERDADERO;
         }
+        if (editando && fin_terminal && !usuario_sale) editor_muestra();
         // Nothing from either side: wait for the next byte or key (the ticks, which
         // nothing here waits for, do not end the wait).
         if (!ocupado) halt_for_input();
     }
+    if (editando) editor_oculta();
     line_wait(0);
     adios();
 }

@@ -215,6 +215,39 @@ void set_cursor_type(int type) {
     changed();
 }
 
+namespace {
+
+bool on_screen(int left, int top, int right, int bottom) {
+    return left >= 0 && top >= 0 && right < kColumns && bottom < kRows && left <= right &&
+           top <= bottom;
+}
+
+}  // namespace
+
+bool copy_out(int left, int top, int right, int bottom, uint8_t* cells) {
+    if (!on_screen(left, top, right, bottom) || !cells) return false;
+    const video::TextScreen& text = screen();
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) {
+            const video::Cell& cell = text.at(column, row);
+            *cells++ = cell.character;
+            *cells++ = cell.attribute;
+        }
+    return true;
+}
+
+bool copy_in(int left, int top, int right, int bottom, const uint8_t* cells) {
+    if (!on_screen(left, top, right, bottom) || !cells) return false;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) {
+            screen().at(column, row) = video::Cell{cells[0], cells[1]};
+            cells += 2;
+        }
+    ++screen().changes;
+    changed();
+    return true;
+}
+
 void teletype(uint8_t byte) {
     teletype_byte(byte);
     changed();

@@ -12,6 +12,8 @@
 //   reset()                 window the whole screen, attribute 07h
 //   gotoxy ... set_cursor_type   the conio operations, as conio.h gives them
 //   put(c)                  one conio character, drawn as its glyph whatever it is
+//   copy_out, copy_in       a rectangle's cells (absolute, from 0, inclusive), two bytes
+//                           a cell, out of the screen or into it; false off the screen
 //   teletype(c)             one byte by the BIOS teletype rules
 //   write_stdout(bytes)     what the program printed: '\n' as CR LF, then teletype
 //   read_key()              waits for a key byte (delivering interrupts meanwhile)
@@ -60,6 +62,9 @@ void clreol();
 void clrscr();
 void set_window(int left, int top, int right, int bottom);
 void set_cursor_type(int type);
+
+bool copy_out(int left, int top, int right, int bottom, uint8_t* cells);
+bool copy_in(int left, int top, int right, int bottom, const uint8_t* cells);
 
 void teletype(uint8_t byte);
 void write_stdout(std::string_view bytes);

@@ -106,4 +106,19 @@ int kbfind(int key) {
     return console::find_key(static_cast<uint8_t>(key)) ? 1 : 0;
 }
 
+int scrget(int left, int top, int right, int bottom, void* cells) {
+    pc::enter();
+    return console::copy_out(left - 1, top - 1, right - 1, bottom - 1, static_cast<uint8_t*>(cells))
+               ? 1
+               : 0;
+}
+
+int scrput(int left, int top, int right, int bottom, const void* cells) {
+    pc::enter();
+    return console::copy_in(left - 1, top - 1, right - 1, bottom - 1,
+                            static_cast<const uint8_t*>(cells))
+               ? 1
+               : 0;
+}
+
 }  // extern "C"

@@ -232,6 +232,9 @@ TEST_F(CommandLine, AWrongOptionGetsOneLineAndTheUsageWithStatusTwo) {
         {"-2 /dev/ttyUSB0 --com2=/dev/ttyUSB1", "orbita: COM2 se nombra dos veces"},
         {"--list=todo", "orbita: --list no lleva valor"},
         {"--help --bar", "orbita: opción desconocida: --bar"},
+        {"--log-time /dev/ttyUSB0", "orbita: --log-time y --hex van con --log"},
+        {"--hex", "orbita: --log-time y --hex van con --log"},
+        {"--strip=si", "orbita: --strip no lleva valor"},
     };
     for (const auto& caso : casos) {
         const auto salida = run(caso.arguments);

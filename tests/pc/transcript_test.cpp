@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -196,3 +197,46 @@ TEST_F(TranscriptTest, TheLogsOwnFileIsKnownUnderAnyName) {
 }
 
 }  // namespace
+
+// --log-time and --hex: every line stamped with the seconds since the log was opened
+// (a row of the board's with those its first byte came at); every row of the board's
+// with the bytes that made it, the control bytes and the line end too; notes bare.
+TEST_F(TranscriptTest, StampsAndHexAreAddedToEachLine) {
+    transcript_stamps(1);
+    transcript_hex(1);
+    ASSERT_EQ(transcript_open(path_.c_str()), 0);
+    transcript_note("[sesi\xA2n]");
+    shown("ok\r\n\r\nab\b\x07X\n");
+    shown("\r");
+    transcript_note("[nota]");
+    shown("sin fin");
+    transcript_close();
+    transcript_stamps(0);
+    transcript_hex(0);
+    std::istringstream lines(contents(path_));
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 7u) << contents(path_);
+    // "[   0.001] ": the seconds right-aligned in eight columns, three decimals.
+    const auto stamped = [](const std::string& line) {
+        if (line.size() < 11 || line[0] != '[' || line.substr(9, 2) != "] ") return false;
+        for (int k = 1; k <= 8; ++k) {
+            const char c = line[k];
+            if (k == 5 ? c != '.'
+                       : !(std::isdigit(static_cast<unsigned char>(c)) || (k < 4 && c == ' ')))
+                return false;
+        }
+        return true;
+    };
+    const std::string rest[] = {utf8("[sesi\xA2n]"),
+                                "ok  | 6F 6B 0D 0A",
+                                "| 0D 0A",
+                                "aX  | 61 62 08 07 58 0A",
+                                "| 0D",
+                                "[nota]",
+                                "sin fin  | 73 69 6E 20 66 69 6E"};
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(stamped(got[i])) << got[i];
+        EXPECT_EQ(got[i].substr(std::min<size_t>(11, got[i].size())), rest[i]);
+    }
+}

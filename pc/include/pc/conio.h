@@ -37,6 +37,11 @@
 //                        Not a call of the PC's library: where the PC's program would
 //                        have hooked the keyboard's interrupt to watch for the key
 //   kbfind(key)          nonzero when such a key waits; nothing is taken (the same hook)
+//   scrget(l, t, r, b, cells)  the cells of that rectangle (absolute, from 1, inclusive),
+//   scrput(l, t, r, b, cells)  row by row, two bytes a cell (character, attribute), copied
+//                        out of or into the screen; the cursor stays. 1, or 0 for a
+//                        rectangle that is not on the screen. The PC's library has them
+//                        as gettext and puttext, names the C library here takes
 #ifndef PC_CONIO_H
 #define PC_CONIO_H
 
@@ -66,6 +71,8 @@ int kbhit(void);
 int getch(void);
 int kbtake(int key);
 int kbfind(int key);
+int scrget(int left, int top, int right, int bottom, void* cells);
+int scrput(int left, int top, int right, int bottom, const void* cells);
 
 #ifdef __cplusplus
 }

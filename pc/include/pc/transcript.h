@@ -13,6 +13,12 @@
 // on.
 //
 //   transcript_open(path)   0, or the errno of the failed open (then no transcript)
+//   transcript_stamps(on)   each line written after it begins with the seconds since the
+//                           transcript was opened, "[  12.345] ", those the line's first
+//                           byte came at (a note's, when it is written)
+//   transcript_hex(on)      each line of bytes written after it ends with them in hex,
+//                           every byte that made the line, the line end too:
+//                           "1 2 + . 3 ok  | 31 20 32 ... 0D 0A"
 //   transcript_byte(c)      one byte shown, code page 437
 //   transcript_note(text)   a line of its own, code page 437, without its line end
 //   transcript_error()      the errno of the first write that failed; 0 while all went
@@ -34,6 +40,8 @@ extern "C" {
 #endif
 
 int transcript_open(const char* path);
+void transcript_stamps(int on);
+void transcript_hex(int on);
 void transcript_byte(unsigned char code);
 void transcript_note(const char* text);
 int transcript_error(void);
