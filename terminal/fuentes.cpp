@@ -14,9 +14,7 @@
 #include "terminal.h"
 #include "transmit.h"
 
-FILE* FD[15];
-contador INPUT_SOURCE;
-contador este_fichero;
+pila_fuentes fuentes;
 char buf_load_file[80];
 
 #define CONTROL_Z 0x1A
@@ -49,22 +47,25 @@ static octeto entrada = 0, salida = 0;
 // judged.
 static logico desfase = FALSO;
 
-// Where each open source file is: its name and the line being sent.
-static struct {
-    char nombre[sizeof buf_load_file];
-    unsigned linea;
-} lugar[MAX_FUENTES];
-
 static contador debidos(void) {
     return (octeto)(entrada - salida);
 }
 
+// The nesting level of a file of the chain, 1 for the one the board asked for first.
+static contador nivel_de(const fuente* f) {
+    return (contador)(f - fuentes.FD + 1);
+}
+
+// The file is still open: nothing the board asked meanwhile closed the chain under it.
+static logico abierta(const fuente* f) {
+    return (logico)(nivel_de(f) <= fuentes.INPUT_SOURCE);
+}
+
 void cierra_fuentes(void) {
-    while (INPUT_SOURCE != 0) {
-        INPUT_SOURCE--;
-        fclose(FD[INPUT_SOURCE]);
+    while (fuentes.INPUT_SOURCE != 0) {
+        fuentes.INPUT_SOURCE--;
+        fclose(fuentes.FD[fuentes.INPUT_SOURCE].fichero);
     }
-    este_fichero = -1;
 }
 
 // The next character of a source file as the PC's text mode reads it: CR bytes are
@@ -82,48 +83,48 @@ static int lee_fuente(FILE* f) {
 // A source file given up (motivo: SIN_RESPUESTA, the board stopped answering), stopped
 // with Esc (DETENIDO) or with Control-S (CORTADO): the file, its line and the nesting
 // depth; every file of the chain closed. Control-S ends the terminal too.
-static void fuente_detenida(contador motivo, contador nivel) {
-    const char* nombre = lugar[nivel].nombre;
-    unsigned linea = lugar[nivel].linea;
+static void fuente_detenida(contador motivo, const fuente* f) {
+    const char* nombre = f->nombre;
+    unsigned linea = f->linea;
+    contador nivel = nivel_de(f);
 
     if (motivo == CORTADO) {
         mensaje("\nEnv\xA1o de %s interrumpido con CONTROL S en su l\xA1nea %u (nivel %d)\n",
-                nombre, linea, nivel + 1);
+                nombre, linea, nivel);
         sale_el_usuario();
     } else if (motivo == DETENIDO) {
         mensaje("\nEnv\xA1o de %s detenido con ESC en su l\xA1nea %u (nivel %d)\n", nombre, linea,
-                nivel + 1);
+                nivel);
         cierra_fuentes();
     } else {
         mensaje("\nLa placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)\n",
-                nombre, linea, nivel + 1);
+                nombre, linea, nivel);
         cierra_fuentes();
     }
 }
 
-static void estado_envio(contador nivel) {
+static void estado_envio(const fuente* f) {
     unsigned n = errores_cuenta();
 
     if (n == 0)
-        estado("enviando %s, l\xA1nea %u, nivel %d", lugar[nivel].nombre, lugar[nivel].linea,
-               nivel + 1);
+        estado("enviando %s, l\xA1nea %u, nivel %d", f->nombre, f->linea, nivel_de(f));
     else
-        estado("enviando %s, l\xA1nea %u, nivel %d; %u error%s de la placa", lugar[nivel].nombre,
-               lugar[nivel].linea, nivel + 1, n, n == 1 ? "" : "es");
+        estado("enviando %s, l\xA1nea %u, nivel %d; %u error%s de la placa", f->nombre, f->linea,
+               nivel_de(f), n, n == 1 ? "" : "es");
 }
 
 // A receive time-out while a file is sent: VERDADERO while the board has not been
 // silent for ESPERAS_ECO of them in a row; else the file is given up.
-static logico otra_espera(contador nivel) {
+static logico otra_espera(const fuente* f) {
     if (++sin_eco < ESPERAS_ECO) return VERDADERO;
-    fuente_detenida(SIN_RESPUESTA, nivel);
+    fuente_detenida(SIN_RESPUESTA, f);
     return FALSO;
 }
 
 // The echo of a byte sent, or whatever the board says in its place (a request is
 // served at once). FALSO: the transfer stops here, given up, stopped, or closed by
 // what the board asked meanwhile.
-static logico toma_eco(contador nivel) {
+static logico toma_eco(const fuente* f) {
     contador dato = recibe_atento_esc();
     octeto enviado = sin_eco_aun[salida++];
 
@@ -131,21 +132,21 @@ static logico toma_eco(contador nivel) {
         sin_eco = 0;
         if ((octeto)dato != enviado) desfase = VERDADERO;
         atiende_octeto((octeto)dato);
-        return (logico)(INPUT_SOURCE > nivel);
+        return abierta(f);
     }
     desfase = VERDADERO;
-    if (dato == SIN_RESPUESTA) return otra_espera(nivel);
-    fuente_detenida(dato, nivel);
+    if (dato == SIN_RESPUESTA) return otra_espera(f);
+    fuente_detenida(dato, f);
     return FALSO;
 }
 
 // The answer just taken: an error of the board is located, and with --stop-on-error
 // nothing more is sent (FALSO).
-static logico juzga_respuesta(contador nivel, logico primera, logico en_paso) {
+static logico juzga_respuesta(const fuente* f, logico primera, logico en_paso) {
     if (primera || !en_paso || !respuesta_es_error()) return VERDADERO;
-    error_de_la_placa(lugar[nivel].nombre, lugar[nivel].linea, (contador)(nivel + 1));
+    error_de_la_placa(f->nombre, f->linea, nivel_de(f));
     if (!parar_al_error) return VERDADERO;
-    mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", lugar[0].nombre);
+    mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", fuentes.FD[0].nombre);
     cierra_fuentes();
     return FALSO;
 }
@@ -157,28 +158,28 @@ static logico juzga_respuesta(contador nivel, logico primera, logico en_paso) {
 // primera: the file's leading CR, whose answer belongs to the line that asked for the
 // file: it is not classified, and only the pause ends it. Nor is the answer of a line
 // whose echoes were out of step.
-static logico tras_cr(contador nivel, logico primera) {
+static logico tras_cr(const fuente* f, logico primera) {
     contador dato;
     long silencio;
     logico en_paso;  // every echo of the line came back as sent
 
     while (debidos() > 0)
-        if (!toma_eco(nivel)) return FALSO;
+        if (!toma_eco(f)) return FALSO;
     envia_rs232c(CR);
     en_paso = (logico)!desfase;
     desfase = FALSO;
     respuesta_empieza();
     dato = recibe_atento_esc();
-    if (dato == SIN_RESPUESTA) return otra_espera(nivel);
+    if (dato == SIN_RESPUESTA) return otra_espera(f);
     for (;;) {
         if (dato < 0) {
-            fuente_detenida(dato, nivel);
+            fuente_detenida(dato, f);
             return FALSO;
         }
         sin_eco = 0;
         if (dato == ESC) {
             controlador_ficheros();
-            if (INPUT_SOURCE <= nivel) return FALSO;
+            if (!abierta(f)) return FALSO;
             respuesta_empieza();
         } else {
             atiende_octeto((octeto)dato);
@@ -189,7 +190,7 @@ static logico tras_cr(contador nivel, logico primera) {
         silencio = biostime(0, 0);
         while ((dato = pide_parar(VERDADERO)) == 0 && !seriell_rx_status()) {
             if ((!primera && respuesta_con_aviso()) || biostime(0, 0) - silencio >= TICS_PAUSA)
-                return juzga_respuesta(nivel, primera, en_paso);
+                return juzga_respuesta(f, primera, en_paso);
             halt();
         }
         if (dato == 0) dato = recibe_rs232c();
@@ -200,7 +201,7 @@ static logico tras_cr(contador nivel, logico primera) {
 // echo of the one before (or, with a window, of the ventana_eco-th before). An end
 // request, a source file given up, Esc or Control-S, in this file or in one it asked
 // for, closes this file and every other: the transfer stops at once.
-static void envia_texto(contador nivel) {
+static void envia_texto(fuente* f) {
     int c = CR;
     logico primera = VERDADERO;
     logico fin_de_linea;
@@ -209,25 +210,24 @@ static void envia_texto(contador nivel) {
         fin_de_linea = (logico)(c == LF);
         if (fin_de_linea) c = CR;
         if (c == CR) {
-            if (!tras_cr(nivel, primera)) return;
+            if (!tras_cr(f, primera)) return;
             primera = FALSO;
         } else {
-            if (debidos() >= ventana_eco && !toma_eco(nivel)) return;
+            if (debidos() >= ventana_eco && !toma_eco(f)) return;
             envia_rs232c((octeto)c);
             sin_eco_aun[entrada++] = (octeto)c;
         }
-        if (fin_de_linea) lugar[nivel].linea++;
-        c = lee_fuente(FD[este_fichero]);
+        if (fin_de_linea) f->linea++;
+        c = lee_fuente(f->fichero);
         // The title names the line being sent: never one past the file's end.
-        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
+        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(f);
     } while (c != EOF);
     while (debidos() > 0)
-        if (!toma_eco(nivel)) return;
+        if (!toma_eco(f)) return;
 
-    INPUT_SOURCE--;
-    fclose(FD[INPUT_SOURCE]);
-    este_fichero = INPUT_SOURCE - 1;
-    registro_fin_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
+    fuentes.INPUT_SOURCE--;
+    fclose(f->fichero);
+    registro_fin_fuente(f->nombre, nivel_de(f));
 }
 
 static void envia_fuente(octeto longitud);
@@ -260,7 +260,6 @@ void envia_fichero(void) {
             mensaje("\nError: la placa dej\xA2 de enviar el nombre del fichero (%d de %u bytes)\n",
                     i, (unsigned)longitud);
         }
-        este_fichero = INPUT_SOURCE - 1;
         return;
     }
     envia_fuente(longitud);
@@ -283,11 +282,10 @@ static void nombre_visible(char* destino, size_t tam, const char* nombre, size_t
 static void envia_fuente(octeto longitud) {
     char nombre[sizeof buf_load_file];  // as the messages show it
     const char* motivo = NULL;          // why it is refused
+    FILE* f;
 
-    este_fichero = INPUT_SOURCE;
-    if (INPUT_SOURCE == MAX_FUENTES) {
+    if (fuentes.INPUT_SOURCE == MAX_FUENTES) {
         mensaje("\nError: Demasiados ficheros fuente abiertos.\n");
-        este_fichero = INPUT_SOURCE - 1;
         return;
     }
     // A name cut to fit, or one with a NUL byte in it, is not the file the board
@@ -297,12 +295,12 @@ static void envia_fuente(octeto longitud) {
     // back to the board and grow with what the board shows of it.
     nombre_visible(nombre, sizeof nombre, buf_load_file, longitud);
     errno = 0;
-    FD[INPUT_SOURCE] = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
-                           ? _dos_fopen_beneath(buf_load_file, "rb")
-                           : NULL;
-    if (FD[INPUT_SOURCE] != NULL && registro_es(FD[INPUT_SOURCE])) {
-        fclose(FD[INPUT_SOURCE]);
-        FD[INPUT_SOURCE] = NULL;
+    f = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
+            ? _dos_fopen_beneath(buf_load_file, "rb")
+            : NULL;
+    if (f != NULL && registro_es(f)) {
+        fclose(f);
+        f = NULL;
         motivo = "es el registro de la sesi\xA2n (--log)";
     } else if (errno == EPERM && buf_load_file[0] == '/') {
         motivo =
@@ -317,40 +315,38 @@ static void envia_fuente(octeto longitud) {
             "un enlace lleva fuera de su carpeta (v\x82"
             "ase ORBITA_CARPETAS)";
     }
-    if (FD[INPUT_SOURCE] == NULL) {
+    if (f == NULL) {
         if (motivo != NULL)
             mensaje("\n%s  no permitido: %s.\n", nombre, motivo);
         else
             mensaje("\n%s  no encontrado.\n", nombre);
-        este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    envia_abierto(FD[INPUT_SOURCE]);
+    envia_abierto(f);
 }
 
-void envia_abierto(FILE* f) {
-    contador nivel = INPUT_SOURCE;
+void envia_abierto(FILE* fichero) {
+    fuente* f = &fuentes.FD[fuentes.INPUT_SOURCE++];
+    contador nivel = nivel_de(f);
 
-    FD[INPUT_SOURCE++] = f;
-    este_fichero = nivel;
+    f->fichero = fichero;
     sin_eco = 0;
-    nombre_visible(lugar[nivel].nombre, sizeof lugar[nivel].nombre, buf_load_file,
-                   strlen(buf_load_file));
-    lugar[nivel].linea = 1;
-    if (nivel == 0) {
+    nombre_visible(f->nombre, sizeof f->nombre, buf_load_file, strlen(buf_load_file));
+    f->linea = 1;
+    if (nivel == 1) {
         errores_empieza();
         entrada = salida = 0;
         desfase = FALSO;
     }
-    registro_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
-    estado_envio(nivel);
+    registro_fuente(f->nombre, nivel);
+    estado_envio(f);
 
-    envia_texto(nivel);
+    envia_texto(f);
 
     // Back in the file that asked, which goes on after its line; or the transfer's end.
-    if (nivel > 0 && INPUT_SOURCE == nivel) {
-        registro_vuelta(lugar[nivel - 1].nombre, (contador)nivel, lugar[nivel - 1].linea);
-        estado_envio((contador)(nivel - 1));
+    if (nivel > 1 && fuentes.INPUT_SOURCE == nivel - 1) {
+        registro_vuelta(f[-1].nombre, (contador)(nivel - 1), f[-1].linea);
+        estado_envio(f - 1);
     }
-    if (nivel == 0) errores_resumen();
+    if (nivel == 1) errores_resumen();
 }

@@ -21,10 +21,25 @@
 
 extern octeto buffer[TAM_BUFFER];
 extern char fich[255];
-extern FILE* FD[15];
-extern contador INPUT_SOURCE;
-extern contador este_fichero;
-extern char buf_load_file[80];
+extern char buf_load_file[80];  // the name of the file the board asked for last
+
+// A source file being sent: its stream, its name as the messages show it (a control
+// byte as '?') and the line going out, counted from 1.
+typedef struct {
+    FILE* fichero;
+    char nombre[sizeof buf_load_file];
+    unsigned linea;
+} fuente;
+
+// The chain of source files being sent, the one the board asked for first at the
+// bottom: FD[k] is the file of nesting level k + 1, and INPUT_SOURCE, the files open,
+// is the depth. The file whose bytes go out is always the top one.
+typedef struct {
+    fuente FD[MAX_FUENTES];
+    contador INPUT_SOURCE;
+} pila_fuentes;
+
+extern pila_fuentes fuentes;
 extern contador fin_terminal;
 
 // MENUF, RESET, EJECUTAR. VERDADERO: the program started and its terminal ran (or
@@ -92,7 +107,7 @@ void controlador_ficheros(void);
 void recibe_imagen(void);
 void envia_fichero(void);
 // A source file opened by the program itself, sent as one the board asked for (and
-// closed). INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it.
+// closed). fuentes.INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it.
 void envia_abierto(FILE* f);
 void adios(void);
 // A byte of the board's output: ESC begins a request, served at once; any other is

@@ -131,13 +131,10 @@ void controlador_ficheros(void) {
             break;
     }
     // Back in the terminal: what the title showed of the request is over.
-    if (fin_terminal && INPUT_SOURCE == 0) estado_terminal();
+    if (fin_terminal && fuentes.INPUT_SOURCE == 0) estado_terminal();
 }
 
 void adios(void) {
     fin_terminal = 0;
-    while (INPUT_SOURCE != 0) {
-        INPUT_SOURCE--;
-        fclose(FD[INPUT_SOURCE]);
-    }
+    cierra_fuentes();
 }

@@ -206,8 +206,7 @@ void Banco::SetUp() {
     ultimo_rinx_ = ser_rinx;
     pc::cpu::set_idle([this] { al_reposo(); });
 
-    INPUT_SOURCE = 0;
-    este_fichero = -1;
+    fuentes.INPUT_SOURCE = 0;
     fin_terminal = 0;
     buf_load_file[0] = '\0';
 }

@@ -67,7 +67,7 @@ class Sources : public banco::Banco {
     }
     // Every source file closed, the index back before the first file.
     void todo_cerrado() {
-        EXPECT_EQ(INPUT_SOURCE, 0);
+        EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
         EXPECT_EQ(ficheros_abiertos(), abiertos_);
     }
     size_t abiertos_ = 0;
@@ -89,7 +89,7 @@ TEST_P(TextTable, IsSentAsTextWithOneLeadingCrAndEachLineEndAsCr) {
     EXPECT_EQ(banco::texto(recibido()), linea);
     // A board that only echoes: one pause of two ticks after each CR.
     EXPECT_EQ(tics(), 2 * static_cast<unsigned long>(std::count(linea.begin(), linea.end(), '\r')));
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 
@@ -157,7 +157,7 @@ TEST_F(Sources, ANameOfLengthZeroIsNotFound) {
     envia_fichero();
     EXPECT_EQ(recibido(), Bytes{});
     EXPECT_EQ(pantalla(), "\n  no encontrado.");
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
 TEST_F(Sources, ANameTooLongIsReadWholeAndRefused) {
@@ -179,7 +179,7 @@ TEST_F(Sources, ANestedFileIsSentWholeAndTheOuterGoesOn) {
     placa(Forth{pide("a.f"), {{"INCLUDE b.f", incluye("b.f")}}, {}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE b.f\r\rbb\rdos\r");
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 
@@ -189,7 +189,7 @@ TEST_F(Sources, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE falta.f\rdos\r");
     EXPECT_THAT(pantalla(), HasSubstr("\nfalta.f  no encontrado.\n"));
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 
@@ -209,7 +209,7 @@ TEST_F(Sources, ThirteenFilesNestAndTheFourteenthIsRefused) {
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), esperado);
     EXPECT_THAT(pantalla(), HasSubstr("Error: Demasiados ficheros fuente abiertos."));
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 

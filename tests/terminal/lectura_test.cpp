@@ -87,8 +87,7 @@ TEST_P(Requested, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
     } else {
         EXPECT_EQ(sin_saltos(pantalla()), pedido.mensaje);
     }
-    EXPECT_EQ(INPUT_SOURCE, 0);
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
 const std::string kSale =
@@ -151,7 +150,7 @@ TEST_F(LogAsSource, IsRefusedWithAMessageAndNothingSent) {
         EXPECT_EQ(banco::texto(recibido()), "") << nombre;
         EXPECT_EQ(sin_saltos(pantalla()),
                   nombre + "  no permitido: es el registro de la sesi\xA2n (--log).");
-        EXPECT_EQ(INPUT_SOURCE, 0);
+        EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
         clrscr();
     }
     registro_cierra();

@@ -237,15 +237,17 @@ TEST_P(SendingStops, NothingMoreIsSentAndTheTerminalGoesOn) {
     placa(Forth{incluye("a.f"), {{"INCLUDE b.f", incluye("b.f")}, {"MAL", " MAL ?\r\n"}}});
     if (!p.teclas.empty())
         teclea(p.teclas, [&] { return pantalla().find("dos") != std::string::npos; });
-    teclea("x", [&] { return INPUT_SOURCE == 0 && pantalla().find("uno") != std::string::npos; });
-    teclea("\x13", [&] { return banco::unread() == 0 && INPUT_SOURCE == 0; });
+    teclea("x", [&] {
+        return fuentes.INPUT_SOURCE == 0 && pantalla().find("uno") != std::string::npos;
+    });
+    teclea("\x13", [&] { return banco::unread() == 0 && fuentes.INPUT_SOURCE == 0; });
     terminal_eforth();
     const std::string recibido = banco::texto(this->recibido());
     EXPECT_THAT(recibido, Not(HasSubstr("nunca")));
     EXPECT_THAT(recibido, Not(HasSubstr("\x1b")));  // Esc is not sent
     EXPECT_THAT(recibido, ::testing::EndsWith("x\x13"));
     EXPECT_THAT(pantalla(), HasSubstr(p.dicho));
-    EXPECT_EQ(INPUT_SOURCE, 0);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     registro_cierra();
     EXPECT_THAT(registro(), HasSubstr("[" + utf8(p.dicho) + "]"));
 }
@@ -267,7 +269,7 @@ TEST_F(Answers, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
     EXPECT_EQ(tics(), 5u * 11);
     EXPECT_THAT(pantalla(),
                 HasSubstr("La placa no contesta: se deja de enviar a.f en su l\xA1nea 4"));
-    EXPECT_EQ(INPUT_SOURCE, 0);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
 // A board slower than the receive time-out answers a line while the next one goes
