@@ -4,6 +4,7 @@
 // each line after the board's answer to the line before. A file may ask for another,
 // up to MAX_FUENTES open at once.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <pc/bios.h>
@@ -21,16 +22,30 @@ char buf_load_file[80];
 #define CR 13
 #define LF 10
 
-// Receive time-outs in a row before a source file is given up: 5, 2.75 to 3 s of a
-// silent board, whether it owed an echo or the answer to a line. Any byte from the
-// board starts the count again. A late echo is taken as the echo of the byte sent
-// after it: nothing the board sent is lost from the screen, and the answer after the
-// next CR, which takes all that waits, brings the exchange back in step.
-#define ESPERAS_ECO 5
+// How long a line's answer, or an echo, may keep the board silent before the file is
+// given up: --line-timeout, 3 s by default, in ticks (18.2 a second). An echo is
+// awaited one receive time-out at a time (11 ticks): the file is given up after as
+// many of them in a row as make that time. Any byte from the board starts the count
+// again. A late echo is taken as the echo of the byte sent after it: nothing the
+// board sent is lost from the screen, and the line is said to be out of step.
+#define TICS_POR_SEGUNDO 18.2
+#define TICS_RECEPCION (CLICKS_ESPERA + 1)
+static long tics_de_linea = 55;
 
-// The pause of silence that ends a line's answer without the prompt: the second tick
-// after the board's last byte, 0.055 to 0.11 s at 18.2 ticks a second.
+// The silences that end a line's answer, in ticks: TICS_PAUSA (the second tick after
+// the board's last byte, 0.055 to 0.11 s) after line ends alone, and after anything
+// from a board without a prompt; TICS_TEXTO (the 20th, 1.04 to 1.10 s) after text
+// that does not end in the prompt: a board may work for a second inside an answer
+// that then ends in its prompt, and one that stops without it complains.
 #define TICS_PAUSA 2
+#define TICS_TEXTO 20
+
+// After the prompt the board may still be sending (its output held the prompt's text):
+// the answer ends once nothing follows for 3 ms, three bytes' time at 9600 baud. Every
+// silence ends with the same look, so that bytes already in the device (the ticks of
+// a stop under job control all come at once when the program goes on) are taken
+// before the silence is believed.
+#define MS_TRAS_SILENCIO 3
 
 static contador sin_eco = 0;  // receive time-outs in a row
 
@@ -41,11 +56,23 @@ contador ventana_eco = 1;
 // a byte each, never meet but when it is empty.
 static octeto sin_eco_aun[256];
 static octeto entrada = 0, salida = 0;
-// An echo of the line came other than the byte sent, or not at all: the board is
-// out of step (a late answer taken for echoes, a slow board), and what comes after
-// the line's CR cannot be told from echoes still on their way. Its answer is not
-// judged.
+// An echo of the line came other than the byte sent, or not at all: the board lost or
+// changed a byte, or took more ahead than it buffers. What comes after the line's CR
+// cannot be told from echoes still on their way: the line is said and counted as out
+// of step, and its answer is not judged.
 static logico desfase = FALSO;
+
+// Esc was typed: the line being sent is finished and answered, and nothing goes after it.
+static logico esc_pedido = FALSO;
+
+int plazo_de_linea(const char* texto) {
+    char* fin;
+    double s = strtod(texto, &fin);
+
+    if (fin == texto || *fin != '\0' || !(s >= 1) || s > 86400) return -1;
+    tics_de_linea = (long)(s * TICS_POR_SEGUNDO + 0.5);
+    return 0;
+}
 
 static contador debidos(void) {
     return (octeto)(entrada - salida);
@@ -80,9 +107,9 @@ static int lee_fuente(FILE* f) {
     return c;
 }
 
-// A source file given up (motivo: SIN_RESPUESTA, the board stopped answering), stopped
-// with Esc (DETENIDO) or with Control-S (CORTADO): the file, its line and the nesting
-// depth; every file of the chain closed. Control-S ends the terminal too.
+// A source file given up (motivo: SIN_RESPUESTA, the board stopped answering) or
+// stopped with Control-S (CORTADO): the file, its line and the nesting depth; every
+// file of the chain closed. Control-S ends the terminal too.
 static void fuente_detenida(contador motivo, const fuente* f) {
     const char* nombre = f->nombre;
     unsigned linea = f->linea;
@@ -92,15 +119,25 @@ static void fuente_detenida(contador motivo, const fuente* f) {
         mensaje("\nEnv\xA1o de %s interrumpido con CONTROL S en su l\xA1nea %u (nivel %d)\n",
                 nombre, linea, nivel);
         sale_el_usuario();
-    } else if (motivo == DETENIDO) {
-        mensaje("\nEnv\xA1o de %s detenido con ESC en su l\xA1nea %u (nivel %d)\n", nombre, linea,
-                nivel);
-        cierra_fuentes();
     } else {
         mensaje("\nLa placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)\n",
                 nombre, linea, nivel);
         cierra_fuentes();
     }
+}
+
+// Esc typed: stopped after the line just answered, or before the file's first line
+// (antes) when Esc came while the board answered the leading CR.
+static void detenido_con_esc(const fuente* f, logico antes) {
+    if (antes)
+        mensaje("\nEnv\xA1o de %s detenido con ESC antes de su l\xA1nea 1 (nivel %d)\n", f->nombre,
+                nivel_de(f));
+    else
+        mensaje(
+            "\nEnv\xA1o de %s detenido con ESC tras su l\xA1nea %u (nivel %d), enviada entera\n",
+            f->nombre, f->linea, nivel_de(f));
+    esc_pedido = FALSO;
+    cierra_fuentes();
 }
 
 static void estado_envio(const fuente* f) {
@@ -114,19 +151,28 @@ static void estado_envio(const fuente* f) {
 }
 
 // A receive time-out while a file is sent: VERDADERO while the board has not been
-// silent for ESPERAS_ECO of them in a row; else the file is given up.
+// silent for the line's time in a row; else the file is given up.
 static logico otra_espera(const fuente* f) {
-    if (++sin_eco < ESPERAS_ECO) return VERDADERO;
+    if ((long)++sin_eco * TICS_RECEPCION < tics_de_linea) return VERDADERO;
     fuente_detenida(SIN_RESPUESTA, f);
     return FALSO;
+}
+
+static void nota_esc(const fuente* f) {
+    if (!esc_pedido)
+        estado("ESC: el env\xA1o se detiene al acabar la l\xA1nea %u de %s", f->linea, f->nombre);
+    esc_pedido = VERDADERO;
 }
 
 // The echo of a byte sent, or whatever the board says in its place (a request is
 // served at once). FALSO: the transfer stops here, given up, stopped, or closed by
 // what the board asked meanwhile.
 static logico toma_eco(const fuente* f) {
-    contador dato = recibe_atento_esc();
+    contador dato;
     octeto enviado = sin_eco_aun[salida++];
+
+    // Esc lets the line go on to its end.
+    while ((dato = recibe_atento_esc()) == DETENIDO) nota_esc(f);
 
     if (dato >= 0) {
         sin_eco = 0;
@@ -140,28 +186,58 @@ static logico toma_eco(const fuente* f) {
     return FALSO;
 }
 
-// The answer just taken: an error of the board is located, and with --stop-on-error
-// nothing more is sent (FALSO).
+// The answer just taken: an error of the board is located, and so is a line out of
+// step; with --stop-on-error nothing more is sent after either (FALSO).
 static logico juzga_respuesta(const fuente* f, logico primera, logico en_paso) {
-    if (primera || !en_paso || !respuesta_es_error()) return VERDADERO;
-    error_de_la_placa(f->nombre, f->linea, nivel_de(f));
+    if (primera) return VERDADERO;
+    if (!en_paso)
+        eco_distinto(f->nombre, f->linea);
+    else if (respuesta_es_error())
+        error_de_la_placa(f->nombre, f->linea, nivel_de(f));
+    else
+        return VERDADERO;
     if (!parar_al_error) return VERDADERO;
     mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", fuentes.FD[0].nombre);
     cierra_fuentes();
     return FALSO;
 }
 
+// The board's next byte while it is silent: 0 once one waits in the ring, SIN_RESPUESTA
+// after `tics` ticks without one (and the last look), CORTADO for Control-S. Esc is
+// noted and the wait goes on. The keys are looked at at every wake: a board that never
+// falls silent still lets the user out.
+static contador espera_octeto(const fuente* f, long tics) {
+    long desde = biostime(0, 0);
+    contador parar;
+
+    for (;;) {
+        while ((parar = pide_parar(VERDADERO)) == DETENIDO) nota_esc(f);
+        if (parar != 0) return parar;
+        if (seriell_rx_status()) return 0;
+        if (biostime(0, 0) - desde >= tics) {
+            delay(MS_TRAS_SILENCIO);
+            if (!seriell_rx_status()) return SIN_RESPUESTA;
+        } else {
+            halt();
+        }
+    }
+}
+
 // The CR that ends a line, after the echoes still owed, and the board's answer to it,
-// taken as it comes: it ends at once with the prompt, or once the board has been
-// silent for a pause. Its first byte is awaited for a receive time-out. A request in
-// the answer is served where it comes, and what the line says after it is its answer.
+// taken as it comes. A request in the answer is served where it comes, and what the
+// line says after it is its answer. With a prompt, the answer is awaited for the
+// line's time; it ends with the prompt (once nothing follows it), after a pause when
+// it is line ends alone, and after a second's silence when it is text without the
+// prompt: the board's complaint. Without a prompt only the pause ends it, and its
+// first byte is awaited for one receive time-out.
 // primera: the file's leading CR, whose answer belongs to the line that asked for the
-// file: it is not classified, and only the pause ends it. Nor is the answer of a line
-// whose echoes were out of step.
+// file: it is not classified, its first byte is awaited one receive time-out, and the
+// pause ends it.
 static logico tras_cr(const fuente* f, logico primera) {
     contador dato;
-    long silencio;
     logico en_paso;  // every echo of the line came back as sent
+    logico con_aviso = (logico)(respuesta_tiene_aviso() && !primera);
+    long callado;
 
     while (debidos() > 0)
         if (!toma_eco(f)) return FALSO;
@@ -169,13 +245,20 @@ static logico tras_cr(const fuente* f, logico primera) {
     en_paso = (logico)!desfase;
     desfase = FALSO;
     respuesta_empieza();
-    dato = recibe_atento_esc();
-    if (dato == SIN_RESPUESTA) return otra_espera(f);
+    // The receive time-outs the board has been silent for already count.
+    dato = espera_octeto(f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION
+                                      : TICS_RECEPCION);
+    if (dato == SIN_RESPUESTA) {
+        if (!con_aviso) return otra_espera(f);
+        fuente_detenida(SIN_RESPUESTA, f);
+        return FALSO;
+    }
     for (;;) {
         if (dato < 0) {
             fuente_detenida(dato, f);
             return FALSO;
         }
+        dato = recibe_rs232c();
         sin_eco = 0;
         if (dato == ESC) {
             controlador_ficheros();
@@ -185,34 +268,42 @@ static logico tras_cr(const fuente* f, logico primera) {
             atiende_octeto((octeto)dato);
             respuesta_octeto((octeto)dato);
         }
-        // The keys are looked at for every byte too: a board that never falls silent
-        // still lets the user out.
-        silencio = biostime(0, 0);
-        while ((dato = pide_parar(VERDADERO)) == 0 && !seriell_rx_status()) {
-            if ((!primera && respuesta_con_aviso()) || biostime(0, 0) - silencio >= TICS_PAUSA)
-                return juzga_respuesta(f, primera, en_paso);
-            halt();
-        }
-        if (dato == 0) dato = recibe_rs232c();
+        if (!con_aviso)
+            callado = TICS_PAUSA;
+        else if (respuesta_con_aviso())
+            callado = 0;
+        else
+            callado = respuesta_con_texto() ? TICS_TEXTO : TICS_PAUSA;
+        dato = espera_octeto(f, callado);
+        if (dato == SIN_RESPUESTA) return juzga_respuesta(f, primera, en_paso);
     }
 }
 
 // One leading CR, then the text with every line end as one CR, each byte after the
-// echo of the one before (or, with a window, of the ventana_eco-th before). An end
-// request, a source file given up, Esc or Control-S, in this file or in one it asked
-// for, closes this file and every other: the transfer stops at once.
+// echo of the one before (or, with a window, of the ventana_eco-th before); a last
+// line without its line end gets its CR too. An end request, a source file given up
+// or Control-S, in this file or in one it asked for, closes this file and every
+// other: the transfer stops at once. Esc stops it once the line being sent has been
+// answered.
 static void envia_texto(fuente* f) {
     int c = CR;
     logico primera = VERDADERO;
     logico fin_de_linea;
+    logico abierta_la_linea = FALSO;  // bytes of a line went out, not yet its CR
 
     do {
         fin_de_linea = (logico)(c == LF);
         if (fin_de_linea) c = CR;
         if (c == CR) {
             if (!tras_cr(f, primera)) return;
+            if (esc_pedido) {
+                detenido_con_esc(f, primera);
+                return;
+            }
             primera = FALSO;
+            abierta_la_linea = FALSO;
         } else {
+            abierta_la_linea = VERDADERO;
             if (debidos() >= ventana_eco && !toma_eco(f)) return;
             envia_rs232c((octeto)c);
             sin_eco_aun[entrada++] = (octeto)c;
@@ -222,8 +313,13 @@ static void envia_texto(fuente* f) {
         // The title names the line being sent: never one past the file's end.
         if (fin_de_linea && c != EOF && estado_toca()) estado_envio(f);
     } while (c != EOF);
-    while (debidos() > 0)
-        if (!toma_eco(f)) return;
+    if (abierta_la_linea) {
+        if (!tras_cr(f, FALSO)) return;
+        if (esc_pedido) {
+            detenido_con_esc(f, FALSO);
+            return;
+        }
+    }
 
     fuentes.INPUT_SOURCE--;
     fclose(f->fichero);
@@ -337,6 +433,7 @@ void envia_abierto(FILE* fichero) {
         errores_empieza();
         entrada = salida = 0;
         desfase = FALSO;
+        esc_pedido = FALSO;
     }
     registro_fuente(f->nombre, nivel);
     estado_envio(f);

@@ -102,6 +102,10 @@ logico estado_toca(void);
 // The terminal and the board's requests. ventana_eco: the bytes of a source file that
 // may go out before their echoes came back (1 unless the command line says more).
 extern contador ventana_eco;
+// --line-timeout: how long a line's answer or an echo may keep the board silent
+// before the file is given up, in seconds (1 to 86400, fractions kept); -1 for a
+// text that is not one.
+int plazo_de_linea(const char* segundos);
 void terminal_eforth(void);
 void controlador_ficheros(void);
 void recibe_imagen(void);

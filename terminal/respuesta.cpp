@@ -98,6 +98,14 @@ void respuesta_octeto(octeto c) {
     if (c != CR && c != LF) con_texto = VERDADERO;
 }
 
+logico respuesta_tiene_aviso(void) {
+    return (logico)(largo_aviso != 0);
+}
+
+logico respuesta_con_texto(void) {
+    return con_texto;
+}
+
 logico respuesta_con_aviso(void) {
     unsigned i;
 
@@ -152,19 +160,35 @@ const char* primer_error_de_sesion(void) {
     return primer_error_sesion;
 }
 
-void error_de_la_placa(const char* nombre, unsigned linea, contador nivel) {
-    char lugar[MAX_LUGAR];
-    char dichas[64];
+// One more error of the transfer and of the session, located by `lugar` (the first
+// of each kept) and said by `dicho` on the status row, the title and the log.
+static void cuenta_error(const char* lugar, const char* dicho) {
     char nota[MAX_LUGAR + 32];
 
-    palabras(dichas, sizeof dichas);
-    snprintf(lugar, sizeof lugar, "%s, l\xA1nea %u, nivel %d: %s", nombre, linea, nivel, dichas);
     if (errores++ == 0) snprintf(primer_error, sizeof primer_error, "%s", lugar);
     if (errores_sesion++ == 0)
         snprintf(primer_error_sesion, sizeof primer_error_sesion, "%s", lugar);
-    estado("error de la placa en %s", lugar);
-    snprintf(nota, sizeof nota, "[error de la placa en %s]", lugar);
+    estado("%s", dicho);
+    snprintf(nota, sizeof nota, "[%s]", dicho);
     registro_nota(nota);
+}
+
+void error_de_la_placa(const char* nombre, unsigned linea, contador nivel) {
+    char lugar[MAX_LUGAR];
+    char dicho[MAX_LUGAR + 24];
+    char dichas[64];
+
+    palabras(dichas, sizeof dichas);
+    snprintf(lugar, sizeof lugar, "%s, l\xA1nea %u, nivel %d: %s", nombre, linea, nivel, dichas);
+    snprintf(dicho, sizeof dicho, "error de la placa en %s", lugar);
+    cuenta_error(lugar, dicho);
+}
+
+void eco_distinto(const char* nombre, unsigned linea) {
+    char dicho[MAX_LUGAR];
+
+    snprintf(dicho, sizeof dicho, "eco distinto en %s, l\xA1nea %u", nombre, linea);
+    cuenta_error(dicho, dicho);
 }
 
 // Said on the screen and in the log when a transfer with errors ends or stops.

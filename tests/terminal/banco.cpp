@@ -160,6 +160,19 @@ Bytes Linea::lee(size_t count) {
     return data;
 }
 
+void Linea::calla(unsigned long count) {
+    const unsigned long hasta = tics_->load() + count;
+    tope_->store(hasta);
+    atendidos_->store(entregados_, std::memory_order_release);
+    pc::cpu::attention();
+    while (tics_->load() < hasta) {
+        if (parar_->load()) throw Parada{};
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    atendidos_->store(kOcupada, std::memory_order_release);
+    tope_->store(0);
+}
+
 void Linea::escribe(const Bytes& data) {
     escritos_->fetch_add(data.size(), std::memory_order_release);
     size_t done = 0;
@@ -262,6 +275,10 @@ void Banco::al_reposo() {
         teclas_.erase(teclas_.begin());
         return;
     }
+    // Time passes only while the program waits for it (halt): a real-time wait of a
+    // few milliseconds (delay) sees the line as it is, and no tick.
+    if (!pc::cpu::halting()) return;
+    if (const unsigned long tope = tope_.load(); tope != 0 && tics_.load() >= tope) return;
     if (simulada_) {
         // What orbita-board has taken out to write but not yet written is not seen,
         // so the line can look quiet for a moment while it is not. Its ticks are
@@ -284,6 +301,8 @@ void Banco::placa(Guion guion) {
         linea.escritos_ = &escritos_;
         linea.registro_mutex_ = &registro_mutex_;
         linea.registro_ = &registro_;
+        linea.tics_ = &tics_;
+        linea.tope_ = &tope_;
         try {
             guion(linea);
             for (;;) linea.lee();
