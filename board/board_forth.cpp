@@ -22,8 +22,8 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-Forth::Forth(Memory& memory, const Faults& faults, Emit emit)
-    : memory_(memory), faults_(faults), emit_(std::move(emit)) {
+Forth::Forth(Memory& memory, const Faults& faults, Emit emit, Work work)
+    : memory_(memory), faults_(faults), emit_(std::move(emit)), work_(std::move(work)) {
     const std::pair<const char*, Prim> prims[] = {
         {"+", Prim::add},           {"-", Prim::sub},       {"*", Prim::mul},
         {"/", Prim::div},           {"MOD", Prim::mod},     {".", Prim::dot},
@@ -34,7 +34,7 @@ Forth::Forth(Memory& memory, const Faults& faults, Emit emit)
         {"DECIMAL", Prim::decimal}, {"WORDS", Prim::words}, {"UPLOAD", Prim::upload},
         {"BYE", Prim::bye},         {":", Prim::colon},     {";", Prim::semicolon},
         {".\"", Prim::dot_quote},   {"(", Prim::paren},     {"\\", Prim::backslash},
-        {"INCLUDE", Prim::include},
+        {"INCLUDE", Prim::include}, {"MS", Prim::ms},       {".(", Prim::dot_paren},
     };
     for (const auto& [name, prim] : prims) dictionary_.push_back({name, true, prim, {}});
 }
@@ -170,6 +170,9 @@ void Forth::handle(const std::string& token) {
                     return;
                 case Prim::paren:
                     parse_until(')');
+                    return;
+                case Prim::dot_paren:
+                    print(parse_until(')'));
                     return;
                 case Prim::backslash:
                     pos_ = current_.size();
@@ -391,6 +394,11 @@ void Forth::run_prim(Prim p, const std::string& name) {
             emit_(esc);
             emit_(3);
             break;
+        case Prim::ms: {
+            const auto milliseconds = pop(name);
+            if (work_) work_(milliseconds);
+            break;
+        }
         default:
             // Parsing words compiled into a definition never reach here; they are
             // handled while the line is read.

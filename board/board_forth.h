@@ -5,6 +5,8 @@
 //
 // Cells are 16 bits. Numbers are read in BASE (DECIMAL at start, HEX switches; a
 // leading $ reads one number in hex, a leading - negates). Words are case-insensitive.
+// MS ( n -- ) works n milliseconds before the board says anything more (what it said
+// before goes out at once); .( text) prints the text at once, even in a definition.
 // The request words send the board's escape requests to the PC:
 //   INCLUDE name       ESC 2, name length, name bytes
 //   UPLOAD ( a n -- )  ESC 1, n high, n low, n bytes from a on, sum of those bytes
@@ -36,7 +38,8 @@ struct InterpretedLine {
 class Forth {
   public:
     using Emit = std::function<void(std::uint8_t)>;
-    Forth(Memory& memory, const Faults& faults, Emit emit);
+    using Work = std::function<void(std::uint16_t milliseconds)>;  // MS: the board works
+    Forth(Memory& memory, const Faults& faults, Emit emit, Work work = {});
 
     void receive(std::uint8_t byte);  // one received byte (already echoed)
 
@@ -72,10 +75,12 @@ class Forth {
         words,
         upload,
         bye,
+        ms,
         // parsing words: they read the line themselves
         colon,
         semicolon,
         dot_quote,
+        dot_paren,
         paren,
         backslash,
         include,
@@ -114,6 +119,7 @@ class Forth {
     Memory& memory_;
     const Faults& faults_;
     Emit emit_;
+    Work work_;
     std::vector<Word> dictionary_;
     std::vector<std::uint16_t> stack_;
     unsigned base_ = 10;
