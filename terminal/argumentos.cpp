@@ -35,6 +35,7 @@ enum clave {
     ENVIA,
     PLAZO,
     SILENCIO,
+    PLAZO_LINEA,
     NUM_CLAVES
 };
 
@@ -62,6 +63,7 @@ static const struct {
     {"--send", "-s", "el fichero", NULL, ENVIA},  // may be given again
     {"--timeout", "-t", "los segundos", "el tiempo l\xC3\xADmite", PLAZO},
     {"--idle", "-i", "los segundos", "el silencio final", SILENCIO},
+    {"--line-timeout", "-T", "los segundos", "el plazo de una l\xC3\xADnea", PLAZO_LINEA},
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
@@ -100,6 +102,11 @@ static void ayuda(void) {
            "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
            "guarda\n"
            "                           lo que recibe)\n"
+           "  -T, --line-timeout SEGUNDOS\n"
+           "                           cu\xC3\xA1nto puede callar la placa tras una l\xC3\xADnea "
+           "de un\n"
+           "                           fichero fuente, o ante un eco, antes de dejar el\n"
+           "                           fichero (3 por omisi\xC3\xB3n)\n"
            "  -b, --batch ACCI\xC3\x93N       sin pantalla ni teclado, para un gui\xC3\xB3n: rom, "
            "ram,\n"
            "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
@@ -300,6 +307,11 @@ int argumentos(int argc, char* argv[], const char* version) {
             return uso();
         }
         ventana_eco = (contador)n;
+    }
+    if (dado[PLAZO_LINEA] && plazo_de_linea(dado[PLAZO_LINEA]) != 0) {
+        fprintf(stderr, "orbita: el plazo de una l\xC3\xADnea va en segundos, de 1 a 86400: %s\n",
+                dado[PLAZO_LINEA]);
+        return uso();
     }
     parar_al_error = pedida[PARA_AL_ERROR];
     if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
