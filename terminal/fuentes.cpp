@@ -171,8 +171,18 @@ static logico toma_eco(const fuente* f) {
     contador dato;
     octeto enviado = sin_eco_aun[salida++];
 
-    // Esc lets the line go on to its end.
-    while ((dato = recibe_atento_esc()) == DETENIDO) nota_esc(f);
+    // Esc lets the line go on to its end; a receive time-out is believed after the last
+    // look.
+    for (;;) {
+        dato = recibe_atento_esc();
+        if (dato == DETENIDO) {
+            nota_esc(f);
+            continue;
+        }
+        if (dato != SIN_RESPUESTA) break;
+        delay(MS_TRAS_SILENCIO);
+        if (!seriell_rx_status()) break;
+    }
 
     if (dato >= 0) {
         sin_eco = 0;
