@@ -8,7 +8,7 @@
 //
 // A board that stops never holds the user. A request cut off by a receive time-out
 // ends at once with a message; a source file whose echoes stop is given up after
-// ESPERAS_ECO time-outs in a row. Control-S typed while a service runs ends it, and
+// the line's time (--line-timeout) of silence. Control-S typed while a service runs ends it, and
 // the terminal with it, as Control-S typed in the terminal does; the program takes it
 // then, it is not sent to the board. Other keys typed meanwhile stay in the keyboard
 // buffer for the next reader.

@@ -275,6 +275,29 @@ INSTANTIATE_TEST_SUITE_P(
                              "enviada entera"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// Esc typed in the middle of a line lets that line go out whole and be answered, and
+// nothing after it: the board is left with no half line for the next typed one. The
+// status row says at once that the transfer stops at the line's end.
+TEST_F(Answers, EscFinishesTheLineBeingSentAndSendsNothingAfterIt) {
+    escribe_fichero("a.f", "uno\nabcdef NADA\nnunca\n");
+    std::vector<std::string> estados;
+    pc::console::Display pantalla_de_estado;
+    pantalla_de_estado.status = [&](const std::string& s) { estados.push_back(s); };
+    pc::console::set_display(pantalla_de_estado);
+    placa(Forth{pide("a.f"), {{"abcdef NADA", " NADA ?\r\n"}}});
+    teclea("\x1b", [&] { return pantalla().find("uno ok\nab") != std::string::npos; });
+    envia_fichero();
+    pc::console::set_display({});
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rabcdef NADA\r");
+    EXPECT_EQ(errores_primero(), std::string("a.f, l\xA1nea 2, nivel 1: NADA ?"));
+    EXPECT_THAT(pantalla(), HasSubstr("Env\xA1o de a.f detenido con ESC tras su l\xA1nea 2 (nivel "
+                                      "1), enviada entera"));
+    EXPECT_THAT(estados, ::testing::Contains(std::string(
+                             "orbita COM1: ESC: el env\xA1o se detiene al acabar la l\xA1nea 2 "
+                             "de a.f")));
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
+}
+
 // A board that dies is given up once it has been silent for the line's time, 3 s
 // (55 ticks) after the line's CR. With --line-timeout a line may work longer.
 struct Callada {
