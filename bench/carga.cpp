@@ -27,6 +27,7 @@
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 namespace {
 

@@ -111,7 +111,10 @@ static void ayuda(void) {
            "ram,\n"
            "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
            "                           a la salida est\xC3\xA1ndar, lo que dice el programa a la\n"
-           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3\n"
+           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3. reset:\n"
+           "                           solo reinicia la placa; ramtest: la reinicia y prueba\n"
+           "                           su RAM, $8000-$ffff en 16 bancos (unos 70 s), una\n"
+           "                           l\xC3\xADnea por banco; estado 1 en el primero que falla\n"
            "  -s, --send FICHERO       con --batch, env\xC3\xAD"
            "a FICHERO como un fichero fuente\n"
            "                           (puede repetirse); despu\xC3\xA9s, las l\xC3\xADneas de la\n"
@@ -316,12 +319,18 @@ int argumentos(int argc, char* argv[], const char* version) {
     parar_al_error = pedida[PARA_AL_ERROR];
     if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
         fprintf(stderr,
-                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin o terminal)\n",
+                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin, terminal, "
+                "reset o ramtest)\n",
                 dado[LOTES]);
         return uso();
     }
     if (!dado[LOTES] && (dado[ENVIA] || dado[PLAZO] || dado[SILENCIO])) {
         fprintf(stderr, "orbita: --send, --timeout e --idle van con --batch\n");
+        return uso();
+    }
+    // Nothing would be sent: a file named to send is a mistake, not left out unsaid.
+    if (dado[ENVIA] && lotes_sin_terminal()) {
+        fprintf(stderr, "orbita: --send no va con --batch %s: no hay terminal\n", dado[LOTES]);
         return uso();
     }
     if (dado[PLAZO] && lotes_plazo(dado[PLAZO]) != 0) {

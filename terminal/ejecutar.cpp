@@ -1,9 +1,6 @@
 // EJECUTAR: loading an image into the board's memory and starting a program on it,
-// through the board monitor's write memory (0x83) and execute (0x86) commands.
-// Numbers go on the line high byte first; a sum byte is the 8-bit sum of the bytes
-// after the command byte. The answer to a command is what the board sends after its
-// last byte: what waits in the ring just before that byte goes (noise, a banner, the
-// end of an earlier program's output) is dropped, never taken for the answer.
+// through the board monitor's write memory (0x83) and execute (0x86) commands, which
+// monitor.cpp puts on the line with their sums and whose answers it reads.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,32 +17,12 @@ char fich[255];
 #define DIR_CARGA 0x8000     // images are loaded into the board's RAM here
 #define DIR_ARRANQUE 0x8100  // and started 256 bytes further on
 
-void abandona_monitor(void) {
-    printf("\n\rOperaci\xA2n interrumpida con CONTROL S.\n\r");
-    termina_rs232c();
-    exit(1);
-}
-
-contador mira_monitor(void) {
-    if (pide_salir()) abandona_monitor();
-    return 0;
-}
-
-contador recibe_monitor(void) {
-    return recibe_mirando_rs232c(mira_monitor);
-}
-
 logico ejecuta(uint16_t direccion) {
-    octeto alto = (octeto)(direccion >> 8);
-    octeto bajo = (octeto)(direccion & 0xFF);
+    const octeto cabecera[2] = {(octeto)(direccion >> 8), (octeto)(direccion & 0xFF)};
     contador respuesta;
 
     printf("Contador de Programa (PC): %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
-    envia_dato_rs232c(0x86);
-    envia_dato_rs232c(alto);
-    envia_dato_rs232c(bajo);
-    vacia_rs232c();
-    envia_dato_rs232c((octeto)(alto + bajo));
+    envia_monitor(0x86, cabecera, sizeof cabecera, NULL, 0, NULL);
     respuesta = recibe_monitor();
     if (respuesta == 0x86) {
         terminal_eforth();
@@ -97,11 +74,17 @@ static FILE* abre_binario(const char* fichero) {
     exit(1);
 }
 
+// The time left at the line's rate: 960 bytes a second.
+static void avance_carga(uint16_t i, uint16_t n) {
+    if (estado_toca())
+        estado("carga: %u de %u bytes (%u %%), quedan %u s", (unsigned)i, (unsigned)n,
+               (unsigned)(i * 100UL / n), (unsigned)((n - i + 959) / 960));
+}
+
 void envia_binario(const char* fichero, uint16_t direccion) {
     FILE* f;
     uint16_t n;
-    uint16_t i;
-    unsigned suma;
+    octeto cabecera[4];
     contador respuesta;
 
     f = abre_binario(fichero);
@@ -113,24 +96,11 @@ void envia_binario(const char* fichero, uint16_t direccion) {
     printf("Longitud del fichero     : %05u - $%04X\n\r", (unsigned)n, (unsigned)n);
     printf("Direccion en ORBITA 535  : %05u - $%04X\n\r", (unsigned)direccion, (unsigned)direccion);
 
-    envia_dato_rs232c(0x83);
-    envia_dato_rs232c(direccion >> 8);
-    envia_dato_rs232c(direccion & 0xFF);
-    envia_dato_rs232c(n >> 8);
-    envia_dato_rs232c(n & 0xFF);
-    suma = (direccion >> 8) + (direccion & 0xFF) + (n >> 8) + (n & 0xFF);
-    // 34 s at 9600 baud for a full image: Control-S is looked for at every byte.
-    for (i = 0; i < n; i++) {
-        if (pide_salir()) abandona_monitor();
-        // The time left at the line's rate: 960 bytes a second.
-        if (estado_toca())
-            estado("carga: %u de %u bytes (%u %%), quedan %u s", (unsigned)i, (unsigned)n,
-                   (unsigned)(i * 100UL / n), (unsigned)((n - i + 959) / 960));
-        envia_dato_rs232c(buffer[i]);
-        suma += buffer[i];
-    }
-    vacia_rs232c();
-    envia_dato_rs232c(suma & 0xFF);
+    cabecera[0] = (octeto)(direccion >> 8);
+    cabecera[1] = (octeto)(direccion & 0xFF);
+    cabecera[2] = (octeto)(n >> 8);
+    cabecera[3] = (octeto)(n & 0xFF);
+    envia_monitor(0x83, cabecera, sizeof cabecera, buffer, n, avance_carga);
 
     respuesta = recibe_monitor();
     if (respuesta == 0x83) {

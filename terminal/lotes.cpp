@@ -38,6 +38,10 @@ int lotes_accion(const char* texto) {
         accion = LOTES_RAM;
     else if (strcmp(texto, "terminal") == 0)
         accion = LOTES_TERMINAL;
+    else if (strcmp(texto, "reset") == 0)
+        accion = LOTES_RESET;
+    else if (strcmp(texto, "ramtest") == 0)
+        accion = LOTES_PRUEBA_RAM;
     else if (strncmp(texto, "app=", 4) == 0 && texto[4] != '\0' &&
              strlen(texto + 4) < sizeof aplicacion)
         accion = LOTES_APLICACION;
@@ -46,6 +50,24 @@ int lotes_accion(const char* texto) {
     if (accion == LOTES_APLICACION) snprintf(aplicacion, sizeof aplicacion, "%s", texto + 4);
     por_lotes = VERDADERO;
     return 0;
+}
+
+logico lotes_sin_terminal(void) {
+    return (logico)(accion == LOTES_RESET || accion == LOTES_PRUEBA_RAM);
+}
+
+// reset and ramtest: the monitor alone. 0 when the board passed, 1 when it did not
+// (said by reset or hw_test, a line a bank).
+static int prueba_placa(void) {
+    if (reset() != 0) {
+        dice_puerto();
+        return 1;
+    }
+    if (accion == LOTES_RESET) return 0;
+    printf(
+        "Prueba de la RAM de la placa: 16 bancos de 2048 bytes de $8000 a $ffff, unos 70 s "
+        "a 9600 baudios\n");
+    return hw_test() == 0 ? 0 : 1;
 }
 
 int lotes_envia(const char* fichero) {
@@ -141,12 +163,18 @@ void terminal_por_lotes(void) {
 
 int lotes(contador com_nr) {
     logico arrancado = VERDADERO;
+    int salida;
 
     atexit(batch_end);
     if (segundos_de_plazo != 0)
         fin_de_plazo = biostime(0, 0) + (long)(segundos_de_plazo * TICS_POR_SEGUNDO + 0.5);
     InitCom(com_nr, 9600);
     estado_puerto(com_nr);
+    if (lotes_sin_terminal()) {
+        salida = prueba_placa();
+        termina_rs232c();
+        return salida;
+    }
     switch (accion) {
         case LOTES_ROM:
             reseteo();

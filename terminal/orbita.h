@@ -18,6 +18,7 @@
 #define CORTADO (-2)        // recibe_atento: the user typed Control-S meanwhile
 #define DETENIDO (-3)       // recibe_atento_esc: Esc typed meanwhile
 #define TECLA_ESC 27        // stops a source file being sent, and nothing else
+#define ATENCION_MUDA (-4)  // arranque_caliente: the attention byte went unanswered
 
 extern octeto buffer[TAM_BUFFER];
 extern char fich[255];
@@ -47,16 +48,31 @@ extern contador fin_terminal;
 logico abrir_fichero(void);
 void reseteo(void);
 extern logico placa_responde;  // the board answered the last reset
+// Where the program looked for the board: "COM1: DEVICE (se elige otro con ...)".
+void dice_puerto(void);
 logico ejecuta(uint16_t direccion);
 void envia_binario(const char* fichero, uint16_t direccion);
 logico ejecuta_eforth(void);
-// Control-S typed during a monitor command: the message, the link closed, status 1.
+
+// MONITOR, the board monitor's protocol. Control-S typed during a monitor command:
+// the message, the link closed, status 1 (abandona_monitor).
 void abandona_monitor(void);
 // A byte of the monitor's answer, 0 to 255, or SIN_RESPUESTA after the receive
 // time-out; Control-S typed meanwhile ends the program as abandona_monitor does.
 // mira_monitor is that look, for the serial driver's waits (it gives 0, or ends).
 contador recibe_monitor(void);
 contador mira_monitor(void);
+// A command: the command byte, the n_cabecera bytes of cabecera and the n of datos,
+// then the 8-bit sum of both (the command byte is not summed). What waits in the ring
+// is dropped just before the sum goes, so the next read is the answer. avance, when
+// not NULL, is told before each byte of datos how many went.
+void envia_monitor(octeto orden, const octeto* cabecera, uint16_t n_cabecera, const octeto* datos,
+                   uint16_t n, void (*avance)(uint16_t hecho, uint16_t n));
+// The warm start's steps, for reseteo and reset: what waits dropped, the attention
+// byte FF and one byte read, what waits dropped again, the warm start 87. The answer
+// to 87 (0 to 255, or SIN_RESPUESTA); ATENCION_MUDA, 87 unsent, when
+// atencion_obligada and nothing answered FF.
+contador arranque_caliente(logico atencion_obligada);
 
 // Control-S: a waiting one is taken out of the keyboard buffer (VERDADERO), the other
 // keys stay. recibe_atento: the next byte from the board, 0 to 255, or SIN_RESPUESTA

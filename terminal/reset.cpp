@@ -7,20 +7,20 @@
 
 logico placa_responde = FALSO;
 
+void dice_puerto(void) {
+    contador puerto = com == 0x3F8 ? 1 : 2;
+
+    printf("COM%d: %s (se elige otro con --com%d DISPOSITIVO o ORBITA_COM%d)\n\r", puerto,
+           comdevice(puerto), puerto, puerto);
+}
+
 void reseteo(void) {
     contador respuesta;
-    contador puerto;
 
     configura_rs232c();
-    vacia_rs232c();
-    // The attention byte: whatever comes back, or nothing, is fine.
-    envia_rs232c(0xFF);
-    (void)recibe_monitor();
-    // The answer is what comes after the command: what waits now is not.
-    vacia_rs232c();
-    envia_rs232c(0x87);
-    // No answer is a wrong answer.
-    respuesta = recibe_monitor();
+    // Whatever answers the attention byte, or nothing, is fine; no answer to the warm
+    // start is a wrong answer.
+    respuesta = arranque_caliente(FALSO);
     placa_responde = (logico)(respuesta == 0x87);
     if (respuesta == 0x87) {
         printf("El Microcontrolador ha sido reinicializado.\n\r");
@@ -30,7 +30,5 @@ void reseteo(void) {
     printf("El Microcontrolador no responde.\n\r");
     estado("la placa no responde al reinicio");
     // Where the program looked: a user on the wrong port sees it, and how to change it.
-    puerto = com == 0x3F8 ? 1 : 2;
-    printf("COM%d: %s (se elige otro con --com%d DISPOSITIVO o ORBITA_COM%d)\n\r", puerto,
-           comdevice(puerto), puerto, puerto);
+    dice_puerto();
 }

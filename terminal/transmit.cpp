@@ -15,6 +15,7 @@
 #include <pc/dos.h>
 
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 #define PIC_ORDEN 0x20    // interrupt controller: command port
 #define PIC_MASCARA 0x21  // interrupt controller: mask register (bit n: line n masked)
@@ -199,4 +200,13 @@ contador recibe_rs232c(void) {
 
 void vacia_rs232c(void) {
     while (seriell_rx_status()) (void)recibe_rs232c();
+}
+
+void descarta_rs232c(void) {
+    int i;
+
+    disable();
+    ser_rinx = ser_routx;
+    enable();
+    for (i = 0; i < 4; i++) (void)inportb(com + UART_DATOS);
 }

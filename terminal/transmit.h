@@ -1,20 +1,13 @@
 // TRANSMIT: the interrupt-driven RS-232 driver for COM1/COM2 (a 512-byte receive
 // ring filled by the receive handler, a receive time-out counted in clock ticks,
-// polled transmission) and, on top of it, the framed block exchange.
+// polled transmission) and, on top of it, the framed block exchange and the board
+// RAM test. The ring itself is the driver's own (transmit_anillo.h).
 #ifndef TRANSMIT_H
 #define TRANSMIT_H
 
 #include "libreria.h"
 
-#define SER_RX_TAM 512    // the ring; indices advance AND 0x1FF
-#define CLICKS_ESPERA 10  // the receive time-out: 10 ticks, the wait ends after 0.55 to 0.60 s
-
-// Shared with the framed block exchange.
-extern octeto ser_rx_buf[SER_RX_TAM];
-extern volatile uint16_t ser_rinx;   // written by the receive handler only
-extern volatile uint16_t ser_routx;  // advanced by recibe_rs232c only
-extern contador com;                 // 0x3F8 COM1, 0x2F8 COM2
-extern volatile contador klick_cnt;  // receive time-out, in ticks; -1: run out
+extern contador com;  // 0x3F8 COM1, 0x2F8 COM2
 
 void InitCom(contador com_nr, entero baudrate);
 void configura_rs232c(void);
@@ -31,12 +24,20 @@ contador recibe_rs232c(void);
 contador recibe_mirando_rs232c(contador (*mira)(void));
 contador seriell_rx_status(void);
 void vacia_rs232c(void);
+// The ring emptied without reading it (with interrupts disabled, so that the receive
+// handler stores nothing between the two indices), then the UART's receive buffer
+// read four times and dropped.
+void descarta_rs232c(void);
 
-// Framed blocks: type byte, data bytes, sum byte (8-bit sum of the data bytes).
+// Framed blocks: type byte, data bytes, sum byte (8-bit sum of the data bytes). Both
+// go through the monitor's protocol (monitor.cpp): Control-S typed meanwhile ends the
+// program.
 void senden(contador typ, const octeto* source, uint16_t len);
 contador lesen(contador typ, octeto* dest, uint16_t len);
-// The same with a look, as recibe_mirando_rs232c's, at every byte: a stop reads as
-// the byte missing.
-contador lesen_mirando(contador typ, octeto* dest, uint16_t len, contador (*mira)(void));
+// The board's warm start with both answers tested, and the test of its RAM from
+// 0x8000 to 0xFFFF in 16 banks of 2048 bytes, a line on standard output a bank: 0 on
+// success, -1 at the first failure (said with a bell).
+contador reset(void);
+contador hw_test(void);
 
 #endif

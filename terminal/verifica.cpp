@@ -29,7 +29,7 @@ contador verifica_carga(uint16_t direccion, uint16_t n) {
         estado("verificaci\xA2n: %u de %u bytes", (unsigned)hecho, (unsigned)n);
         senden(0x82, orden, sizeof orden);
         // Control-S is looked for at every byte (a whole image takes 34 s to read back).
-        if (lesen_mirando(0x82, leido, trozo, mira_monitor) != 0) {
+        if (lesen(0x82, leido, trozo) != 0) {
             printf("ERROR: no pudo leerse la memoria de la placa en %05u - $%04X\n\r",
                    (unsigned)donde, (unsigned)donde);
             return -1;

@@ -9,6 +9,7 @@
 
 #include "placa_cpu.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -74,6 +75,26 @@ TEST_F(S51Batch, ACheckThatFailsEndsWithOneAtItsLine) {
     EXPECT_THAT(
         contents("errores"),
         HasSubstr("La placa señaló un error: falla.f, línea 2, nivel 1: no es lo esperado"));
+}
+
+// The monitor's write and read over the whole RAM, the Forth's buffers and stacks at
+// its top included, after the ROM's Forth has run there: the RAM test passes every
+// bank, and the Forth starts again after it.
+class S51RamTestSlow : public S51Batch {};
+
+TEST_F(S51RamTestSlow, TheFirmwarePassesEveryBankAfterTheForthRanAndStartsAgain) {
+    const std::string orbita = e2e::quote(e2e::binary("orbita").string());
+    const std::string forth = orbita + " --batch rom --idle 0.2 </dev/null";
+    const std::string command =
+        "cd " + e2e::quote(folder_.string()) + " && " +
+        e2e::quote(e2e::binary("orbita-board").string()) + " --cpu --run -- sh -c " +
+        e2e::quote(forth + " >antes 2>&1 && " + orbita + " --batch ramtest 2>prueba && " + forth +
+                   " >despues 2>&1") +
+        "; echo $?";
+    EXPECT_EQ(std::stoi(e2e::run(command)), 0) << contents("antes") << contents("prueba");
+    const std::string prueba = contents("prueba");
+    for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(prueba, HasSubstr(e2e::banco_bien(k)));
+    EXPECT_THAT(contents("despues"), HasSubstr("ORBITA 535 eFORTH 1.0 en ROM"));
 }
 
 }  // namespace

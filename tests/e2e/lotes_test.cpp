@@ -15,6 +15,7 @@
 
 #include "carpeta.h"
 #include "sesion_tmux.h"
+#include "textos.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -199,8 +200,55 @@ INSTANTIATE_TEST_SUITE_P(
               {"--batch", "rom"},
               1,
               "El programa no pudo ejecutarse"},
-        Final{"WrongAction", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"}),
+        Final{"WrongAction", {}, {"--batch", "nada"}, 2, "acci\xC3\xB3n desconocida: nada"},
+        Final{"Reset", {}, {"--batch", "reset"}, 0, ""},
+        Final{"ResetSilent",
+              {"--silent"},
+              {"--batch", "reset"},
+              1,
+              "*** Error: \xC2\xA1"
+              "El Microcontrolador no responde!\nCOM1: "},
+        Final{"ResetNotWarm",
+              {"--wrong-answer", "0x87"},
+              {"--batch", "reset"},
+              1,
+              "*** \xC2\xA1"
+              "Error: No pudo arrancar en caliente!"},
+        Final{"RamTestFailingBank",
+              {"--corrupt-bank", "1:5"},
+              {"--batch", "ramtest"},
+              1,
+              "Direcciones $8000 - $87ff, Estado: OK - Banco de memoria correcto\n"
+              "Probando-RAM: Direcciones $8800 - $8fff, Estado: *** Error: \xC2\xA1"
+              "No reconoce RAM!\n"},
+        Final{"RamTestSilent",
+              {"--silent"},
+              {"--batch", "ramtest"},
+              1,
+              "*** Error: \xC2\xA1"
+              "El Microcontrolador no responde!"},
+        Final{"NothingToSendInARamTest",
+              {},
+              {"--batch", "ramtest", "--send", "bien.f"},
+              2,
+              "--send no va con --batch ramtest"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// The whole RAM of a healthy board, a line a bank on standard error as each bank
+// ends: the first is there while the others are still being tested.
+class BatchRamTestSlow : public Batch {};
+
+TEST_F(BatchRamTestSlow, AHealthyBoardPassesEveryBankAndEachLineComesAsItsBankEnds) {
+    e2e::Placa placa(std::vector<std::string>{});
+    Orbita orbita(folder_, {"--batch", "ramtest", placa.device()});
+    ASSERT_TRUE(espera(orbita, "errores", "$8000 - $87ff, Estado: OK"));
+    EXPECT_THAT(orbita.errores(), Not(HasSubstr("$f800")));
+    EXPECT_EQ(orbita.status(std::chrono::seconds(120)), 0) << orbita.errores();
+    std::string expected = "Prueba de la RAM de la placa: 16 bancos de 2048 bytes de $8000 a $ffff";
+    EXPECT_THAT(orbita.errores(), HasSubstr(expected));
+    for (unsigned k = 0; k < 16; ++k) EXPECT_THAT(orbita.errores(), HasSubstr(e2e::banco_bien(k)));
+    EXPECT_EQ(orbita.salida(), "");
+}
 
 // A board that says nothing: the reset is not answered, and the session ends there,
 // naming the device, within the reset's own bound.

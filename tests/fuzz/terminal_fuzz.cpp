@@ -55,6 +55,7 @@
 #include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 namespace fs = std::filesystem;
 

@@ -21,6 +21,7 @@
 #include "pc/core/machine.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 namespace banco {
 namespace {

@@ -285,7 +285,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, ControlSTable,
                                            Orden{"Load",
                                                  [] { envia_binario("eforth.bin", 0x8000); }},
                                            Orden{"Execute", [] { ejecuta(0x8100); }},
-                                           Orden{"ReadBack", [] { verifica_carga(0x8000, 1000); }}),
+                                           Orden{"ReadBack", [] { verifica_carga(0x8000, 1000); }},
+                                           Orden{"WarmStart", [] { reset(); }},
+                                           Orden{"Block",
+                                                 [] {
+                                                     static const octeto bloque[2052] = {};
+                                                     senden(0x83, bloque, sizeof bloque);
+                                                 }},
+                                           Orden{"RamTest", [] { hw_test(); }}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // The answer is what the board sends after a command's last byte. This board, held in

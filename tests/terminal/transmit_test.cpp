@@ -29,6 +29,7 @@
 #include "pc/serial/serial.h"
 #include "pty.h"
 #include "transmit.h"
+#include "transmit_anillo.h"
 
 namespace {
 

@@ -1,0 +1,18 @@
+// TRANSMIT's inside: the receive ring and the time-out counter, shared by the receive
+// handler, the tick handler and the receive of transmit.cpp. Nothing else of the
+// program reads them (the rest of it asks transmit.h); the tests that look into the
+// driver do.
+#ifndef TRANSMIT_ANILLO_H
+#define TRANSMIT_ANILLO_H
+
+#include "libreria.h"
+
+#define SER_RX_TAM 512    // the ring; indices advance AND 0x1FF
+#define CLICKS_ESPERA 10  // the receive time-out: 10 ticks, the wait ends after 0.55 to 0.60 s
+
+extern octeto ser_rx_buf[SER_RX_TAM];
+extern volatile uint16_t ser_rinx;   // written by the receive handler only
+extern volatile uint16_t ser_routx;  // advanced by recibe_rs232c only
+extern volatile contador klick_cnt;  // receive time-out, in ticks; -1: run out
+
+#endif
