@@ -35,6 +35,7 @@ Forth::Forth(Memory& memory, const Faults& faults, Emit emit, Work work)
         {"BYE", Prim::bye},         {":", Prim::colon},     {";", Prim::semicolon},
         {".\"", Prim::dot_quote},   {"(", Prim::paren},     {"\\", Prim::backslash},
         {"INCLUDE", Prim::include}, {"MS", Prim::ms},       {".(", Prim::dot_paren},
+        {"REQUIRE", Prim::require},
     };
     for (const auto& [name, prim] : prims) dictionary_.push_back({name, true, prim, {}});
 }
@@ -185,13 +186,16 @@ void Forth::handle(const std::string& token) {
                         print(text);
                     return;
                 }
-                case Prim::include: {
+                case Prim::include:
+                case Prim::require: {
+                    const bool once = word.prim == Prim::require;
                     std::string file = next_token();
                     if (file.empty()) throw Error{token + " ?"};
                     if (compiling_)
-                        pending_.body.push_back({Op::Kind::include, 0, std::move(file)});
+                        pending_.body.push_back(
+                            {once ? Op::Kind::require : Op::Kind::include, 0, std::move(file)});
                     else
-                        include(file);
+                        include(file, once ? 5 : 2);
                     return;
                 }
                 default:
@@ -242,6 +246,9 @@ void Forth::run_op(const Op& op, const std::string& name) {
         case Op::Kind::include:
             include(op.text);
             break;
+        case Op::Kind::require:
+            include(op.text, 5);
+            break;
     }
 }
 
@@ -274,10 +281,10 @@ std::string Forth::format(std::uint16_t v, bool is_signed) const {
     return (negative ? "-" : "") + digits + " ";
 }
 
-void Forth::include(const std::string& name) {
+void Forth::include(const std::string& name, std::uint8_t request) {
     const std::size_t length = std::min<std::size_t>(name.size(), 255);
     emit_(esc);
-    emit_(2);
+    emit_(request);
     emit_(static_cast<std::uint8_t>(length));
     for (std::size_t i = 0; i < length; ++i) emit_(static_cast<std::uint8_t>(name[i]));
 }

@@ -9,6 +9,8 @@
 // before goes out at once); .( text) prints the text at once, even in a definition.
 // The request words send the board's escape requests to the PC:
 //   INCLUDE name       ESC 2, name length, name bytes
+//   REQUIRE name       ESC 5, name length, name bytes: the PC sends the file unless it
+//                      sent that file before
 //   UPLOAD ( a n -- )  ESC 1, n high, n low, n bytes from a on, sum of those bytes
 //   BYE                ESC 3
 // Not thread-safe: the Machine that owns it serialises every call.
@@ -84,11 +86,12 @@ class Forth {
         paren,
         backslash,
         include,
+        require,
     };
     struct Op {
-        enum class Kind { literal, prim, call, text, include } kind;
+        enum class Kind { literal, prim, call, text, include, require } kind;
         std::uint16_t value = 0;  // literal, prim id, word index
-        std::string text;         // ." text or INCLUDE name
+        std::string text;         // ." text, INCLUDE or REQUIRE name
     };
     struct Word {
         std::string name;
@@ -114,7 +117,7 @@ class Forth {
     void need(std::size_t n, const std::string& name) const;
     void print(const std::string& s);
     std::string format(std::uint16_t v, bool is_signed) const;
-    void include(const std::string& name);
+    void include(const std::string& name, std::uint8_t request = 2);
 
     Memory& memory_;
     const Faults& faults_;

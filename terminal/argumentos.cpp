@@ -13,6 +13,7 @@
 #include <pc/batch.h>
 #include <pc/wiring.h>
 
+#include "busca.h"
 #include "orbita.h"
 #include "lotes.h"
 #include "respuesta.h"
@@ -36,6 +37,7 @@ enum clave {
     PLAZO,
     SILENCIO,
     PLAZO_LINEA,
+    CARPETA,
     NUM_CLAVES
 };
 
@@ -64,6 +66,7 @@ static const struct {
     {"--timeout", "-t", "los segundos", "el tiempo l\xC3\xADmite", PLAZO},
     {"--idle", "-i", "los segundos", "el silencio final", SILENCIO},
     {"--line-timeout", "-T", "los segundos", "el plazo de una l\xC3\xADnea", PLAZO_LINEA},
+    {"--path", "-P", "la carpeta", NULL, CARPETA},  // may be given again
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
@@ -107,6 +110,9 @@ static void ayuda(void) {
            "de un\n"
            "                           fichero fuente, o ante un eco, antes de dejar el\n"
            "                           fichero (3 por omisi\xC3\xB3n)\n"
+           "  -P, --path CARPETA       otra carpeta donde buscar los ficheros que pide la\n"
+           "                           placa (puede repetirse), que puede leer: tras la\n"
+           "                           carpeta del fichero que lo pide y la actual\n"
            "  -b, --batch ACCI\xC3\x93N       sin pantalla ni teclado, para un gui\xC3\xB3n: rom, "
            "ram,\n"
            "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
@@ -143,6 +149,8 @@ static void ayuda(void) {
            "  ORBITA_CARPETAS          otras carpetas (separadas por :) cuyos ficheros "
            "puede\n"
            "                           pedir la placa, adem\xC3\xA1s de la carpeta actual\n"
+           "  ORBITA_PATH              carpetas (separadas por :) donde buscarlos, tras\n"
+           "                           las de --path\n"
            "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
            "  ORBITA_PROMPT            como --prompt, si no se da\n"
            "  ORBITA_PNG               al terminar, la pantalla en ese fichero PNG\n"
@@ -271,6 +279,14 @@ int argumentos(int argc, char* argv[], const char* version) {
                 dado[ENVIA] = valor;
                 continue;
             }
+            if (opciones[n].clave == CARPETA) {
+                if (busca_carpeta(valor) != 0) {
+                    fprintf(stderr, "orbita: demasiadas carpetas de --path (a lo sumo %d)\n",
+                            MAX_CARPETAS);
+                    return uso();
+                }
+                continue;
+            }
             if (dado[opciones[n].clave]) {
                 fprintf(stderr, "orbita: %s se nombra dos veces\n", opciones[n].nombra);
                 return uso();
@@ -294,6 +310,11 @@ int argumentos(int argc, char* argv[], const char* version) {
         return 0;
     }
     if (pedida[LISTA]) return lista_puertos();
+    if (getenv("ORBITA_PATH") && busca_variable(getenv("ORBITA_PATH")) != 0) {
+        fprintf(stderr, "orbita: demasiadas carpetas en --path y ORBITA_PATH (a lo sumo %d)\n",
+                MAX_CARPETAS);
+        return uso();
+    }
     if (!dado[AVISO] && getenv("ORBITA_PROMPT")) dado[AVISO] = getenv("ORBITA_PROMPT");
     if (dado[AVISO] && respuesta_aviso(dado[AVISO]) != 0) {
         fprintf(stderr,

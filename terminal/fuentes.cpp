@@ -1,5 +1,6 @@
 // The source files the board asks for while the terminal runs (ESC 2, the name's
-// length, the name): each is sent from the current folder as one leading CR and its
+// length, the name; ESC 5 for REQUIRE's "unless it was sent"): each is found as
+// busca.h says and sent as one leading CR and its
 // text, every line end as one CR, each byte after the echo of the one before and
 // each line after the board's answer to the line before. A file may ask for another,
 // up to MAX_FUENTES open at once.
@@ -10,10 +11,12 @@
 #include <pc/bios.h>
 #include <pc/dos.h>
 
+#include "busca.h"
 #include "orbita.h"
 #include "respuesta.h"
 #include "terminal.h"
 #include "transmit.h"
+#include "ubica.h"
 
 pila_fuentes fuentes;
 char buf_load_file[80];
@@ -140,14 +143,22 @@ static void detenido_con_esc(const fuente* f, logico antes) {
     cierra_fuentes();
 }
 
+// "enviando FILE:LINE (nivel N)", and the errors so far: the path is shortened from
+// the left to fit the status row, the line number never.
 static void estado_envio(const fuente* f) {
     unsigned n = errores_cuenta();
+    char resto[64];
+    char lugar[ANCHO_ESTADO + 24];
+    size_t ancho;
 
     if (n == 0)
-        estado("enviando %s, l\xA1nea %u, nivel %d", f->nombre, f->linea, nivel_de(f));
+        snprintf(resto, sizeof resto, " (nivel %d)", nivel_de(f));
     else
-        estado("enviando %s, l\xA1nea %u, nivel %d; %u error%s de la placa", f->nombre, f->linea,
-               nivel_de(f), n, n == 1 ? "" : "es");
+        snprintf(resto, sizeof resto, " (nivel %d); %u error%s de la placa", nivel_de(f), n,
+                 n == 1 ? "" : "es");
+    ancho = ANCHO_ESTADO - strlen("enviando ") - strlen(resto);
+    ubica_ruta(lugar, ancho, f->nombre, f->linea);
+    estado("enviando %s%s", lugar, resto);
 }
 
 // A receive time-out while a file is sent: VERDADERO while the board has not been
@@ -201,9 +212,9 @@ static logico toma_eco(const fuente* f) {
 static logico juzga_respuesta(const fuente* f, logico primera, logico en_paso) {
     if (primera) return VERDADERO;
     if (!en_paso)
-        eco_distinto(f->nombre, f->linea);
+        eco_distinto(f);
     else if (respuesta_es_error())
-        error_de_la_placa(f->nombre, f->linea, nivel_de(f));
+        error_de_la_placa(f);
     else
         return VERDADERO;
     if (!parar_al_error) return VERDADERO;
@@ -256,8 +267,8 @@ static logico tras_cr(const fuente* f, logico primera) {
     desfase = FALSO;
     respuesta_empieza();
     // The receive time-outs the board has been silent for already count.
-    dato = espera_octeto(f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION
-                                      : TICS_RECEPCION);
+    dato = espera_octeto(
+        f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION : TICS_RECEPCION);
     if (dato == SIN_RESPUESTA) {
         if (!con_aviso) return otra_espera(f);
         fuente_detenida(SIN_RESPUESTA, f);
@@ -336,9 +347,10 @@ static void envia_texto(fuente* f) {
     registro_fin_fuente(f->nombre, nivel_de(f));
 }
 
-static void envia_fuente(octeto longitud);
+static void envia_fuente(octeto longitud, logico una_vez);
 
-void envia_fichero(void) {
+// The name of a request, then its file. una_vez: REQUIRE's, sent unless it was.
+static void pide_fichero(logico una_vez) {
     octeto longitud = 0;
     contador i = 0;
     contador dato;
@@ -368,7 +380,15 @@ void envia_fichero(void) {
         }
         return;
     }
-    envia_fuente(longitud);
+    envia_fuente(longitud, una_vez);
+}
+
+void envia_fichero(void) {
+    pide_fichero(FALSO);
+}
+
+void requiere_fichero(void) {
+    pide_fichero(VERDADERO);
 }
 
 // A requested name as the messages show it: a control byte (a NUL, a CR, an ESC)
@@ -383,15 +403,36 @@ static void nombre_visible(char* destino, size_t tam, const char* nombre, size_t
     destino[i] = '\0';
 }
 
+// A file asked for and not sent: said, and with the file whose line asked (pide)
+// who asked, counted as an error of the transfer at that line. `por_que` is "no
+// encontrado" or "no permitido: ..."; the board's own request keeps the words it
+// always had, two blanks and a full stop.
+static void no_enviado(const char* nombre, const char* por_que, fuente* pide) {
+    char texto[MAX_RUTA + 96];
+
+    if (pide == NULL) {
+        mensaje("\n%s  %s.\n", nombre, por_que);
+        return;
+    }
+    mensaje("\n%s %s (pedido en %s, l\xA1nea %u)\n", nombre, por_que, pide->nombre, pide->linea);
+    snprintf(texto, sizeof texto, "%s %s", nombre, por_que);
+    fichero_no_enviado(pide, texto);
+}
+
 // The file named in buf_load_file, longitud bytes long as the board sent it (a name
 // longer than buf_load_file takes is not looked for).
-static void envia_fuente(octeto longitud) {
+static void envia_fuente(octeto longitud, logico una_vez) {
     char nombre[sizeof buf_load_file];  // as the messages show it
-    const char* motivo = NULL;          // why it is refused
+    char ruta[MAX_RUTA];                // where it was found, or the look that failed
+    char visible[MAX_RUTA];
+    char por_que[160];
+    const char* motivo = NULL;  // why it is refused
+    fuente* pide = fuentes.INPUT_SOURCE > 0 ? &fuentes.FD[fuentes.INPUT_SOURCE - 1] : NULL;
     FILE* f;
 
     if (fuentes.INPUT_SOURCE == MAX_FUENTES) {
         mensaje("\nError: Demasiados ficheros fuente abiertos.\n");
+        if (pide != NULL) fichero_no_enviado(pide, "demasiados ficheros fuente abiertos");
         return;
     }
     // A name cut to fit, or one with a NUL byte in it, is not the file the board
@@ -400,44 +441,66 @@ static void envia_fuente(octeto longitud) {
     // that leads out is refused, and so is the session's log, which would be sent
     // back to the board and grow with what the board shows of it.
     nombre_visible(nombre, sizeof nombre, buf_load_file, longitud);
-    errno = 0;
+    errno = ENOENT;
+    ruta[0] = '\0';
     f = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
-            ? _dos_fopen_beneath(buf_load_file, "rb")
+            ? busca_abre(buf_load_file, pide ? pide->ruta : NULL, ruta, sizeof ruta)
             : NULL;
     if (f != NULL && registro_es(f)) {
         fclose(f);
         f = NULL;
         motivo = "es el registro de la sesi\xA2n (--log)";
-    } else if (errno == EPERM && buf_load_file[0] == '/') {
+    } else if (errno == EPERM && ruta[0] == '/') {
         motivo =
             "nombre absoluto (v\x82"
-            "ase ORBITA_CARPETAS)";
+            "ase ORBITA_CARPETAS y --path)";
     } else if (errno == EPERM) {
         motivo =
             "sale de la carpeta de trabajo (v\x82"
-            "ase ORBITA_CARPETAS)";
+            "ase ORBITA_CARPETAS y --path)";
     } else if (errno == EXDEV) {
         motivo =
             "un enlace lleva fuera de su carpeta (v\x82"
-            "ase ORBITA_CARPETAS)";
+            "ase ORBITA_CARPETAS y --path)";
     }
     if (f == NULL) {
-        if (motivo != NULL)
-            mensaje("\n%s  no permitido: %s.\n", nombre, motivo);
-        else
-            mensaje("\n%s  no encontrado.\n", nombre);
+        if (motivo == NULL) {
+            no_enviado(nombre, "no encontrado", pide);
+            return;
+        }
+        // A refusal names the path that was refused: beside the file that asked it
+        // may not be the name the board gave.
+        snprintf(por_que, sizeof por_que, "no permitido: %s", motivo);
+        nombre_visible(visible, sizeof visible, ruta, strlen(ruta));
+        no_enviado(ruta[0] != '\0' ? visible : nombre, por_que, pide);
         return;
     }
-    envia_abierto(f);
+    if (una_vez && busca_enviado(f)) {
+        fclose(f);
+        nombre_visible(visible, sizeof visible, ruta, strlen(ruta));
+        snprintf(por_que, sizeof por_que,
+                 "[%.100s ya se envi\xA2: no se env\xA1"
+                 "a otra vez]",
+                 visible);
+        registro_nota(por_que);
+        return;
+    }
+    envia_abierto_como(f, ruta);
 }
 
 void envia_abierto(FILE* fichero) {
+    envia_abierto_como(fichero, buf_load_file);
+}
+
+void envia_abierto_como(FILE* fichero, const char* ruta) {
     fuente* f = &fuentes.FD[fuentes.INPUT_SOURCE++];
     contador nivel = nivel_de(f);
 
     f->fichero = fichero;
     sin_eco = 0;
-    nombre_visible(f->nombre, sizeof f->nombre, buf_load_file, strlen(buf_load_file));
+    snprintf(f->ruta, sizeof f->ruta, "%s", ruta);
+    nombre_visible(f->nombre, sizeof f->nombre, ruta, strlen(ruta));
+    busca_anota(fichero);
     f->linea = 1;
     if (nivel == 1) {
         errores_empieza();

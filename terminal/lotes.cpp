@@ -132,7 +132,7 @@ static void atiende_hasta_silencio(long tics) {
 static void envia_nombrado(const char* nombre, FILE* f) {
     snprintf(buf_load_file, sizeof buf_load_file, "%s", nombre);
     atiende_hasta_silencio(2);
-    if (fin_terminal) envia_abierto(f);
+    if (fin_terminal) envia_abierto_como(f, nombre);
 }
 
 void terminal_por_lotes(void) {

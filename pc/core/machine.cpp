@@ -18,6 +18,7 @@ bool on = false;
 std::string wired[2];  // COM1 and COM2 as the program named them, or empty
 bool wired_no_reconnect = false;
 bool wired_batch = false;
+std::vector<std::string> wired_folders;  // --path: more folders the board may read
 std::string wired_how_to_end;
 std::string wired_why_stopped;
 
@@ -77,6 +78,7 @@ std::vector<std::string> reading_folders() {
         if (end > start) folders.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    folders.insert(folders.end(), wired_folders.begin(), wired_folders.end());
     return folders;
 }
 
@@ -95,6 +97,12 @@ std::string dev_root() {
 bool wire_com(int port, const std::string& device) {
     if (on || port < 1 || port > 2) return false;
     wired[port - 1] = device;
+    return true;
+}
+
+bool wire_reading_folder(const std::string& folder) {
+    if (on || folder.empty()) return false;
+    wired_folders.push_back(folder);
     return true;
 }
 

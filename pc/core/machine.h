@@ -66,6 +66,9 @@ struct Config {
 // The program names COM1 (port 1) or COM2's device before the machine is on; it wins
 // over the environment in from_environment(). False for another port, or once on.
 bool wire_com(int port, const std::string& device);
+// The program names one more folder the board may read, as one of ORBITA_CARPETAS.
+// False for an empty name, or once on.
+bool wire_reading_folder(const std::string& folder);
 // The program says that a lost device is never waited for (as ORBITA_NO_RECONNECT).
 bool wire_no_reconnect();
 // The program runs without a screen: the console is ConsoleKind::batch.
@@ -76,7 +79,7 @@ bool wire_line_texts(const std::string& how_to_end, const std::string& why_stopp
 
 // The environment beyond the wiring, read when asked (a test may change it between
 // uses). Every ORBITA_* variable is read in machine.cpp and nowhere else.
-std::vector<std::string> reading_folders();  // ORBITA_CARPETAS, split at ':'
+std::vector<std::string> reading_folders();  // ORBITA_CARPETAS split at ':', the wired ones
 std::string png_file();                      // ORBITA_PNG, "" for none
 std::string sysfs_root();                    // ORBITA_SYSFS, else /sys (a fake tree in tests)
 std::string dev_root();                      // ORBITA_DEV, else /dev

@@ -192,7 +192,7 @@ TEST_F(Sources, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
     placa(Forth{pide("a.f"), {{"INCLUDE falta.f", incluye("falta.f")}}, {}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE falta.f\rdos\r");
-    EXPECT_THAT(pantalla(), HasSubstr("\nfalta.f  no encontrado.\n"));
+    EXPECT_THAT(pantalla(), HasSubstr("\nfalta.f no encontrado (pedido en a.f, l\xA1nea 2)\n"));
     EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }

@@ -92,17 +92,17 @@ TEST_P(Requested, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
 
 const std::string kSale =
     "  no permitido: sale de la carpeta de trabajo (v\x82"
-    "ase ORBITA_CARPETAS).";
+    "ase ORBITA_CARPETAS y --path).";
 const std::string kEnlace =
     "  no permitido: un enlace lleva fuera de su carpeta (v\x82"
-    "ase ORBITA_CARPETAS).";
+    "ase ORBITA_CARPETAS y --path).";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Requested,
     ::testing::Values(
         Pedido{"Absolute", "/etc/passwd", "",
                "/etc/passwd  no permitido: nombre absoluto (v\x82"
-               "ase ORBITA_CARPETAS)."},
+               "ase ORBITA_CARPETAS y --path)."},
         Pedido{"UpByDots", "../fuera.f", "", "../fuera.f" + kSale},
         Pedido{"LinkLeadingOut", "enlace.f", "", "enlace.f" + kEnlace},
         Pedido{"AbsoluteAllowedThroughALinkLeadingOut", "/dev/stdin", "",

@@ -197,15 +197,13 @@ TEST_F(Answers, AnErrorTwoLevelsDeepIsLocatedByFileLineAndLevel) {
     EXPECT_EQ(errores_cuenta(), 2u);
     EXPECT_EQ(errores_primero(), std::string("b.f, l\xA1nea 3, nivel 2: NADA ?"));
     EXPECT_THAT(estados,
-                ::testing::Contains(std::string(
-                    "orbita COM1: error de la placa en b.f, l\xA1nea 3, nivel 2: NADA ?")));
+                ::testing::Contains(std::string("orbita COM1: b.f:3: error de la placa: NADA ?")));
     EXPECT_THAT(pantalla(), HasSubstr("La placa se\xA4"
                                       "al\xA2 errores en 2 l\xA1neas; la primera: "
                                       "b.f, l\xA1nea 3, nivel 2: NADA ?"));
     // After b.f, a.f is shown again from the line that asked for it.
-    EXPECT_THAT(estados,
-                ::testing::Contains(std::string(
-                    "orbita COM1: enviando a.f, l\xA1nea 2, nivel 1; 1 error de la placa")));
+    EXPECT_THAT(estados, ::testing::Contains(std::string(
+                             "orbita COM1: enviando a.f:2 (nivel 1); 1 error de la placa")));
     registro_cierra();
     const std::string log = registro();
     const std::string esperado =
@@ -220,12 +218,15 @@ TEST_F(Answers, AnErrorTwoLevelsDeepIsLocatedByFileLineAndLevel) {
         " ok\n"
         "NADA NADA ?\n"
         "[error de la placa en b.f, línea 3, nivel 2: NADA ?]\n"
+        "b.f:3: error: NADA ?\n"
+        "a.f:2: note: incluido desde aquí\n"
         "fin ok\n"
         "[fin del fichero fuente b.f, nivel 2]\n"
         "[sigue el envío de a.f, nivel 1, tras su línea 2]\n"
         "dos ok\n"
         "MAL MAL ?\n"
         "[error de la placa en a.f, línea 4, nivel 1: MAL ?]\n"
+        "a.f:4: error: MAL ?\n"
         "[fin del fichero fuente a.f, nivel 1]\n"
         "[La placa señaló errores en 2 líneas; la primera: b.f, línea 3, nivel 2: NADA ?]\n";
     EXPECT_THAT(log, HasSubstr(esperado)) << log;
@@ -395,13 +396,13 @@ TEST_F(Answers, AnEchoThatDiffersIsCountedAndLocated) {
     EXPECT_EQ(banco::texto(recibido()), "\rabcdefgh\rijkl\r");
     EXPECT_EQ(errores_cuenta(), 2u);
     EXPECT_EQ(errores_primero(), std::string("eco distinto en a.f, l\xA1nea 1"));
-    EXPECT_THAT(estados,
-                ::testing::Contains(std::string("orbita COM1: eco distinto en a.f, l\xA1nea 2")));
+    EXPECT_THAT(estados, ::testing::Contains(std::string("orbita COM1: a.f:2: eco distinto")));
     EXPECT_THAT(pantalla(), HasSubstr("La placa se\xA4"
                                       "al\xA2 errores en 2 l\xA1neas; la primera: eco distinto "
                                       "en a.f, l\xA1nea 1"));
     registro_cierra();
-    EXPECT_THAT(registro(), HasSubstr("[eco distinto en a.f, línea 1]\n"));
+    EXPECT_THAT(registro(),
+                HasSubstr("[eco distinto en a.f, línea 1]\na.f:1: error: eco distinto\n"));
     EXPECT_EQ(errores_de_sesion() > 0, true);
 }
 

@@ -48,6 +48,8 @@
 //                             by "..") gives NULL and errno EPERM, one that a link leads
 //                             out of its folder EXDEV (both also when the file is not
 //                             there); a relative link that stays inside is followed
+//   _dos_fileid(f, &id)       0 and the device and inode of the open file f: two names
+//                             of one file give one id; -1 when it cannot be had
 //   _dos_rename(a, b)         rename(3), replacing b; when b is an ordinary file the
 //                             file that takes its place takes its permissions and, where
 //                             the user may give it, its owner
@@ -123,6 +125,11 @@ unsigned _dos_getfileattr(const char* pathname, unsigned* attrib);
 
 FILE* _dos_fopen(const char* pathname, const char* mode);
 FILE* _dos_fopen_beneath(const char* pathname, const char* mode);
+struct dos_fileid {
+    uint64_t device;
+    uint64_t inode;
+};
+int _dos_fileid(FILE* file, struct dos_fileid* id);
 int _dos_rename(const char* oldname, const char* newname);
 int _dos_remove(const char* pathname);
 extern int _doserrno;

@@ -12,6 +12,9 @@
 //                            port that is not 1 or 2 or once the PC is on (too late)
 //   wire_no_reconnect()      a device lost is never waited for, whatever the program
 //                            says later (as ORBITA_NO_RECONNECT); 0, or -1 once on
+//   wire_reading_folder(f)   one more folder whose files the board may read, as one of
+//                            ORBITA_CARPETAS (_dos_fopen_beneath); 0, or -1 for an
+//                            empty name or once on
 //   serial_devices(&list)    the host's serial devices, one entry per stable name
 //                            (/dev/serial/by-id) and one per device without one, in
 //                            the order of the devices; the count, or -1 when the
@@ -37,6 +40,7 @@ struct serial_device {
 
 int wire_com(int port, const char* device);
 int wire_no_reconnect(void);
+int wire_reading_folder(const char* folder);
 int serial_devices(const struct serial_device** list);
 
 #ifdef __cplusplus
