@@ -167,6 +167,8 @@ TEST_F(Lookup, AMissingIncludeSaysWhoAskedAndIsAnErrorOfTheTransfer) {
     EXPECT_EQ(errores_cuenta(), 1u);
     EXPECT_EQ(errores_primero(),
               std::string("lib/ring.fth, l\xA1nea 2, nivel 2: lib/nothere.fth no encontrado"));
+    // The GNU form is for the log (and a batch's standard error), not the screen.
+    EXPECT_THAT(pantalla(), Not(HasSubstr(": error: ")));
     EXPECT_THAT(registro(),
                 HasSubstr("[lib/nothere.fth no encontrado (pedido en lib/ring.fth, línea 2)]\n"
                           "lib/ring.fth:2: error: lib/nothere.fth no encontrado\n"
@@ -206,5 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
               "...s/anillo/ring.fth:7: NADA ?"},
         Corto{"TheNumberEvenPastTheWidth", 8, "ring.fth", 123456, "NADA ?", "...:123456: NADA ?"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// While a file is sent the status row says "enviando FILE:LINE": the path shortened
+// from the left, the number whole.
+TEST(ShortPath, ThePathIsShortenedFromTheLeftAndTheNumberNever) {
+    char destino[256];
+    ubica_ruta(destino, 20, "lib/ring.fth", 12);
+    EXPECT_EQ(std::string(destino), "lib/ring.fth:12");
+    ubica_ruta(destino, 20, "proyecto/pruebas/lib/ring.fth", 1234);
+    EXPECT_EQ(std::string(destino), "...lib/ring.fth:1234");
+    ubica_ruta(destino, 4, "ring.fth", 123456);
+    EXPECT_EQ(std::string(destino), "...:123456");
+}
 
 }  // namespace
