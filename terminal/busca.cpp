@@ -26,8 +26,19 @@ void busca_carpetas_olvida(void) {
 }
 
 int busca_carpeta(const char* carpeta) {
-    if (n_carpetas == MAX_CARPETAS || wire_reading_folder(carpeta) != 0) return -1;
-    return busca_en(carpeta);
+    char programa[MAX_RUTA];
+    char* copia;
+
+    // The folder is the disk's name (UTF-8) for the PC and code page 437 for the names
+    // joined to it, as every name the program gives the DOS layer.
+    if (n_carpetas == MAX_CARPETAS || wire_reading_folder(carpeta) != 0 ||
+        _dos_program_path(carpeta, programa, sizeof programa) == NULL)
+        return -1;
+    // Kept for the whole run: the folders are looked in at every request.
+    copia = (char*)malloc(strlen(programa) + 1);
+    if (copia == NULL) return -1;
+    strcpy(copia, programa);
+    return busca_en(copia);
 }
 
 int busca_variable(const char* texto) {
@@ -37,15 +48,11 @@ int busca_variable(const char* texto) {
         const char* fin = strchr(p, ':');
         size_t largo = fin ? (size_t)(fin - p) : strlen(p);
         if (largo > 0) {
-            // Kept for the whole run: the folders are looked in at every request.
-            char* carpeta = (char*)malloc(largo + 1);
-            if (carpeta == NULL) return -1;
+            char carpeta[MAX_RUTA];
+            if (largo >= sizeof carpeta) return -1;
             memcpy(carpeta, p, largo);
             carpeta[largo] = '\0';
-            if (busca_carpeta(carpeta) != 0) {
-                free(carpeta);
-                return -1;
-            }
+            if (busca_carpeta(carpeta) != 0) return -1;
         }
         p += largo;
         if (*p == ':') p++;

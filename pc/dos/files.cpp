@@ -59,6 +59,13 @@ int _dos_fileid(FILE* file, struct dos_fileid* id) {
     return 0;
 }
 
+char* _dos_program_path(const char* disk_path, char* buf, int size) {
+    const std::string path = pc::video::cp437::from_utf8(disk_path ? disk_path : "");
+    if (!buf || size <= 0 || path.size() >= static_cast<size_t>(size)) return nullptr;
+    std::memcpy(buf, path.c_str(), path.size() + 1);
+    return buf;
+}
+
 char* _dos_getcwd(char* buf, int size) {
     const std::string folder = pc::video::cp437::from_utf8(files::current_folder());
     if (!buf || size <= 0 || folder.size() >= static_cast<size_t>(size)) return nullptr;

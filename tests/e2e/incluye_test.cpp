@@ -62,10 +62,10 @@ TEST_F(Includes, EveryErrorOfABatchRunIsOnStandardErrorInTheGnuFormWithItsChain)
     }
 }
 
-// A folder of --path outside the working folder is looked in, and its files may be
-// read; REQUIRE sends one file once, whatever its spelling.
+// A folder of --path outside the working folder (its name beyond ASCII) is looked in,
+// and its files may be read; REQUIRE sends one file once, whatever its spelling.
 TEST_F(Includes, APathFolderIsLookedInAndRequireSendsAFileOnce) {
-    const fs::path comun = folder_.string() + "-comun";
+    const fs::path comun = folder_.string() + "-común";  // a name beyond ASCII
     fs::remove_all(comun);
     put(comun / "util.fth", ": UTIL 7 ;\n");
     put(folder_ / "main.fth",
