@@ -175,7 +175,7 @@ void BM_EcoPorByte(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
         placa->send({3, 'a', '.', 'f'});
-        INPUT_SOURCE = 0;
+        fuentes.INPUT_SOURCE = 0;
         envia_fichero();
         bytes += texto.size() + 1;
     }

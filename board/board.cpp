@@ -205,7 +205,7 @@ class Board::Loop {
                 std::erase_if(out_, [t](const Timed& x) { return x.due > *t; });
                 out_pacer_.free_from(*t);
             }
-            schedule(m.take_output(), arrived);
+            schedule(m, arrived);
         }
         m.tick(now);
         if (m.faults().noise_period_ms != noise_period_ms_) {
@@ -216,13 +216,22 @@ class Board::Loop {
             m.noise_byte();
             next_noise_ = now + noise_period();
         }
-        schedule(m.take_output(), now);
+        schedule(m, now);
         machine_deadline_ = m.deadline().value_or(never);
         return true;
     }
 
-    void schedule(const std::vector<std::uint8_t>& bytes, Clock::time_point ready) {
-        for (const auto b : bytes) out_.push_back({b, out_pacer_.slot(ready)});
+    // What the machine made, each byte in its slot; where the board works (MS), the
+    // bytes after wait for the work to end after the byte before it.
+    void schedule(Machine& m, Clock::time_point ready) {
+        const auto work = m.take_work();
+        const auto bytes = m.take_output();
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            for (; w < work.size() && work[w].first <= i; ++w)
+                ready = std::max(ready, out_.empty() ? ready : out_.back().due) + work[w].second;
+            out_.push_back({bytes[i], out_pacer_.slot(ready)});
+        }
     }
 
     std::chrono::milliseconds noise_period() const {

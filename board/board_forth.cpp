@@ -22,8 +22,8 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-Forth::Forth(Memory& memory, const Faults& faults, Emit emit)
-    : memory_(memory), faults_(faults), emit_(std::move(emit)) {
+Forth::Forth(Memory& memory, const Faults& faults, Emit emit, Work work)
+    : memory_(memory), faults_(faults), emit_(std::move(emit)), work_(std::move(work)) {
     const std::pair<const char*, Prim> prims[] = {
         {"+", Prim::add},           {"-", Prim::sub},       {"*", Prim::mul},
         {"/", Prim::div},           {"MOD", Prim::mod},     {".", Prim::dot},
@@ -34,7 +34,8 @@ Forth::Forth(Memory& memory, const Faults& faults, Emit emit)
         {"DECIMAL", Prim::decimal}, {"WORDS", Prim::words}, {"UPLOAD", Prim::upload},
         {"BYE", Prim::bye},         {":", Prim::colon},     {";", Prim::semicolon},
         {".\"", Prim::dot_quote},   {"(", Prim::paren},     {"\\", Prim::backslash},
-        {"INCLUDE", Prim::include},
+        {"INCLUDE", Prim::include}, {"MS", Prim::ms},       {".(", Prim::dot_paren},
+        {"REQUIRE", Prim::require},
     };
     for (const auto& [name, prim] : prims) dictionary_.push_back({name, true, prim, {}});
 }
@@ -171,6 +172,9 @@ void Forth::handle(const std::string& token) {
                 case Prim::paren:
                     parse_until(')');
                     return;
+                case Prim::dot_paren:
+                    print(parse_until(')'));
+                    return;
                 case Prim::backslash:
                     pos_ = current_.size();
                     return;
@@ -182,13 +186,16 @@ void Forth::handle(const std::string& token) {
                         print(text);
                     return;
                 }
-                case Prim::include: {
+                case Prim::include:
+                case Prim::require: {
+                    const bool once = word.prim == Prim::require;
                     std::string file = next_token();
                     if (file.empty()) throw Error{token + " ?"};
                     if (compiling_)
-                        pending_.body.push_back({Op::Kind::include, 0, std::move(file)});
+                        pending_.body.push_back(
+                            {once ? Op::Kind::require : Op::Kind::include, 0, std::move(file)});
                     else
-                        include(file);
+                        include(file, once ? 5 : 2);
                     return;
                 }
                 default:
@@ -239,6 +246,9 @@ void Forth::run_op(const Op& op, const std::string& name) {
         case Op::Kind::include:
             include(op.text);
             break;
+        case Op::Kind::require:
+            include(op.text, 5);
+            break;
     }
 }
 
@@ -271,10 +281,10 @@ std::string Forth::format(std::uint16_t v, bool is_signed) const {
     return (negative ? "-" : "") + digits + " ";
 }
 
-void Forth::include(const std::string& name) {
+void Forth::include(const std::string& name, std::uint8_t request) {
     const std::size_t length = std::min<std::size_t>(name.size(), 255);
     emit_(esc);
-    emit_(2);
+    emit_(request);
     emit_(static_cast<std::uint8_t>(length));
     for (std::size_t i = 0; i < length; ++i) emit_(static_cast<std::uint8_t>(name[i]));
 }
@@ -391,6 +401,11 @@ void Forth::run_prim(Prim p, const std::string& name) {
             emit_(esc);
             emit_(3);
             break;
+        case Prim::ms: {
+            const auto milliseconds = pop(name);
+            if (work_) work_(milliseconds);
+            break;
+        }
         default:
             // Parsing words compiled into a definition never reach here; they are
             // handled while the line is read.

@@ -5,8 +5,12 @@
 //
 // Cells are 16 bits. Numbers are read in BASE (DECIMAL at start, HEX switches; a
 // leading $ reads one number in hex, a leading - negates). Words are case-insensitive.
+// MS ( n -- ) works n milliseconds before the board says anything more (what it said
+// before goes out at once); .( text) prints the text at once, even in a definition.
 // The request words send the board's escape requests to the PC:
 //   INCLUDE name       ESC 2, name length, name bytes
+//   REQUIRE name       ESC 5, name length, name bytes: the PC sends the file unless it
+//                      sent that file before
 //   UPLOAD ( a n -- )  ESC 1, n high, n low, n bytes from a on, sum of those bytes
 //   BYE                ESC 3
 // Not thread-safe: the Machine that owns it serialises every call.
@@ -36,7 +40,8 @@ struct InterpretedLine {
 class Forth {
   public:
     using Emit = std::function<void(std::uint8_t)>;
-    Forth(Memory& memory, const Faults& faults, Emit emit);
+    using Work = std::function<void(std::uint16_t milliseconds)>;  // MS: the board works
+    Forth(Memory& memory, const Faults& faults, Emit emit, Work work = {});
 
     void receive(std::uint8_t byte);  // one received byte (already echoed)
 
@@ -72,18 +77,21 @@ class Forth {
         words,
         upload,
         bye,
+        ms,
         // parsing words: they read the line themselves
         colon,
         semicolon,
         dot_quote,
+        dot_paren,
         paren,
         backslash,
         include,
+        require,
     };
     struct Op {
-        enum class Kind { literal, prim, call, text, include } kind;
+        enum class Kind { literal, prim, call, text, include, require } kind;
         std::uint16_t value = 0;  // literal, prim id, word index
-        std::string text;         // ." text or INCLUDE name
+        std::string text;         // ." text, INCLUDE or REQUIRE name
     };
     struct Word {
         std::string name;
@@ -109,11 +117,12 @@ class Forth {
     void need(std::size_t n, const std::string& name) const;
     void print(const std::string& s);
     std::string format(std::uint16_t v, bool is_signed) const;
-    void include(const std::string& name);
+    void include(const std::string& name, std::uint8_t request = 2);
 
     Memory& memory_;
     const Faults& faults_;
     Emit emit_;
+    Work work_;
     std::vector<Word> dictionary_;
     std::vector<std::uint16_t> stack_;
     unsigned base_ = 10;

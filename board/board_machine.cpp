@@ -52,7 +52,11 @@ void Machine::start(std::uint16_t address) {
         earlier_lines_.insert(earlier_lines_.end(), old.begin(), old.end());
     }
     // Whatever was loaded, the stand-in runs: a fresh eForth at every start.
-    forth_ = std::make_unique<Forth>(memory_, faults_, [this](std::uint8_t b) { emit(b); });
+    forth_ = std::make_unique<Forth>(
+        memory_, faults_, [this](std::uint8_t b) { emit(b); },
+        [this](std::uint16_t ms) {
+            work_.emplace_back(output_.size(), std::chrono::milliseconds(ms));
+        });
     mode_ = Mode::forth;
     start_address_ = address;
     ++starts_;
@@ -96,6 +100,7 @@ void Machine::feed(std::uint8_t byte, Clock::time_point now) {
             monitor_.abort();
             monitor_.forget_load();
             output_.clear();
+            work_.clear();
             warm_start_ = now;
             emit(faults_.wrong_answer_cmd == byte ? faults_.wrong_answer_byte : byte);
             return;
@@ -110,6 +115,7 @@ void Machine::feed(std::uint8_t byte, Clock::time_point now) {
     auto result = monitor_.feed(byte);
     if (result.warm_start) {
         output_.clear();
+        work_.clear();
         warm_start_ = now;
     }
     for (const auto b : result.answer) emit(b);
@@ -135,6 +141,12 @@ std::optional<Clock::time_point> Machine::take_warm_start() {
 
 std::optional<Clock::time_point> Machine::deadline() const {
     return command_deadline_;
+}
+
+std::vector<std::pair<std::size_t, std::chrono::milliseconds>> Machine::take_work() {
+    auto out = std::move(work_);
+    work_.clear();
+    return out;
 }
 
 std::vector<std::uint8_t> Machine::take_output() {

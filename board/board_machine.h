@@ -44,6 +44,9 @@ class Machine {
     std::optional<Clock::time_point> deadline() const;
 
     // Bytes made but not yet sent, oldest first; the Board takes them to the wire.
+    // take_work first: where the board works before it goes on (MS), as the index of
+    // the byte of take_output's that waits for it, and for how long.
+    std::vector<std::pair<std::size_t, std::chrono::milliseconds>> take_work();
     std::vector<std::uint8_t> take_output();
     bool has_output() const { return !output_.empty(); }
     void note_sent(std::uint8_t byte, Clock::time_point now);
@@ -98,6 +101,7 @@ class Machine {
     std::optional<Clock::time_point> command_deadline_;
     std::optional<Clock::time_point> warm_start_;
     std::deque<std::uint8_t> output_;
+    std::vector<std::pair<std::size_t, std::chrono::milliseconds>> work_;
     std::vector<LogEntry> log_;
     std::size_t received_count_ = 0;
     std::size_t sent_count_ = 0;

@@ -52,8 +52,10 @@ eForth stand-in: runs after 86 whatever was loaded (no eforth.bin needed) and gr
 with "eForth stand-in at $8100, program of N bytes" (the length of the last write
 since the last warm start, if any) and " ok". Words (16-bit cells, case-insensitive):
   + - * / MOD . U. .S DUP DROP SWAP OVER EMIT CR SPACE C@ C! HEX DECIMAL WORDS
-  : ; ." ( \
+  : ; ." ( \ .(
+  MS ( n -- )        works n milliseconds before it says more (the echo waits too)
   INCLUDE name       asks the PC for a source file:  ESC 2 len name
+  REQUIRE name       the same unless the PC sent it:  ESC 5 len name
   UPLOAD ( a n -- )  sends memory as an image:       ESC 1 nH nL data sum
   BYE                ends the PC's terminal:          ESC 3
   Every byte received is echoed (CR is not); a good line answers " ok" CR LF, an

@@ -13,8 +13,9 @@
  *   INCLUDE name       ESC 2, name length, name: the PC sends the file, a CR first,
  *                      each line end as CR, each byte after the echo of the one
  *                      before; its lines are interpreted as they come, so a file may
- *                      include another. REQUIRE name asks only for a name not asked
- *                      for before; INCLUDED and REQUIRED take the name from the stack
+ *                      include another. REQUIRE name: ESC 5, name length, name: the
+ *                      same unless the PC sent that file before (it compares files,
+ *                      not names); INCLUDED and REQUIRED take the name from the stack
  *   UPLOAD ( a n -- )  ESC 1, n high, n low, the n bytes from a on, their 8-bit sum
  *   BYE                ESC 3: the PC's terminal ends
  *

@@ -16,6 +16,7 @@
 #define ESC 0x1B
 #define REQUEST_UPLOAD 1
 #define REQUEST_FILE 2
+#define REQUEST_ONCE 5 /* REQUIRE: the PC sends the file unless it sent it before */
 #define REQUEST_BYE 3
 
 void emit(byte c) {
@@ -135,28 +136,11 @@ static void environment(cell name, cell length) {
 
 /* ---- The board's requests ---- */
 
-/* Whether that name was asked for before; a new one is kept while the list has room. */
-static byte asked_before(cell name, byte length) {
-    cell e = INCLUDED_NAMES;
-    byte j;
-    for (; RAM_BYTE(e); e += 1 + RAM_BYTE(e)) {
-        if (RAM_BYTE(e) != length) continue;
-        for (j = 0; j < length && RAM_BYTE(e + 1 + j) == READ_BYTE(name + j); j++)
-            ;
-        if (j == length) return 1;
-    }
-    if (e + 1 + length < INCLUDED_END) {
-        RAM_BYTE(e) = length;
-        move(name, e + 1, length);
-        RAM_BYTE(e + 1 + length) = 0;
-    }
-    return 0;
-}
-
+/* INCLUDE asks for the file; REQUIRE (once) asks the PC to send it unless it sent that
+ * file before, which the PC tells by the file itself, not by its name. */
 void request_file(cell name, byte length, byte once) {
-    if (asked_before(name, length) && once) return;
     emit(ESC);
-    emit(REQUEST_FILE);
+    emit(once ? REQUEST_ONCE : REQUEST_FILE);
     emit(length);
     type(name, length);
 }

@@ -17,6 +17,7 @@
 #include "editor.h"
 #include "fallos_pc.h"
 #include "lineas.h"
+#include "busca.h"
 #include "orbita.h"
 #include "lotes.h"
 #include "respuesta.h"
@@ -43,6 +44,8 @@ enum clave {
     DESPOJA,
     CON_TIEMPO,
     CON_HEX,
+    PLAZO_LINEA,
+    CARPETA,
     NUM_CLAVES
 };
 
@@ -74,6 +77,8 @@ static const struct {
     {"--strip", "", NULL, NULL, DESPOJA},  // "": no short form
     {"--log-time", "", NULL, NULL, CON_TIEMPO},
     {"--hex", "", NULL, NULL, CON_HEX},
+    {"--line-timeout", "-T", "los segundos", "el plazo de una l\xC3\xADnea", PLAZO_LINEA},
+    {"--path", "-P", "la carpeta", NULL, CARPETA},  // may be given again
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
@@ -132,6 +137,14 @@ static void ayuda(void) {
            "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
            "guarda\n"
            "                           lo que recibe)\n"
+           "  -T, --line-timeout SEGUNDOS\n"
+           "                           cu\xC3\xA1nto puede callar la placa tras una l\xC3\xADnea "
+           "de un\n"
+           "                           fichero fuente, o ante un eco, antes de dejar el\n"
+           "                           fichero (3 por omisi\xC3\xB3n)\n"
+           "  -P, --path CARPETA       otra carpeta donde buscar los ficheros que pide la\n"
+           "                           placa (puede repetirse), que puede leer: tras la\n"
+           "                           carpeta del fichero que lo pide y la actual\n"
            "  -b, --batch ACCI\xC3\x93N       sin pantalla ni teclado, para un gui\xC3\xB3n: rom, "
            "ram,\n"
            "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
@@ -173,6 +186,8 @@ static void ayuda(void) {
            "  ORBITA_CARPETAS          otras carpetas (separadas por :) cuyos ficheros "
            "puede\n"
            "                           pedir la placa, adem\xC3\xA1s de la carpeta actual\n"
+           "  ORBITA_PATH              carpetas (separadas por :) donde buscarlos, tras\n"
+           "                           las de --path\n"
            "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
            "  ORBITA_PROMPT            como --prompt, si no se da\n"
            "  ORBITA_EDIT              1 (o yes, true): como --edit\n"
@@ -316,6 +331,14 @@ int argumentos(int argc, char* argv[], const char* version) {
                 dado[ENVIA] = valor;
                 continue;
             }
+            if (opciones[n].clave == CARPETA) {
+                if (busca_carpeta(valor) != 0) {
+                    fprintf(stderr, "orbita: demasiadas carpetas de --path (a lo sumo %d)\n",
+                            MAX_CARPETAS);
+                    return uso();
+                }
+                continue;
+            }
             if (dado[opciones[n].clave]) {
                 fprintf(stderr, "orbita: %s se nombra dos veces\n", opciones[n].nombra);
                 return uso();
@@ -339,6 +362,11 @@ int argumentos(int argc, char* argv[], const char* version) {
         return 0;
     }
     if (pedida[LISTA]) return lista_puertos();
+    if (getenv("ORBITA_PATH") && busca_variable(getenv("ORBITA_PATH")) != 0) {
+        fprintf(stderr, "orbita: demasiadas carpetas en --path y ORBITA_PATH (a lo sumo %d)\n",
+                MAX_CARPETAS);
+        return uso();
+    }
     if (!dado[AVISO] && getenv("ORBITA_PROMPT")) dado[AVISO] = getenv("ORBITA_PROMPT");
     if (dado[AVISO] && respuesta_aviso(dado[AVISO]) != 0) {
         fprintf(stderr,
@@ -355,6 +383,11 @@ int argumentos(int argc, char* argv[], const char* version) {
             return uso();
         }
         ventana_eco = (contador)n;
+    }
+    if (dado[PLAZO_LINEA] && plazo_de_linea(dado[PLAZO_LINEA]) != 0) {
+        fprintf(stderr, "orbita: el plazo de una l\xC3\xADnea va en segundos, de 1 a 86400: %s\n",
+                dado[PLAZO_LINEA]);
+        return uso();
     }
     parar_al_error = pedida[PARA_AL_ERROR];
     despojar = pedida[DESPOJA];

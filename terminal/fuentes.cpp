@@ -1,40 +1,56 @@
 // The source files the board asks for while the terminal runs (ESC 2, the name's
-// length, the name): each is sent from the current folder as one leading CR and its
+// length, the name; ESC 5 for REQUIRE's "unless it was sent"): each is found as
+// busca.h says and sent as one leading CR and its
 // text, every line end as one CR, each byte after the echo of the one before and
 // each line after the board's answer to the line before. A file may ask for another,
 // up to MAX_FUENTES open at once.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <pc/bios.h>
 #include <pc/dos.h>
 
 #include "lineas.h"
+#include "busca.h"
 #include "orbita.h"
 #include "respuesta.h"
 #include "terminal.h"
 #include "termina.h"
 #include "transmit.h"
+#include "ubica.h"
 
-FILE* FD[15];
-contador INPUT_SOURCE;
-contador este_fichero;
+pila_fuentes fuentes;
 char buf_load_file[80];
 
 #define CONTROL_Z 0x1A
 #define CR 13
 #define LF 10
 
-// Receive time-outs in a row before a source file is given up: 5, 2.75 to 3 s of a
-// silent board, whether it owed an echo or the answer to a line. Any byte from the
-// board starts the count again. A late echo is taken as the echo of the byte sent
-// after it: nothing the board sent is lost from the screen, and the answer after the
-// next CR, which takes all that waits, brings the exchange back in step.
-#define ESPERAS_ECO 5
+// How long a line's answer, or an echo, may keep the board silent before the file is
+// given up: --line-timeout, 3 s by default, in ticks (18.2 a second). An echo is
+// awaited one receive time-out at a time (11 ticks): the file is given up after as
+// many of them in a row as make that time. Any byte from the board starts the count
+// again. A late echo is taken as the echo of the byte sent after it: nothing the
+// board sent is lost from the screen, and the line is said to be out of step.
+#define TICS_POR_SEGUNDO 18.2
+#define TICS_RECEPCION (CLICKS_ESPERA + 1)
+static long tics_de_linea = 55;
 
-// The pause of silence that ends a line's answer without the prompt: the second tick
-// after the board's last byte, 0.055 to 0.11 s at 18.2 ticks a second.
+// The silences that end a line's answer, in ticks: TICS_PAUSA (the second tick after
+// the board's last byte, 0.055 to 0.11 s) after line ends alone, and after anything
+// from a board without a prompt; TICS_TEXTO (the 20th, 1.04 to 1.10 s) after text
+// that does not end in the prompt: a board may work for a second inside an answer
+// that then ends in its prompt, and one that stops without it complains.
 #define TICS_PAUSA 2
+#define TICS_TEXTO 20
+
+// After the prompt the board may still be sending (its output held the prompt's text):
+// the answer ends once nothing follows for 3 ms, three bytes' time at 9600 baud. Every
+// silence ends with the same look, so that bytes already in the device (the ticks of
+// a stop under job control all come at once when the program goes on) are taken
+// before the silence is believed.
+#define MS_TRAS_SILENCIO 3
 
 static contador sin_eco = 0;  // receive time-outs in a row
 
@@ -45,28 +61,43 @@ contador ventana_eco = 1;
 // a byte each, never meet but when it is empty.
 static octeto sin_eco_aun[256];
 static octeto entrada = 0, salida = 0;
-// An echo of the line came other than the byte sent, or not at all: the board is
-// out of step (a late answer taken for echoes, a slow board), and what comes after
-// the line's CR cannot be told from echoes still on their way. Its answer is not
-// judged.
+// An echo of the line came other than the byte sent, or not at all: the board lost or
+// changed a byte, or took more ahead than it buffers. What comes after the line's CR
+// cannot be told from echoes still on their way: the line is said and counted as out
+// of step, and its answer is not judged.
 static logico desfase = FALSO;
 
-// Where each open source file is: its name and the line being sent.
-static struct {
-    char nombre[sizeof buf_load_file];
-    unsigned linea;
-} lugar[MAX_FUENTES];
+// Esc was typed: the line being sent is finished and answered, and nothing goes after it.
+static logico esc_pedido = FALSO;
+
+int plazo_de_linea(const char* texto) {
+    char* fin;
+    double s = strtod(texto, &fin);
+
+    if (fin == texto || *fin != '\0' || !(s >= 1) || s > 86400) return -1;
+    tics_de_linea = (long)(s * TICS_POR_SEGUNDO + 0.5);
+    return 0;
+}
 
 static contador debidos(void) {
     return (octeto)(entrada - salida);
 }
 
+// The nesting level of a file of the chain, 1 for the one the board asked for first.
+static contador nivel_de(const fuente* f) {
+    return (contador)(f - fuentes.FD + 1);
+}
+
+// The file is still open: nothing the board asked meanwhile closed the chain under it.
+static logico abierta(const fuente* f) {
+    return (logico)(nivel_de(f) <= fuentes.INPUT_SOURCE);
+}
+
 void cierra_fuentes(void) {
-    while (INPUT_SOURCE != 0) {
-        INPUT_SOURCE--;
-        fclose(FD[INPUT_SOURCE]);
+    while (fuentes.INPUT_SOURCE != 0) {
+        fuentes.INPUT_SOURCE--;
+        fclose(fuentes.FD[fuentes.INPUT_SOURCE].fichero);
     }
-    este_fichero = -1;
 }
 
 // The next character of a source file as the PC's text mode reads it: CR bytes are
@@ -81,162 +112,249 @@ static int lee_fuente(FILE* f) {
     return c;
 }
 
-// A source file given up (motivo: SIN_RESPUESTA, the board stopped answering), stopped
-// with Esc (DETENIDO) or with Control-S (CORTADO): the file, its line and the nesting
-// depth; every file of the chain closed. Control-S ends the terminal too.
-static void fuente_detenida(contador motivo, contador nivel) {
-    const char* nombre = lugar[nivel].nombre;
-    unsigned linea = lugar[nivel].linea;
+// A source file given up (motivo: SIN_RESPUESTA, the board stopped answering) or
+// stopped with Control-S (CORTADO): the file, its line and the nesting depth; every
+// file of the chain closed. Control-S ends the terminal too.
+static void fuente_detenida(contador motivo, const fuente* f) {
+    const char* nombre = f->nombre;
+    unsigned linea = f->linea;
+    contador nivel = nivel_de(f);
 
     if (motivo == CORTADO) {
         mensaje("\nEnv\xA1o de %s interrumpido con CONTROL S en su l\xA1nea %u (nivel %d)\n",
-                nombre, linea, nivel + 1);
+                nombre, linea, nivel);
         sale_el_usuario();
-    } else if (motivo == DETENIDO) {
-        mensaje("\nEnv\xA1o de %s detenido con ESC en su l\xA1nea %u (nivel %d)\n", nombre, linea,
-                nivel + 1);
-        cierra_fuentes();
     } else {
         mensaje("\nLa placa no contesta: se deja de enviar %s en su l\xA1nea %u (nivel %d)\n",
-                nombre, linea, nivel + 1);
+                nombre, linea, nivel);
         sesion_incompleta();
         cierra_fuentes();
     }
 }
 
-static void estado_envio(contador nivel) {
+// Esc typed: stopped after the line just answered, or before the file's first line
+// (antes) when Esc came while the board answered the leading CR.
+static void detenido_con_esc(const fuente* f, logico antes) {
+    if (antes)
+        mensaje("\nEnv\xA1o de %s detenido con ESC antes de su l\xA1nea 1 (nivel %d)\n", f->nombre,
+                nivel_de(f));
+    else
+        mensaje(
+            "\nEnv\xA1o de %s detenido con ESC tras su l\xA1nea %u (nivel %d), enviada entera\n",
+            f->nombre, f->linea, nivel_de(f));
+    esc_pedido = FALSO;
+    cierra_fuentes();
+}
+
+// "enviando FILE:LINE (nivel N)", and the errors so far: the path is shortened from
+// the left to fit the status row, the line number never.
+static void estado_envio(const fuente* f) {
     unsigned n = errores_cuenta();
+    char resto[64];
+    char lugar[ANCHO_ESTADO + 24];
+    size_t ancho;
 
     if (n == 0)
-        estado("enviando %s, l\xA1nea %u, nivel %d", lugar[nivel].nombre, lugar[nivel].linea,
-               nivel + 1);
+        snprintf(resto, sizeof resto, " (nivel %d)", nivel_de(f));
     else
-        estado("enviando %s, l\xA1nea %u, nivel %d; %u error%s de la placa", lugar[nivel].nombre,
-               lugar[nivel].linea, nivel + 1, n, n == 1 ? "" : "es");
+        snprintf(resto, sizeof resto, " (nivel %d); %u error%s de la placa", nivel_de(f), n,
+                 n == 1 ? "" : "es");
+    ancho = ANCHO_ESTADO - strlen("enviando ") - strlen(resto);
+    ubica_ruta(lugar, ancho, f->nombre, f->linea);
+    estado("enviando %s%s", lugar, resto);
 }
 
 // A receive time-out while a file is sent: VERDADERO while the board has not been
-// silent for ESPERAS_ECO of them in a row; else the file is given up.
-static logico otra_espera(contador nivel) {
-    if (++sin_eco < ESPERAS_ECO) return VERDADERO;
-    fuente_detenida(SIN_RESPUESTA, nivel);
+// silent for the line's time in a row; else the file is given up.
+static logico otra_espera(const fuente* f) {
+    if ((long)++sin_eco * TICS_RECEPCION < tics_de_linea) return VERDADERO;
+    fuente_detenida(SIN_RESPUESTA, f);
     return FALSO;
+}
+
+static void nota_esc(const fuente* f) {
+    if (!esc_pedido)
+        estado("ESC: el env\xA1o se detiene al acabar la l\xA1nea %u de %s", f->linea, f->nombre);
+    esc_pedido = VERDADERO;
 }
 
 // The echo of a byte sent, or whatever the board says in its place (a request is
 // served at once). FALSO: the transfer stops here, given up, stopped, or closed by
 // what the board asked meanwhile.
-static logico toma_eco(contador nivel) {
-    contador dato = recibe_atento_esc();
+static logico toma_eco(const fuente* f) {
+    contador dato;
     octeto enviado = sin_eco_aun[salida++];
+
+    // Esc lets the line go on to its end; a receive time-out is believed after the last
+    // look.
+    for (;;) {
+        dato = recibe_atento_esc();
+        if (dato == DETENIDO) {
+            nota_esc(f);
+            continue;
+        }
+        if (dato != SIN_RESPUESTA) break;
+        delay(MS_TRAS_SILENCIO);
+        if (!seriell_rx_status()) break;
+    }
 
     if (dato >= 0) {
         sin_eco = 0;
         if ((octeto)dato != enviado) desfase = VERDADERO;
         atiende_octeto((octeto)dato);
-        return (logico)(INPUT_SOURCE > nivel);
+        return abierta(f);
     }
     desfase = VERDADERO;
-    if (dato == SIN_RESPUESTA) return otra_espera(nivel);
-    fuente_detenida(dato, nivel);
+    if (dato == SIN_RESPUESTA) return otra_espera(f);
+    fuente_detenida(dato, f);
     return FALSO;
 }
 
-// The answer just taken: an error of the board is located, and with --stop-on-error
-// nothing more is sent (FALSO).
-static logico juzga_respuesta(contador nivel, logico primera, logico en_paso) {
-    if (primera || !en_paso || !respuesta_es_error()) return VERDADERO;
-    error_de_la_placa(lugar[nivel].nombre, lugar[nivel].linea, (contador)(nivel + 1));
+// The answer just taken: an error of the board is located, and so is a line out of
+// step; with --stop-on-error nothing more is sent after either (FALSO).
+static logico juzga_respuesta(const fuente* f, logico primera, logico en_paso) {
+    if (primera) return VERDADERO;
+    if (!en_paso)
+        eco_distinto(f);
+    else if (respuesta_es_error())
+        error_de_la_placa(f);
+    else
+        return VERDADERO;
     if (!parar_al_error) return VERDADERO;
-    mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", lugar[0].nombre);
+    mensaje("\nEnv\xA1o de %s detenido tras el error (--stop-on-error)\n", fuentes.FD[0].nombre);
     cierra_fuentes();
     return FALSO;
 }
 
+// The board's next byte while it is silent: 0 once one waits in the ring, SIN_RESPUESTA
+// after `tics` ticks without one (and the last look), CORTADO for Control-S. Esc is
+// noted and the wait goes on. The keys are looked at at every wake: a board that never
+// falls silent still lets the user out.
+static contador espera_octeto(const fuente* f, long tics) {
+    long desde = biostime(0, 0);
+    contador parar;
+
+    for (;;) {
+        while ((parar = pide_parar(VERDADERO)) == DETENIDO) nota_esc(f);
+        if (parar != 0) return parar;
+        if (seriell_rx_status()) return 0;
+        if (biostime(0, 0) - desde >= tics) {
+            delay(MS_TRAS_SILENCIO);
+            if (!seriell_rx_status()) return SIN_RESPUESTA;
+        } else {
+            halt();
+        }
+    }
+}
+
 // The CR that ends a line, after the echoes still owed, and the board's answer to it,
-// taken as it comes: it ends at once with the prompt, or once the board has been
-// silent for a pause. Its first byte is awaited for a receive time-out. A request in
-// the answer is served where it comes, and what the line says after it is its answer.
+// taken as it comes. A request in the answer is served where it comes, and what the
+// line says after it is its answer. With a prompt, the answer is awaited for the
+// line's time; it ends with the prompt (once nothing follows it), after a pause when
+// it is line ends alone, and after a second's silence when it is text without the
+// prompt: the board's complaint. Without a prompt only the pause ends it, and its
+// first byte is awaited for one receive time-out.
 // primera: the file's leading CR, whose answer belongs to the line that asked for the
-// file: it is not classified, and only the pause ends it. Nor is the answer of a line
-// whose echoes were out of step.
-static logico tras_cr(contador nivel, logico primera) {
+// file: it is not classified, its first byte is awaited one receive time-out, and the
+// pause ends it.
+static logico tras_cr(const fuente* f, logico primera) {
     contador dato;
-    long silencio;
     logico en_paso;  // every echo of the line came back as sent
+    logico con_aviso = (logico)(respuesta_tiene_aviso() && !primera);
+    long callado;
 
     while (debidos() > 0)
-        if (!toma_eco(nivel)) return FALSO;
+        if (!toma_eco(f)) return FALSO;
     envia_rs232c(CR);
     en_paso = (logico)!desfase;
     desfase = FALSO;
     respuesta_empieza();
-    dato = recibe_atento_esc();
-    if (dato == SIN_RESPUESTA) return otra_espera(nivel);
+    // The receive time-outs the board has been silent for already count.
+    dato = espera_octeto(
+        f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION : TICS_RECEPCION);
+    if (dato == SIN_RESPUESTA) {
+        if (!con_aviso) return otra_espera(f);
+        fuente_detenida(SIN_RESPUESTA, f);
+        return FALSO;
+    }
     for (;;) {
         if (dato < 0) {
-            fuente_detenida(dato, nivel);
+            fuente_detenida(dato, f);
             return FALSO;
         }
+        dato = recibe_rs232c();
         sin_eco = 0;
         if (dato == ESC) {
             controlador_ficheros();
-            if (INPUT_SOURCE <= nivel) return FALSO;
+            if (!abierta(f)) return FALSO;
             respuesta_empieza();
         } else {
             atiende_octeto((octeto)dato);
             respuesta_octeto((octeto)dato);
         }
-        // The keys are looked at for every byte too: a board that never falls silent
-        // still lets the user out.
-        silencio = biostime(0, 0);
-        while ((dato = pide_parar(VERDADERO)) == 0 && !seriell_rx_status()) {
-            if ((!primera && respuesta_con_aviso()) || biostime(0, 0) - silencio >= TICS_PAUSA)
-                return juzga_respuesta(nivel, primera, en_paso);
-            halt();
-        }
-        if (dato == 0) dato = recibe_rs232c();
+        if (!con_aviso)
+            callado = TICS_PAUSA;
+        else if (respuesta_con_aviso())
+            callado = 0;
+        else
+            callado = respuesta_con_texto() ? TICS_TEXTO : TICS_PAUSA;
+        dato = espera_octeto(f, callado);
+        if (dato == SIN_RESPUESTA) return juzga_respuesta(f, primera, en_paso);
     }
 }
 
 // One leading CR, then the text with every line end as one CR, each byte after the
-// echo of the one before (or, with a window, of the ventana_eco-th before). An end
-// request, a source file given up, Esc or Control-S, in this file or in one it asked
-// for, closes this file and every other: the transfer stops at once.
-static void envia_texto(contador nivel) {
+// echo of the one before (or, with a window, of the ventana_eco-th before); a last
+// line without its line end gets its CR too. An end request, a source file given up
+// or Control-S, in this file or in one it asked for, closes this file and every
+// other: the transfer stops at once. Esc stops it once the line being sent has been
+// answered.
+static void envia_texto(fuente* f) {
     int c = CR;
     logico primera = VERDADERO;
     logico fin_de_linea;
+    logico abierta_la_linea = FALSO;  // bytes of a line went out, not yet its CR
 
     do {
         fin_de_linea = (logico)(c == LF);
         if (fin_de_linea) c = CR;
         if (c == CR) {
-            if (!tras_cr(nivel, primera)) return;
+            if (!tras_cr(f, primera)) return;
+            if (esc_pedido) {
+                detenido_con_esc(f, primera);
+                return;
+            }
             primera = FALSO;
+            abierta_la_linea = FALSO;
         } else {
-            if (debidos() >= ventana_eco && !toma_eco(nivel)) return;
+            abierta_la_linea = VERDADERO;
+            if (debidos() >= ventana_eco && !toma_eco(f)) return;
             envia_rs232c((octeto)c);
             sin_eco_aun[entrada++] = (octeto)c;
         }
-        if (fin_de_linea) lugar[nivel].linea++;
-        c = lineas_en_uso() ? lineas_lee(nivel, FD[este_fichero], &lugar[nivel].linea)
-                            : lee_fuente(FD[este_fichero]);
+        if (fin_de_linea) f->linea++;
+        c = lineas_en_uso() ? lineas_lee((contador)(nivel_de(f) - 1), f->fichero, &f->linea)
+                            : lee_fuente(f->fichero);
         // The title names the line being sent: never one past the file's end.
-        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(nivel);
+        if (fin_de_linea && c != EOF && estado_toca()) estado_envio(f);
     } while (c != EOF);
-    while (debidos() > 0)
-        if (!toma_eco(nivel)) return;
+    if (abierta_la_linea) {
+        if (!tras_cr(f, FALSO)) return;
+        if (esc_pedido) {
+            detenido_con_esc(f, FALSO);
+            return;
+        }
+    }
 
-    INPUT_SOURCE--;
-    fclose(FD[INPUT_SOURCE]);
-    este_fichero = INPUT_SOURCE - 1;
-    registro_fin_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
+    fuentes.INPUT_SOURCE--;
+    fclose(f->fichero);
+    registro_fin_fuente(f->nombre, nivel_de(f));
 }
 
-static void envia_fuente(octeto longitud);
+static void envia_fuente(octeto longitud, logico una_vez);
 
-void envia_fichero(void) {
+// The name of a request, then its file. una_vez: REQUIRE's, sent unless it was.
+static void pide_fichero(logico una_vez) {
     octeto longitud = 0;
     contador i = 0;
     contador dato;
@@ -265,10 +383,17 @@ void envia_fichero(void) {
                     i, (unsigned)longitud);
         }
         sesion_incompleta();
-        este_fichero = INPUT_SOURCE - 1;
         return;
     }
-    envia_fuente(longitud);
+    envia_fuente(longitud, una_vez);
+}
+
+void envia_fichero(void) {
+    pide_fichero(FALSO);
+}
+
+void requiere_fichero(void) {
+    pide_fichero(VERDADERO);
 }
 
 // A requested name as the messages show it: a control byte (a NUL, a CR, an ESC)
@@ -283,17 +408,38 @@ static void nombre_visible(char* destino, size_t tam, const char* nombre, size_t
     destino[i] = '\0';
 }
 
+// A file asked for and not sent: said, and with the file whose line asked (pide)
+// who asked, counted as an error of the transfer at that line. `por_que` is "no
+// encontrado" or "no permitido: ..."; the board's own request keeps the words it
+// always had, two blanks and a full stop.
+static void no_enviado(const char* nombre, const char* por_que, fuente* pide) {
+    char texto[MAX_RUTA + 96];
+
+    sesion_incompleta();
+    if (pide == NULL) {
+        mensaje("\n%s  %s.\n", nombre, por_que);
+        return;
+    }
+    mensaje("\n%s %s (pedido en %s, l\xA1nea %u)\n", nombre, por_que, pide->nombre, pide->linea);
+    snprintf(texto, sizeof texto, "%s %s", nombre, por_que);
+    fichero_no_enviado(pide, texto);
+}
+
 // The file named in buf_load_file, longitud bytes long as the board sent it (a name
 // longer than buf_load_file takes is not looked for).
-static void envia_fuente(octeto longitud) {
+static void envia_fuente(octeto longitud, logico una_vez) {
     char nombre[sizeof buf_load_file];  // as the messages show it
-    const char* motivo = NULL;          // why it is refused
+    char ruta[MAX_RUTA];                // where it was found, or the look that failed
+    char visible[MAX_RUTA];
+    char por_que[160];
+    const char* motivo = NULL;  // why it is refused
+    fuente* pide = fuentes.INPUT_SOURCE > 0 ? &fuentes.FD[fuentes.INPUT_SOURCE - 1] : NULL;
+    FILE* f;
 
-    este_fichero = INPUT_SOURCE;
-    if (INPUT_SOURCE == MAX_FUENTES) {
+    if (fuentes.INPUT_SOURCE == MAX_FUENTES) {
         mensaje("\nError: Demasiados ficheros fuente abiertos.\n");
         sesion_incompleta();
-        este_fichero = INPUT_SOURCE - 1;
+        if (pide != NULL) fichero_no_enviado(pide, "demasiados ficheros fuente abiertos");
         return;
     }
     // A name cut to fit, or one with a NUL byte in it, is not the file the board
@@ -302,63 +448,83 @@ static void envia_fuente(octeto longitud) {
     // that leads out is refused, and so is the session's log, which would be sent
     // back to the board and grow with what the board shows of it.
     nombre_visible(nombre, sizeof nombre, buf_load_file, longitud);
-    errno = 0;
-    FD[INPUT_SOURCE] = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
-                           ? _dos_fopen_beneath(buf_load_file, "rb")
-                           : NULL;
-    if (FD[INPUT_SOURCE] != NULL && registro_es(FD[INPUT_SOURCE])) {
-        fclose(FD[INPUT_SOURCE]);
-        FD[INPUT_SOURCE] = NULL;
+    errno = ENOENT;
+    ruta[0] = '\0';
+    f = longitud < sizeof buf_load_file && strlen(buf_load_file) == longitud
+            ? busca_abre(buf_load_file, pide ? pide->ruta : NULL, ruta, sizeof ruta)
+            : NULL;
+    if (f != NULL && registro_es(f)) {
+        fclose(f);
+        f = NULL;
         motivo = "es el registro de la sesi\xA2n (--log)";
-    } else if (errno == EPERM && buf_load_file[0] == '/') {
+    } else if (errno == EPERM && ruta[0] == '/') {
         motivo =
             "nombre absoluto (v\x82"
-            "ase ORBITA_CARPETAS)";
+            "ase ORBITA_CARPETAS y --path)";
     } else if (errno == EPERM) {
         motivo =
             "sale de la carpeta de trabajo (v\x82"
-            "ase ORBITA_CARPETAS)";
+            "ase ORBITA_CARPETAS y --path)";
     } else if (errno == EXDEV) {
         motivo =
             "un enlace lleva fuera de su carpeta (v\x82"
-            "ase ORBITA_CARPETAS)";
+            "ase ORBITA_CARPETAS y --path)";
     }
-    if (FD[INPUT_SOURCE] == NULL) {
-        if (motivo != NULL)
-            mensaje("\n%s  no permitido: %s.\n", nombre, motivo);
-        else
-            mensaje("\n%s  no encontrado.\n", nombre);
-        sesion_incompleta();
-        este_fichero = INPUT_SOURCE - 1;
+    if (f == NULL) {
+        if (motivo == NULL) {
+            no_enviado(nombre, "no encontrado", pide);
+            return;
+        }
+        // A refusal names the path that was refused: beside the file that asked it
+        // may not be the name the board gave.
+        snprintf(por_que, sizeof por_que, "no permitido: %s", motivo);
+        nombre_visible(visible, sizeof visible, ruta, strlen(ruta));
+        no_enviado(ruta[0] != '\0' ? visible : nombre, por_que, pide);
         return;
     }
-    envia_abierto(FD[INPUT_SOURCE]);
+    if (una_vez && busca_enviado(f)) {
+        fclose(f);
+        nombre_visible(visible, sizeof visible, ruta, strlen(ruta));
+        snprintf(por_que, sizeof por_que,
+                 "[%.100s ya se envi\xA2: no se env\xA1"
+                 "a otra vez]",
+                 visible);
+        registro_nota(por_que);
+        return;
+    }
+    envia_abierto_como(f, ruta);
 }
 
-void envia_abierto(FILE* f) {
-    contador nivel = INPUT_SOURCE;
+void envia_abierto(FILE* fichero) {
+    envia_abierto_como(fichero, buf_load_file);
+}
 
-    FD[INPUT_SOURCE++] = f;
-    este_fichero = nivel;
+void envia_abierto_como(FILE* fichero, const char* ruta) {
+    fuente* f = &fuentes.FD[fuentes.INPUT_SOURCE++];
+    contador nivel = nivel_de(f);
+
+    f->fichero = fichero;
     sin_eco = 0;
-    nombre_visible(lugar[nivel].nombre, sizeof lugar[nivel].nombre, buf_load_file,
-                   strlen(buf_load_file));
-    lugar[nivel].linea = 1;
-    lineas_empieza(nivel);
-    if (nivel == 0) {
+    snprintf(f->ruta, sizeof f->ruta, "%s", ruta);
+    nombre_visible(f->nombre, sizeof f->nombre, ruta, strlen(ruta));
+    busca_anota(fichero);
+    f->linea = 1;
+    lineas_empieza((contador)(nivel - 1));
+    if (nivel == 1) {
         errores_empieza();
         entrada = salida = 0;
         desfase = FALSO;
+        esc_pedido = FALSO;
     }
-    registro_fuente(lugar[nivel].nombre, (contador)(nivel + 1));
-    estado_envio(nivel);
+    registro_fuente(f->nombre, nivel);
+    estado_envio(f);
 
-    envia_texto(nivel);
+    envia_texto(f);
 
     // Back in the file that asked, which goes on after its line; or the transfer's end.
-    if (nivel > 0 && INPUT_SOURCE == nivel) {
-        registro_vuelta(lugar[nivel - 1].nombre, (contador)nivel, lugar[nivel - 1].linea);
-        estado_envio((contador)(nivel - 1));
+    if (nivel > 1 && fuentes.INPUT_SOURCE == nivel - 1) {
+        registro_vuelta(f[-1].nombre, (contador)(nivel - 1), f[-1].linea);
+        estado_envio(f - 1);
     }
-    if (nivel == 0) errores_resumen();
+    if (nivel == 1) errores_resumen();
 }

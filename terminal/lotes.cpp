@@ -143,7 +143,7 @@ static void envia_nombrado(const char* nombre, FILE* f) {
     else
         snprintf(buf_load_file, sizeof buf_load_file, "...%s", nombre + largo - (cabe - 3));
     atiende_hasta_silencio(2);
-    if (fin_terminal) envia_abierto(f);
+    if (fin_terminal) envia_abierto_como(f, nombre);
 }
 
 // Why a file named with --send is not sent, in words.

@@ -12,6 +12,7 @@
 #define MAX_FUENTES 13    // source files open at once
 #define MAX_FICHERO 200   // options of the file menu (">Salida" and 199 names)
 #define MAX_VENTANA 255   // bytes of a source file out before their echoes, at most
+#define MAX_RUTA 4096     // the path a source file was found by
 
 #define CONTROL_S 19        // the user's way out: ends the terminal, and any wait for the board
 #define SIN_RESPUESTA (-1)  // recibe_atento: nothing came within the receive time-out
@@ -22,10 +23,26 @@
 
 extern octeto buffer[TAM_BUFFER];
 extern char fich[255];
-extern FILE* FD[15];
-extern contador INPUT_SOURCE;
-extern contador este_fichero;
-extern char buf_load_file[80];
+extern char buf_load_file[80];  // the name of the file the board asked for last
+
+// A source file being sent: its stream, the path it was found by, that path as the
+// messages show it (a control byte as '?') and the line going out, counted from 1.
+typedef struct {
+    FILE* fichero;
+    char ruta[MAX_RUTA];
+    char nombre[MAX_RUTA];
+    unsigned linea;
+} fuente;
+
+// The chain of source files being sent, the one the board asked for first at the
+// bottom: FD[k] is the file of nesting level k + 1, and INPUT_SOURCE, the files open,
+// is the depth. The file whose bytes go out is always the top one.
+typedef struct {
+    fuente FD[MAX_FUENTES];
+    contador INPUT_SOURCE;
+} pila_fuentes;
+
+extern pila_fuentes fuentes;
 extern contador fin_terminal;
 
 // MENUF, RESET, EJECUTAR. VERDADERO: the program started and its terminal ran (or
@@ -112,13 +129,21 @@ logico estado_toca(void);
 // The terminal and the board's requests. ventana_eco: the bytes of a source file that
 // may go out before their echoes came back (1 unless the command line says more).
 extern contador ventana_eco;
+// --line-timeout: how long a line's answer or an echo may keep the board silent
+// before the file is given up, in seconds (1 to 86400, fractions kept); -1 for a
+// text that is not one.
+int plazo_de_linea(const char* segundos);
 void terminal_eforth(void);
 void controlador_ficheros(void);
 void recibe_imagen(void);
 void envia_fichero(void);
+// REQUIRE's request (ESC 5): the same, unless that file was sent in this terminal.
+void requiere_fichero(void);
 // A source file opened by the program itself, sent as one the board asked for (and
-// closed). INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it.
+// closed). fuentes.INPUT_SOURCE must be below MAX_FUENTES; buf_load_file names it, or
+// `ruta`, the path it was opened by.
 void envia_abierto(FILE* f);
+void envia_abierto_como(FILE* f, const char* ruta);
 void adios(void);
 // A byte of the board's output: ESC begins a request, served at once; any other is
 // shown (on the screen, or standard output without one) and logged.

@@ -142,7 +142,7 @@ void registro_octeto(octeto c) {
 }
 
 void registro_fuente(const char* nombre, contador nivel) {
-    char linea[128];
+    char linea[MAX_RUTA + 64];
 
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[env\xA1o del fichero fuente %s, nivel %d]", nombre, nivel);
@@ -150,7 +150,7 @@ void registro_fuente(const char* nombre, contador nivel) {
 }
 
 void registro_fin_fuente(const char* nombre, contador nivel) {
-    char linea[128];
+    char linea[MAX_RUTA + 64];
 
     if (!abierto) return;
     snprintf(linea, sizeof linea, "[fin del fichero fuente %s, nivel %d]", nombre, nivel);
@@ -158,7 +158,7 @@ void registro_fin_fuente(const char* nombre, contador nivel) {
 }
 
 void registro_vuelta(const char* nombre, contador nivel, unsigned linea) {
-    char texto[144];
+    char texto[MAX_RUTA + 80];
 
     if (!abierto) return;
     snprintf(texto, sizeof texto, "[sigue el env\xA1o de %s, nivel %d, tras su l\xA1nea %u]",
@@ -184,8 +184,8 @@ void registro_nota(const char* linea) {
 }
 
 void mensaje(const char* formato, ...) {
-    char texto[256];
-    char linea[260];
+    char texto[2 * MAX_RUTA];  // a message may name two paths
+    char linea[2 * MAX_RUTA + 4];
     char* p;
     char* fin;
     va_list argumentos;

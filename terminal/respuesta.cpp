@@ -15,6 +15,8 @@
 
 #include "orbita.h"
 #include "respuesta.h"
+#include "busca.h"
+#include "ubica.h"
 
 #define CR 13
 #define LF 10
@@ -32,6 +34,9 @@ logico parar_al_error = FALSO;
 // Errors of the transfer that runs, counted from its outermost file.
 static unsigned errores = 0;
 static char primer_error[MAX_LUGAR];
+static char primer_ruta[MAX_RUTA];  // the first error's file, line and words
+static unsigned primer_linea = 0;
+static char primer_texto[MAX_LUGAR];
 static unsigned errores_sesion = 0;  // and of the whole session
 static char primer_error_sesion[MAX_LUGAR];
 
@@ -98,6 +103,14 @@ void respuesta_octeto(octeto c) {
     if (c != CR && c != LF) con_texto = VERDADERO;
 }
 
+logico respuesta_tiene_aviso(void) {
+    return (logico)(largo_aviso != 0);
+}
+
+logico respuesta_con_texto(void) {
+    return con_texto;
+}
+
 logico respuesta_con_aviso(void) {
     unsigned i;
 
@@ -134,6 +147,13 @@ static void palabras(char* texto, size_t tam) {
 void errores_empieza(void) {
     errores = 0;
     primer_error[0] = '\0';
+    primer_ruta[0] = '\0';
+    primer_texto[0] = '\0';
+    primer_linea = 0;
+}
+
+void errores_primero_corto(char* destino, size_t ancho) {
+    ubica_corto(destino, ancho, primer_ruta, primer_linea, primer_texto);
 }
 
 unsigned errores_cuenta(void) {
@@ -152,19 +172,63 @@ const char* primer_error_de_sesion(void) {
     return primer_error_sesion;
 }
 
-void error_de_la_placa(const char* nombre, unsigned linea, contador nivel) {
-    char lugar[MAX_LUGAR];
-    char dichas[64];
+// One more error of the transfer and of the session at f's line, located by `lugar`
+// (the first of each kept), said in the log by `dicho` when there is one, on the
+// status row and the title as "FILE:LINE: en_estado", and in the GNU form with
+// `palabras` as its text.
+static void cuenta_error(const fuente* f, const char* lugar, const char* dicho,
+                         const char* en_estado, const char* texto) {
     char nota[MAX_LUGAR + 32];
+    char corto[ANCHO_ESTADO + 24];
 
-    palabras(dichas, sizeof dichas);
-    snprintf(lugar, sizeof lugar, "%s, l\xA1nea %u, nivel %d: %s", nombre, linea, nivel, dichas);
-    if (errores++ == 0) snprintf(primer_error, sizeof primer_error, "%s", lugar);
+    if (errores++ == 0) {
+        snprintf(primer_error, sizeof primer_error, "%s", lugar);
+        snprintf(primer_ruta, sizeof primer_ruta, "%s", f->nombre);
+        snprintf(primer_texto, sizeof primer_texto, "%s", en_estado);
+        primer_linea = f->linea;
+    }
     if (errores_sesion++ == 0)
         snprintf(primer_error_sesion, sizeof primer_error_sesion, "%s", lugar);
-    estado("error de la placa en %s", lugar);
-    snprintf(nota, sizeof nota, "[error de la placa en %s]", lugar);
-    registro_nota(nota);
+    ubica_corto(corto, ANCHO_ESTADO, f->nombre, f->linea, en_estado);
+    estado("%s", corto);
+    if (dicho != NULL) {
+        snprintf(nota, sizeof nota, "[%s]", dicho);
+        registro_nota(nota);
+    }
+    ubica_error(f, texto);
+}
+
+static contador nivel_de(const fuente* f) {
+    return (contador)(f - fuentes.FD + 1);
+}
+
+void error_de_la_placa(const fuente* f) {
+    char lugar[MAX_LUGAR];
+    char dicho[MAX_LUGAR + 24];
+    char dichas[64];
+    char en_estado[96];
+
+    palabras(dichas, sizeof dichas);
+    snprintf(lugar, sizeof lugar, "%s, l\xA1nea %u, nivel %d: %s", f->nombre, f->linea, nivel_de(f),
+             dichas);
+    snprintf(dicho, sizeof dicho, "error de la placa en %s", lugar);
+    snprintf(en_estado, sizeof en_estado, "error de la placa: %s", dichas);
+    cuenta_error(f, lugar, dicho, en_estado, dichas);
+}
+
+void eco_distinto(const fuente* f) {
+    char dicho[MAX_LUGAR];
+
+    snprintf(dicho, sizeof dicho, "eco distinto en %s, l\xA1nea %u", f->nombre, f->linea);
+    cuenta_error(f, dicho, dicho, "eco distinto", "eco distinto");
+}
+
+void fichero_no_enviado(const fuente* f, const char* texto) {
+    char lugar[MAX_LUGAR];
+
+    snprintf(lugar, sizeof lugar, "%s, l\xA1nea %u, nivel %d: %s", f->nombre, f->linea, nivel_de(f),
+             texto);
+    cuenta_error(f, lugar, NULL, texto, texto);
 }
 
 // Said on the screen and in the log when a transfer with errors ends or stops.

@@ -4,16 +4,20 @@
 //   ESC 2  source file request: name length, the name (no terminator)
 //   ESC 3  end of the terminal
 //   ESC [  a screen sequence: the cursor moved, the screen cleared (ansi.cpp)
+//   ESC 5  REQUIRE's source file request: as ESC 2, but a file sent already in this
+//          terminal (the same device and inode, whatever its name) is not sent
+//          again: nothing goes back, as for a file not found
 // ESC with any other byte (or none within the receive time-out) is dropped. The two
 // services are the source files sent (fuentes.cpp) and the image taken (imagen.cpp).
 //
 // A board that stops never holds the user. A request cut off by a receive time-out
 // ends at once with a message; a source file whose echoes stop is given up after
-// ESPERAS_ECO time-outs in a row. Control-S typed while a service runs ends it, and
+// the line's time (--line-timeout) of silence. Control-S typed while a service runs ends it, and
 // the terminal with it, as Control-S typed in the terminal does; the program takes it
 // then, it is not sent to the board. Other keys typed meanwhile stay in the keyboard
 // buffer for the next reader.
 #include <stdio.h>
+#include <string.h>
 
 #include <pc/conio.h>
 #include <pc/dos.h>
@@ -21,11 +25,13 @@
 #include <pc/batch.h>
 
 #include "editor.h"
+#include "busca.h"
 #include "orbita.h"
 #include "lotes.h"
 #include "respuesta.h"
 #include "terminal.h"
 #include "transmit.h"
+#include "ubica.h"
 
 contador fin_terminal;
 
@@ -68,6 +74,7 @@ void terminal_eforth(void) {
     logico ocupado;
     unsigned vistos;
 
+    busca_olvida();
     // From a script nobody types: the terminal sends what it was given.
     if (por_lotes) {
         terminal_por_lotes();
@@ -110,16 +117,23 @@ void terminal_eforth(void) {
     adios();
 }
 
-// The title in the terminal: the errors of the last transfer stay in it until the next.
+// The title in the terminal: the errors of the last transfer stay in it until the next,
+// the first one's place before its words, fitted to the status row.
 static void estado_terminal(void) {
     unsigned n = errores_cuenta();
+    char resto[48];
+    char lugar[ANCHO_ESTADO + 24];
 
-    if (n == 0)
+    if (n == 0) {
         estado("terminal");
-    else if (n == 1)
-        estado("terminal; error de la placa en %s", errores_primero());
+        return;
+    }
+    if (n == 1)
+        resto[0] = '\0';
     else
-        estado("terminal; %u errores de la placa, el primero en %s", n, errores_primero());
+        snprintf(resto, sizeof resto, " (y %u error%s m\xA0s)", n - 1, n == 2 ? "" : "es");
+    errores_primero_corto(lugar, ANCHO_ESTADO - strlen("terminal; ") - strlen(resto));
+    estado("terminal; %s%s", lugar, resto);
 }
 
 void controlador_ficheros(void) {
@@ -137,6 +151,9 @@ void controlador_ficheros(void) {
         case '[':
             atiende_csi();
             break;
+        case 5:
+            requiere_fichero();
+            break;
         case CORTADO:
             sale_el_usuario();
             break;
@@ -144,13 +161,10 @@ void controlador_ficheros(void) {
             break;
     }
     // Back in the terminal: what the title showed of the request is over.
-    if (fin_terminal && INPUT_SOURCE == 0) estado_terminal();
+    if (fin_terminal && fuentes.INPUT_SOURCE == 0) estado_terminal();
 }
 
 void adios(void) {
     fin_terminal = 0;
-    while (INPUT_SOURCE != 0) {
-        INPUT_SOURCE--;
-        fclose(FD[INPUT_SOURCE]);
-    }
+    cierra_fuentes();
 }

@@ -9,6 +9,8 @@
 
 extern contador com;  // 0x3F8 COM1, 0x2F8 COM2
 
+#define CLICKS_ESPERA 10  // the receive time-out: 10 ticks, the wait ends after 0.55 to 0.60 s
+
 void InitCom(contador com_nr, entero baudrate);
 void configura_rs232c(void);
 void termina_rs232c(void);

@@ -6,9 +6,9 @@
 #define TRANSMIT_ANILLO_H
 
 #include "libreria.h"
+#include "transmit.h"
 
-#define SER_RX_TAM 512    // the ring; indices advance AND 0x1FF
-#define CLICKS_ESPERA 10  // the receive time-out: 10 ticks, the wait ends after 0.55 to 0.60 s
+#define SER_RX_TAM 512  // the ring; indices advance AND 0x1FF
 
 extern octeto ser_rx_buf[SER_RX_TAM];
 extern volatile uint16_t ser_rinx;   // written by the receive handler only

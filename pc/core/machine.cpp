@@ -25,7 +25,8 @@ void power_off_at_exit() {
     power_off();
 }
 
-std::vector<std::string> folders;
+std::vector<std::string> folders;        // the program's list, replaced whole
+std::vector<std::string> added_folders;  // one at a time, after them
 std::string png;
 std::function<void(const Report&)> fault_handler;
 std::function<std::string(const Report&)> words;
@@ -50,8 +51,10 @@ void wire_reading_folders(std::vector<std::string> given) {
     folders = std::move(given);
 }
 
-const std::vector<std::string>& reading_folders() {
-    return folders;
+std::vector<std::string> reading_folders() {
+    std::vector<std::string> all = folders;
+    all.insert(all.end(), added_folders.begin(), added_folders.end());
+    return all;
 }
 
 void wire_png_file(std::string path) {
@@ -86,6 +89,12 @@ void notice(const Report* report) {
 bool wire_com(int port, const std::string& device) {
     if (on || port < 1 || port > 2) return false;
     wired_com[port - 1] = device;
+    return true;
+}
+
+bool wire_reading_folder(const std::string& folder) {
+    if (folder.empty()) return false;
+    added_folders.push_back(folder);
     return true;
 }
 

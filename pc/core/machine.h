@@ -58,6 +58,9 @@ struct Config {
 // over the default in wired(). False for another port, or once on.
 bool wire_com(int port, const std::string& device);
 // The program says that a lost device is never waited for.
+// The program names one more folder the board may read, after those it wired. False
+// for an empty name.
+bool wire_reading_folder(const std::string& folder);
 bool wire_no_reconnect();
 // The program runs without a screen: the console is ConsoleKind::batch.
 bool wire_batch();
@@ -67,7 +70,7 @@ bool wire_program_name(const std::string& name);
 // the graphics screen is written to at power-off ("" for none): the program's, set
 // and read at any time.
 void wire_reading_folders(std::vector<std::string> folders);
-const std::vector<std::string>& reading_folders();
+std::vector<std::string> reading_folders();  // those, then the ones added
 void wire_png_file(std::string path);
 const std::string& png_file();
 

@@ -54,6 +54,18 @@ FILE* _dos_fopen_beneath(const char* pathname, const char* mode) {
         files::open_regular_beneath(pc::dos_names::to_disk(pathname), pc::reading_folders())));
 }
 
+int _dos_fileid(FILE* file, struct dos_fileid* id) {
+    if (id == nullptr || !files::identity(file, id->device, id->inode)) return -1;
+    return 0;
+}
+
+char* _dos_program_path(const char* disk_path, char* buf, int size) {
+    const std::string path = pc::video::cp437::from_utf8(disk_path ? disk_path : "");
+    if (!buf || size <= 0 || path.size() >= static_cast<size_t>(size)) return nullptr;
+    std::memcpy(buf, path.c_str(), path.size() + 1);
+    return buf;
+}
+
 char* _dos_getcwd(char* buf, int size) {
     const std::string folder = pc::video::cp437::from_utf8(files::current_folder());
     if (!buf || size <= 0 || folder.size() >= static_cast<size_t>(size)) return nullptr;

@@ -29,6 +29,10 @@ extern "C" int wire_com(int port, const char* device) {
     return pc::wire_com(port, device ? device : "") ? 0 : -1;
 }
 
+extern "C" int wire_reading_folder(const char* folder) {
+    return pc::wire_reading_folder(folder ? folder : "") ? 0 : -1;
+}
+
 extern "C" int wire_no_reconnect(void) {
     return pc::wire_no_reconnect() ? 0 : -1;
 }

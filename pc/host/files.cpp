@@ -207,6 +207,14 @@ std::string current_folder() {
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
+bool identity(std::FILE* file, std::uint64_t& device, std::uint64_t& inode) {
+    struct stat info {};
+    if (file == nullptr || fstat(fileno(file), &info) != 0) return false;
+    device = static_cast<std::uint64_t>(info.st_dev);
+    inode = static_cast<std::uint64_t>(info.st_ino);
+    return true;
+}
+
 int open_regular(const std::string& path) {
     return keep_if_regular(::open(path.c_str(), kReadFlags));
 }

@@ -15,6 +15,7 @@
 #ifndef PC_HOST_FILES_H
 #define PC_HOST_FILES_H
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -37,6 +38,10 @@ int open_regular(const std::string& path);
 // whose ".." lead into one, is opened beneath that folder).
 int open_regular_beneath(const std::string& path, const std::vector<std::string>& also,
                          Beneath how = Beneath::kernel);
+
+// The device and inode of an open stream: the one file it is, whatever name led to
+// it. False (errno set) when it cannot be had.
+bool identity(std::FILE* file, std::uint64_t& device, std::uint64_t& inode);
 
 // The current folder's path, "" when it has none.
 std::string current_folder();

@@ -64,6 +64,22 @@ TEST_F(Forth, EmptyLineIsOk) {
     EXPECT_EQ(line("", 5), " ok\r\n");
 }
 
+// MS: what came before the work goes out at once, what comes after it waits for it
+// (by the board's log: each byte sent at the time its slot gave it).
+TEST_F(Forth, MsWorksBeforeTheBoardSpeaksAgain) {
+    EXPECT_EQ(line(".( antes) 300 MS .( tras)", 4 + 5 + 5), "antestras ok\r\n");
+    board::Clock::time_point cr{};
+    std::vector<board::Clock::time_point> sent;  // after the CR: "antestras ok" CR LF
+    for (const auto& e : b.board->log()) {
+        if (e.direction == board::Direction::received && e.byte == '\r') cr = e.at;
+        if (e.direction == board::Direction::sent && cr != board::Clock::time_point{})
+            sent.push_back(e.at);
+    }
+    ASSERT_EQ(sent.size(), 14u);
+    EXPECT_LT(sent[4] - cr, std::chrono::milliseconds(100));  // "antes"
+    EXPECT_GE(sent[5] - cr, std::chrono::milliseconds(300));  // "tras"
+}
+
 TEST_F(Forth, IncludeSendsTheSourceFileRequest) {
     const std::string answer = line("INCLUDE lib.f", 3 + 5 + 5);
     EXPECT_EQ(bytes(answer), cat({0x1B, 0x02, 0x05}, bytes("lib.f ok\r\n")));

@@ -139,7 +139,7 @@ TEST_F(S51Run, TheReadmesCiLineWorksFromWhatMakeInstallPutInPlace) {
     const auto said = block_after(readme, "the run says on\nstandard error, with status 1:");
     ASSERT_EQ(line.size(), 1u);
     ASSERT_FALSE(pruebas.empty());
-    ASSERT_EQ(said.size(), 1u);
+    ASSERT_FALSE(said.empty());
     std::ofstream file(folder_ / "pruebas.f");
     for (const auto& text : pruebas) file << text << "\n";
     file.close();
@@ -148,7 +148,7 @@ TEST_F(S51Run, TheReadmesCiLineWorksFromWhatMakeInstallPutInPlace) {
                                 " && PATH=" + e2e::quote((root / "usr/local/bin").string()) +
                                 ":$PATH " + line[0] + " >salida 2>errores; echo $?";
     EXPECT_EQ(std::stoi(e2e::run(command)), 1) << contents("errores");
-    EXPECT_THAT(contents("errores"), HasSubstr(said[0]));
+    for (const auto& words : said) EXPECT_THAT(contents("errores"), HasSubstr(words));
 }
 
 }  // namespace

@@ -215,9 +215,12 @@ TEST_F(S51Firmware, TheForthEchoesInterpretsAndAnswers) {
         Bytes answer;
     } requests[] = {
         {"INCLUDE lib.f", cat({0x1B, 0x02, 0x05}, bytes("lib.f ok\r\n"))},
-        {"REQUIRE lib.f", bytes(" ok\r\n")},  // asked for before
-        {"S\" b.f\" INCLUDED REQUIRE b.f", cat({0x1B, 0x02, 0x03}, bytes("b.f ok\r\n"))},
-        {"S\" c.f\" REQUIRED S\" c.f\" REQUIRED", cat({0x1B, 0x02, 0x03}, bytes("c.f ok\r\n"))},
+        // REQUIRE asks with a request of its own every time: the PC knows what it sent.
+        {"REQUIRE lib.f", cat({0x1B, 0x05, 0x05}, bytes("lib.f ok\r\n"))},
+        {"S\" b.f\" INCLUDED REQUIRE b.f",
+         cat(cat({0x1B, 0x02, 0x03}, bytes("b.f")), cat({0x1B, 0x05, 0x03}, bytes("b.f ok\r\n")))},
+        {"S\" c.f\" REQUIRED S\" c.f\" REQUIRED",
+         cat(cat({0x1B, 0x05, 0x03}, bytes("c.f")), cat({0x1B, 0x05, 0x03}, bytes("c.f ok\r\n")))},
         {"65 32768 C! 27 32769 C! 135 32770 C! 32768 3 UPLOAD",
          cat({0x1B, 0x01, 0x00, 0x03, 0x41, 0x1B, 0x87, 0xE3}, bytes(" ok\r\n"))},
         {"HEX 8000 0 UPLOAD DECIMAL", cat({0x1B, 0x01, 0x00, 0x00, 0x00}, bytes(" ok\r\n"))},

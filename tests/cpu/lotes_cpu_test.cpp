@@ -110,7 +110,7 @@ TEST_F(S51Batch, WhatWasNotDoneOrNotSeenEndsWithOne) {
         const char* files;
         const char* said;
     } cases[] = {
-        {"--send pide.f", "nada.f  no encontrado."},
+        {"--send pide.f", "nada.f no encontrado (pedido en pide.f, l\xC3\xADnea 1)"},
         {"--stop-on-error --send falla.f --send luego.f",
          "No se env\xC3\xAD"
          "a nada m\xC3\xA1s (--stop-on-error)"},

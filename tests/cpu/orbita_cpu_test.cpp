@@ -151,7 +151,7 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
     const std::string lugar = "c.f, línea 3, nivel 3: NADA ?";
     ASSERT_TRUE(s_->wait_for("La placa señaló un error: " + lugar, 60s)) << s_->screen();
     EXPECT_TRUE(s_->wait_for("UNO DOS + TRES + .6  ok")) << s_->screen();
-    EXPECT_EQ(s_->title(), "orbita COM1: terminal; error de la placa en " + lugar);
+    EXPECT_EQ(s_->title(), "orbita COM1: terminal; c.f:3: error de la placa: NADA ?");
     s_->keys("C-s");
     ASSERT_TRUE(ends()) << s_->screen();
     const std::string log = contents(folder_ / "sesion.log");
@@ -159,7 +159,9 @@ TEST_F(S51Orbita, AnErrorInANestedIncludeIsLocatedAndTheLogReadsWithoutTheSource
     for (const std::string& marca : std::vector<std::string>{
              "[envío del fichero fuente a.f, nivel 1]", "[envío del fichero fuente b.f, nivel 2]",
              "[envío del fichero fuente c.f, nivel 3]", "NADA ?",
-             "[error de la placa en " + lugar + "]", "[fin del fichero fuente c.f, nivel 3]",
+             "[error de la placa en " + lugar + "]", "c.f:3: error: NADA ?",
+             "b.f:2: note: incluido desde aquí", "a.f:2: note: incluido desde aquí",
+             "[fin del fichero fuente c.f, nivel 3]",
              "[sigue el envío de b.f, nivel 2, tras su línea 2]",
              "[fin del fichero fuente b.f, nivel 2]",
              "[sigue el envío de a.f, nivel 1, tras su línea 2]", "UNO DOS + TRES + .6  ok",

@@ -95,8 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "/dev/zero  no se env\xC3\xAD"
                 "a: no es un fichero ordinario."},
-        NoHecho{"AskedForAndMissing", {}, {"--send", "pide.f"}, {}, "nada.f  no encontrado."},
-        NoHecho{"AskedForAndRefused", {}, {"--send", "fuera.f"}, {}, "/etc/passwd  no permitido"},
+        NoHecho{"AskedForAndMissing",
+                {},
+                {"--send", "pide.f"},
+                {},
+                "nada.f no encontrado (pedido en pide.f, l\xC3\xADnea 1)"},
+        NoHecho{"AskedForAndRefused", {}, {"--send", "fuera.f"}, {}, "/etc/passwd no permitido"},
         // The monitor's 6 bytes, the leading CR, then the board dies inside the line.
         NoHecho{"GivenUp",
                 {"--silent-after", "9"},

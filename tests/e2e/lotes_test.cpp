@@ -33,6 +33,11 @@ class Batch : public e2e::InFolder {
         InFolder::SetUp();
         file("bien.f", ": DOBLE 2 * ;\n21 DOBLE .\n");
         file("mal.f", "1 2 +\nNADA\n3 .\n");
+        file("tarde.f", "1500 MS NADA\n2 .\n");
+        file("dentro.f", ": PASA .\" paso 1 ok\" CR ;\nPASA NADA\n3 .\n");
+        file("trabajo.f", ".( Calculando) 300 MS .( hecho)\n2 .\n");
+        file("a.f", "INCLUDE b.f\n2 .\n");
+        file("b.f", "NADA");
         std::string imagen(300, '\0');
         for (size_t i = 0; i < imagen.size(); ++i) imagen[i] = static_cast<char>(i * 7);
         file("eforth.bin", imagen);
@@ -83,6 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
               1,
               "La placa se\xC3\xB1"
               "al\xC3\xB3 un error: mal.f, l\xC3\xADnea 2, nivel 1: NADA ?"},
+        // The answer of a line is its own, however it comes.
+        Final{"ALateAnswer",
+              {"--hold-9600"},
+              {"--batch", "rom", "--send", "tarde.f"},
+              1,
+              "La placa se\xC3\xB1"
+              "al\xC3\xB3 un error: tarde.f, l\xC3\xADnea 1, nivel 1: NADA ?"},
+        Final{"APromptInsideTheOutput",
+              {"--hold-9600"},
+              {"--batch", "rom", "--send", "dentro.f"},
+              1,
+              "La placa se\xC3\xB1"
+              "al\xC3\xB3 un error: dentro.f, l\xC3\xADnea 2, nivel 1: NADA ?"},
+        Final{"TextWorkThenThePrompt",
+              {"--hold-9600"},
+              {"--batch", "rom", "--send", "trabajo.f"},
+              0,
+              "reinicializado"},
+        Final{"TheLastLineWithoutItsEnd",
+              {},
+              {"--batch", "rom", "--send", "a.f"},
+              1,
+              "La placa se\xC3\xB1"
+              "al\xC3\xB3 un error: b.f, l\xC3\xADnea 1, nivel 2: NADA ?"},
+        Final{"AnEchoThatDiffers",
+              {"--drop-echo-every", "5"},
+              {"--batch", "rom", "--send", "bien.f"},
+              1,
+              "eco distinto en bien.f, l\xC3\xADnea 1"},
         Final{"MissingFile",
               {},
               {"--batch", "terminal", "--send", "no.f"},
@@ -179,6 +213,49 @@ TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
     EXPECT_THAT(orbita.errores(), HasSubstr("Imagen de 3 bytes guardada en imagen-1.bin"));
     EXPECT_EQ(read("imagen.bin"), "de antes");
     EXPECT_EQ(read("imagen-1.bin").size(), 3u);
+}
+
+// A line that works longer than the line's time is waited for when --line-timeout
+// gives it the time; otherwise the file is given up.
+TEST_F(Batch, ALongLineIsWaitedForWithItsLineTimeout) {
+    file("largo.f", "4000 MS\n2 .\n");
+    {
+        e2e::BoardProcess placa;
+        Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", "--line-timeout", "10",
+                                "--idle", kSilencioCorto, placa.device()});
+        EXPECT_EQ(orbita.status(), 0) << orbita.errores();
+        EXPECT_THAT(orbita.salida(), HasSubstr("2 .2  ok"));
+    }
+    e2e::BoardProcess placa;
+    Orbita orbita(
+        folder_, {"--batch", "rom", "--send", "largo.f", "--idle", kSilencioCorto, placa.device()});
+    orbita.status();
+    EXPECT_THAT(orbita.errores(), HasSubstr("La placa no contesta: se deja de enviar largo.f en "
+                                            "su l\xC3\xADnea 1"));
+    EXPECT_THAT(orbita.salida(), Not(HasSubstr("2 .2")));
+}
+
+// Stopped and continued while lines are sent (each answered after a moment of work),
+// the program judges nothing it did not see: the ticks of the time it stood still,
+// which all come at once when it goes on, end no answer before what the board said
+// meanwhile is read.
+TEST_F(Batch, StoppedAndContinuedItJudgesOnlyWhatItSaw) {
+    std::string texto;
+    for (int i = 0; i < 30; ++i) texto += ".( a) 300 MS .( b)\n";
+    file("trabajo.f", texto);
+    e2e::BoardProcess placa({"--hold-9600"});
+    Orbita orbita(folder_, {"--batch", "rom", "--send", "trabajo.f", "--idle", kSilencioCorto,
+                            placa.device()});
+    ASSERT_TRUE(espera(orbita, "salida", "ab ok"));
+    for (const auto parada : {600ms, 900ms, 700ms, 950ms}) {
+        orbita.signal(SIGTSTP);
+        std::this_thread::sleep_for(parada);
+        orbita.signal(SIGCONT);
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_EQ(orbita.status(), 0) << orbita.errores();
+    EXPECT_THAT(orbita.errores(), Not(HasSubstr("se\xC3\xB1"
+                                                "al\xC3\xB3")));
 }
 
 TEST_F(Batch, ASignalEndsTheSessionWithItsStatusAndALostLineWithOne) {

@@ -114,8 +114,9 @@ TEST_F(Workbench, TheLogHoldsWhatTheBoardShowedAndEachRequestOnALineOfItsOwn) {
     for (const char* linea :
          {"\n[env\xC3\xADo del fichero fuente demo.f, nivel 1]\n", "\n3 CUBO .27  ok\n",
           "\n[env\xC3\xADo del fichero fuente otro.f, nivel 2]\n", "\n2 CUBO .8  ok\n",
-          "\n[nada.f  no encontrado.]\n", "\n[imagen de 4 bytes guardada en cuatro.bin]\n",
-          "\n[la placa termina el terminal]\n"}) {
+          "\n[nada.f no encontrado (pedido en demo.f, l\xC3\xADnea 4)]\n"
+          "demo.f:4: error: nada.f no encontrado\n",
+          "\n[imagen de 4 bytes guardada en cuatro.bin]\n", "\n[la placa termina el terminal]\n"}) {
         EXPECT_NE(log.find(linea), std::string::npos) << linea << "\n" << log;
     }
     ASSERT_EQ(log.back(), '\n');
@@ -272,10 +273,10 @@ TEST_F(Workbench, TheTitleAndTheStatusRowSayHowALoadAndAnIncludeGo) {
         return s->title() == "orbita COM1: terminal";
     })) << s->title();
     line(*s, "INCLUDE largo.f");
-    // "orbita COM1: enviando largo.f, línea N, nivel 1"
+    // "orbita COM1: enviando largo.f:N (nivel 1)"
     const auto envio = [](std::string text) {
-        const std::string antes = "orbita COM1: enviando largo.f, l\xC3\xADnea ";
-        const std::string despues = ", nivel 1";
+        const std::string antes = "orbita COM1: enviando largo.f:";
+        const std::string despues = " (nivel 1)";
         text = e2e::rtrim(text);
         return text.size() > antes.size() + despues.size() && text.starts_with(antes) &&
                text.ends_with(despues);

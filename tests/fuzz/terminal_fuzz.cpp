@@ -343,15 +343,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // file open, the terminal not running.
     ser_rinx = 0;
     ser_routx = 0;
-    INPUT_SOURCE = 0;
-    este_fichero = -1;
+    fuentes.INPUT_SOURCE = 0;
     fin_terminal = 0;
     buf_load_file[0] = '\0';
 
     InitCom(1, 9600);
     terminal_eforth();
     placa.comprueba_final();
-    const contador abiertos = INPUT_SOURCE;
+    const contador abiertos = fuentes.INPUT_SOURCE;
     termina_rs232c();
 
     stdin = usuario.consola;

@@ -295,3 +295,38 @@ INSTANTIATE_TEST_SUITE_P(DosFiles, Beneath,
                          });
 
 }  // namespace
+
+// One file has one id whatever its name (a link, "./", ".."); another file another.
+TEST_F(DosFiles, AFileIdIsTheFileNotItsName) {
+    fs::create_directories(folder_ / "lib");
+    write(folder_ / "lib" / "a.f", "a");
+    write(folder_ / "b.f", "b");
+    fs::create_symlink(folder_ / "lib" / "a.f", folder_ / "enlace.f");
+    const auto id = [](const fs::path& path) {
+        FILE* f = _dos_fopen(path.c_str(), "rb");
+        EXPECT_NE(f, nullptr) << path;
+        dos_fileid id{};
+        EXPECT_EQ(_dos_fileid(f, &id), 0);
+        fclose(f);
+        return std::make_pair(id.device, id.inode);
+    };
+    const auto a = id(folder_ / "lib" / "a.f");
+    EXPECT_EQ(id(folder_ / "lib" / "." / "a.f"), a);
+    EXPECT_EQ(id(folder_ / "lib" / ".." / "lib" / "a.f"), a);
+    EXPECT_EQ(id(folder_ / "enlace.f"), a);
+    EXPECT_NE(id(folder_ / "b.f"), a);
+    dos_fileid nada{};
+    EXPECT_EQ(_dos_fileid(nullptr, &nada), -1);
+}
+
+TEST_F(DosFiles, APathTypedInUtf8HasItsCodePage437Form) {
+    char buf[32];
+    ASSERT_NE(_dos_program_path("/home/jos\xC3\xA9/se\xC3\xB1"
+                                "al",
+                                buf, sizeof buf),
+              nullptr);
+    EXPECT_EQ(std::string(buf),
+              "/home/jos\x82/se\xA4"
+              "al");
+    EXPECT_EQ(_dos_program_path("/una/ruta/demasiado/larga/para/esto", buf, sizeof buf), nullptr);
+}

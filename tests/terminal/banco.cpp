@@ -171,6 +171,19 @@ Bytes Linea::lee(size_t count) {
     return data;
 }
 
+void Linea::calla(unsigned long count) {
+    const unsigned long hasta = tics_->load() + count;
+    tope_->store(hasta);
+    atendidos_->store(entregados_, std::memory_order_release);
+    pc::cpu::attention();
+    while (tics_->load() < hasta) {
+        if (parar_->load()) throw Parada{};
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    atendidos_->store(kOcupada, std::memory_order_release);
+    tope_->store(0);
+}
+
 void Linea::escribe(const Bytes& data) {
     escritos_->fetch_add(data.size(), std::memory_order_release);
     size_t done = 0;
@@ -218,8 +231,7 @@ void Banco::SetUp() {
     ultimo_rinx_ = ser_rinx;
     pc::cpu::set_idle([this] { al_reposo(); });
 
-    INPUT_SOURCE = 0;
-    este_fichero = -1;
+    fuentes.INPUT_SOURCE = 0;
     fin_terminal = 0;
     buf_load_file[0] = '\0';
 }
@@ -284,6 +296,10 @@ void Banco::al_reposo() {
         teclas_.erase(teclas_.begin());
         return;
     }
+    // Time passes only while the program waits for it (halt): a real-time wait of a
+    // few milliseconds (delay) sees the line as it is, and no tick.
+    if (!pc::cpu::halting()) return;
+    if (const unsigned long tope = tope_.load(); tope != 0 && tics_.load() >= tope) return;
     if (simulada_) {
         // What orbita-board has taken out to write but not yet written is not seen,
         // so the line can look quiet for a moment while it is not. Its ticks are
@@ -310,6 +326,8 @@ void Banco::placa(Guion guion) {
         linea.tomados_ = &tomados_;
         linea.registro_mutex_ = &registro_mutex_;
         linea.registro_ = &registro_;
+        linea.tics_ = &tics_;
+        linea.tope_ = &tope_;
         try {
             guion(linea);
             for (;;) linea.lee();

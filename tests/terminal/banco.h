@@ -58,6 +58,9 @@ class Linea {
     void escribe(const std::string& data) { escribe(bytes(data)); }
     // Until the PC has taken every byte written so far into its receive ring.
     void espera_tomado();
+    // The board silent while the PC's clock ticks `count` more times (a board at work
+    // before it speaks): the bench ticks no further until the script goes on.
+    void calla(unsigned long count);
 
   private:
     friend class Banco;
@@ -71,6 +74,8 @@ class Linea {
     std::atomic<size_t>* tomados_ = nullptr;
     std::mutex* registro_mutex_ = nullptr;
     Bytes* registro_ = nullptr;
+    const std::atomic<unsigned long>* tics_ = nullptr;
+    std::atomic<unsigned long>* tope_ = nullptr;
 };
 
 using Guion = std::function<void(Linea&)>;
@@ -131,6 +136,7 @@ class Banco : public ::testing::Test {
     size_t recibidos_ = 0;
     uint16_t ultimo_rinx_ = 0;
     std::atomic<unsigned long> tics_{0};
+    std::atomic<unsigned long> tope_{0};  // Linea::calla: no tick past it; 0: none
     struct Tecleo {
         std::vector<int> keys;
         std::function<bool()> cuando;

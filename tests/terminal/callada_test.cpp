@@ -123,8 +123,7 @@ class SilentBoardTable : public banco::Banco, public ::testing::WithParamInterfa
         for (const auto& entry : std::filesystem::directory_iterator(carpeta()))
             nombres.insert(entry.path().filename().string());
         EXPECT_EQ(nombres, (std::set<std::string>{"a.f", "b.f"}));
-        EXPECT_EQ(INPUT_SOURCE, 0);
-        EXPECT_EQ(este_fichero, -1);
+        EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
         EXPECT_THAT(pantalla(), Not(HasSubstr("Introduzca el nombre")));
     }
     std::atomic<long> parada_{-1};

@@ -74,10 +74,10 @@ TEST_F(Stripped, CommentsAndEmptyLinesAreNotSentAndLineNumbersAreTheFiles) {
                  {".\" ( esto va )\" MAL", " MAL ?\r\n"}}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()),
-              "\r: SQ\rDUP * ;\rINCLUDE b.f\r\rNADA\r.\" ( esto va )\" MAL\rultima");
+              "\r: SQ\rDUP * ;\rINCLUDE b.f\r\rNADA\r.\" ( esto va )\" MAL\rultima\r");
     EXPECT_EQ(errores_cuenta(), 2u);
     EXPECT_EQ(errores_primero(), std::string("b.f, l\xA1nea 3, nivel 2: NADA ?"));
-    EXPECT_EQ(INPUT_SOURCE, 0);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
 // A line longer than the reader takes goes as the file has it, never stripped in part.
@@ -121,17 +121,18 @@ TEST_P(ReadByLines, SendsTheTextAsItIs) {
     EXPECT_EQ(banco::texto(recibido()), GetParam().linea);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadByLines,
-    ::testing::Values(Texto{"CrLfEndings", "1 2 +\r\n.\r\n", "\r1 2 +\r.\r"},
-                      Texto{"ControlZEnds",
-                            "ab\x1a"
-                            "cd\n",
-                            "\rab"},
-                      Texto{"LoneCrIsDropped", "a\rb", "\rab"}, Texto{"NoLineEnd", "abc", "\rabc"},
-                      Texto{"EmptyLinesAndComments", "\n\n( c )\n", "\r\r\r( c )\r"},
-                      Texto{"ALongLine", std::string(1500, 'y') + "\nz",
-                            "\r" + std::string(1500, 'y') + "\rz"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Files, ReadByLines,
+                         ::testing::Values(Texto{"CrLfEndings", "1 2 +\r\n.\r\n", "\r1 2 +\r.\r"},
+                                           Texto{"ControlZEnds",
+                                                 "ab\x1a"
+                                                 "cd\n",
+                                                 "\rab\r"},
+                                           Texto{"LoneCrIsDropped", "a\rb", "\rab\r"},
+                                           Texto{"NoLineEnd", "abc", "\rabc\r"},
+                                           Texto{"EmptyLinesAndComments", "\n\n( c )\n",
+                                                 "\r\r\r( c )\r"},
+                                           Texto{"ALongLine", std::string(1500, 'y') + "\nz",
+                                                 "\r" + std::string(1500, 'y') + "\rz\r"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 }  // namespace

@@ -67,7 +67,7 @@ class Sources : public banco::Banco {
     }
     // Every source file closed, the index back before the first file.
     void todo_cerrado() {
-        EXPECT_EQ(INPUT_SOURCE, 0);
+        EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
         EXPECT_EQ(ficheros_abiertos(), abiertos_);
     }
     size_t abiertos_ = 0;
@@ -89,7 +89,7 @@ TEST_P(TextTable, IsSentAsTextWithOneLeadingCrAndEachLineEndAsCr) {
     EXPECT_EQ(banco::texto(recibido()), linea);
     // A board that only echoes: one pause of two ticks after each CR.
     EXPECT_EQ(tics(), 2 * static_cast<unsigned long>(std::count(linea.begin(), linea.end(), '\r')));
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 
@@ -100,9 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Files, TextTable,
                                            Texto{"ControlZEnds",
                                                  "ab\x1a"
                                                  "cd\n",
-                                                 "\rab"},
-                                           Texto{"LoneCrIsDropped", "a\rb", "\rab"},
-                                           Texto{"NoLineEnd", "abc", "\rabc"}),
+                                                 "\rab\r"},
+                                           Texto{"LoneCrIsDropped", "a\rb", "\rab\r"},
+                                           // The last line gets its CR all the same.
+                                           Texto{"NoLineEnd", "abc", "\rabc\r"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // Two weeks after power-on the tick count, as seconds in single precision, moves in
@@ -117,14 +118,14 @@ TEST_F(Sources, ThePauseIsTwoTicksAfterWeeksOfRunning) {
     EXPECT_EQ(tics(), 2u * 21);
 }
 
-// What the board sends after a CR is taken as it comes: without the prompt, one pause
-// of silence after its last byte ends the answer, however many bytes it has.
-TEST_F(Sources, AnAnswerWithoutThePromptEndsAfterOnePauseOfSilence) {
+// What the board sends after a CR is taken as it comes: text without the prompt ends
+// after a second's silence after its last byte (20 ticks), however many bytes it has.
+TEST_F(Sources, AnAnswerWithoutThePromptEndsAfterASecondOfSilence) {
     escribe_fichero("a.f", "1 2 +\n");
     placa(Forth{pide("a.f"), {{"1 2 +", " 3 es la suma de 1 y 2"}}, {}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\r1 2 +\r");
-    EXPECT_EQ(tics(), 2u * 2);  // a pause after each of the two CRs
+    EXPECT_EQ(tics(), 2u + 20u);  // the leading CR's pause, then the silence after the text
 }
 
 // A missing echo shows nothing (a time-out is not a byte). A late one is shown as it
@@ -146,7 +147,10 @@ TEST_F(Sources, AMissingEchoShowsNothingAndALateOneKeepsItsPlace) {
     });
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\raxyb\rcd\r");
-    EXPECT_EQ(pantalla(), "\naxb\ncd");
+    // The line is out of step: said when the transfer ends.
+    EXPECT_EQ(pantalla(),
+              "\naxb\ncd\n\nLa placa se\xA4"
+              "al\xA2 un error: eco distinto en a.f, l\xA1nea 1");
     // One receive time-out (x), and a pause after each of the three CRs.
     EXPECT_EQ(tics(), 11u + 3 * 2);
     todo_cerrado();
@@ -157,7 +161,7 @@ TEST_F(Sources, ANameOfLengthZeroIsNotFound) {
     envia_fichero();
     EXPECT_EQ(recibido(), Bytes{});
     EXPECT_EQ(pantalla(), "\n  no encontrado.");
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
 TEST_F(Sources, ANameTooLongIsReadWholeAndRefused) {
@@ -179,7 +183,7 @@ TEST_F(Sources, ANestedFileIsSentWholeAndTheOuterGoesOn) {
     placa(Forth{pide("a.f"), {{"INCLUDE b.f", incluye("b.f")}}, {}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE b.f\r\rbb\rdos\r");
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 
@@ -188,8 +192,8 @@ TEST_F(Sources, AMissingNestedFileIsReportedAndTheOuterGoesOn) {
     placa(Forth{pide("a.f"), {{"INCLUDE falta.f", incluye("falta.f")}}, {}});
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), "\runo\rINCLUDE falta.f\rdos\r");
-    EXPECT_THAT(pantalla(), HasSubstr("\nfalta.f  no encontrado.\n"));
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_THAT(pantalla(), HasSubstr("\nfalta.f no encontrado (pedido en a.f, l\xA1nea 2)\n"));
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 
@@ -209,7 +213,7 @@ TEST_F(Sources, ThirteenFilesNestAndTheFourteenthIsRefused) {
     envia_fichero();
     EXPECT_EQ(banco::texto(recibido()), esperado);
     EXPECT_THAT(pantalla(), HasSubstr("Error: Demasiados ficheros fuente abiertos."));
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     todo_cerrado();
 }
 

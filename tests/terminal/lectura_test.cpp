@@ -88,23 +88,22 @@ TEST_P(Requested, AFileInsideIsSentAnythingElseRefusedWithoutAHang) {
     } else {
         EXPECT_EQ(sin_saltos(pantalla()), pedido.mensaje);
     }
-    EXPECT_EQ(INPUT_SOURCE, 0);
-    EXPECT_EQ(este_fichero, -1);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
 const std::string kSale =
     "  no permitido: sale de la carpeta de trabajo (v\x82"
-    "ase ORBITA_CARPETAS).";
+    "ase ORBITA_CARPETAS y --path).";
 const std::string kEnlace =
     "  no permitido: un enlace lleva fuera de su carpeta (v\x82"
-    "ase ORBITA_CARPETAS).";
+    "ase ORBITA_CARPETAS y --path).";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Requested,
     ::testing::Values(
         Pedido{"Absolute", "/etc/passwd", "",
                "/etc/passwd  no permitido: nombre absoluto (v\x82"
-               "ase ORBITA_CARPETAS)."},
+               "ase ORBITA_CARPETAS y --path)."},
         Pedido{"UpByDots", "../fuera.f", "", "../fuera.f" + kSale},
         Pedido{"LinkLeadingOut", "enlace.f", "", "enlace.f" + kEnlace},
         Pedido{"AbsoluteAllowedThroughALinkLeadingOut", "/dev/stdin", "",
@@ -152,7 +151,7 @@ TEST_F(LogAsSource, IsRefusedWithAMessageAndNothingSent) {
         EXPECT_EQ(banco::texto(recibido()), "") << nombre;
         EXPECT_EQ(sin_saltos(pantalla()),
                   nombre + "  no permitido: es el registro de la sesi\xA2n (--log).");
-        EXPECT_EQ(INPUT_SOURCE, 0);
+        EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
         clrscr();
     }
     registro_cierra();

@@ -27,7 +27,8 @@ using ::testing::Not;
 
 // A board that echoes every byte but the CR and answers each line from its table, " ok"
 // CR LF where the table says nothing. An answer is written in pieces, each once the
-// PC has taken the one before ("|" between them).
+// PC has taken the one before ("|" between them); a piece "~N" is the board silent
+// for N ticks of the PC's clock, at work before it speaks again.
 struct Forth {
     std::string inicio;
     std::map<std::string, std::string> tras_linea;
@@ -52,6 +53,10 @@ struct Forth {
         std::string trozo;
         bool primero = true;
         while (std::getline(trozos, trozo, '|')) {
+            if (!trozo.empty() && trozo[0] == '~') {
+                linea.calla(std::stoul(trozo.substr(1)));
+                continue;
+            }
             if (!primero) linea.espera_tomado();
             linea.escribe(trozo);
             primero = false;
@@ -106,7 +111,10 @@ struct Caso {
 class AnswerTable : public Answers, public ::testing::WithParamInterface<Caso> {};
 
 // The leading CR is answered " ok" CR LF but ends only after a pause (2 ticks); "dos" is
-// answered with the prompt, and the transfer ends at once.
+// answered with the prompt, and the transfer ends at once. A line's answer ends with
+// the prompt, after a pause when it is line ends alone, and after 20 ticks (1.04 to
+// 1.10 s) of silence when it is text without the prompt; it may begin late, and the
+// board may work inside it, as long as it then ends with the prompt.
 TEST_P(AnswerTable, TheAnswerTellsWhenTheNextLineGoesAndWhetherItIsAnError) {
     const Caso& caso = GetParam();
     escribe_fichero("a.f", "uno\ndos\n");
@@ -130,13 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
     Sending, AnswerTable,
     ::testing::Values(Caso{"Prompt", " ok\r\n", 0, nullptr},
                       Caso{"LineEndOnly", "\r\n", 2, nullptr},
-                      Caso{"UnknownWord", " NADA ?\r\n", 2, "NADA ?"},
-                      Caso{"AnotherForth", "\r\nStack underflow\r\n", 2, "Stack underflow"},
+                      Caso{"UnknownWord", " NADA ?\r\n", 20, "NADA ?"},
+                      Caso{"AnotherForth", "\r\nStack underflow\r\n", 20, "Stack underflow"},
                       Caso{"OutputThenPrompt", "\r\n1\r\n2\r\n3 ok\r\n", 0, nullptr},
                       Caso{"PromptSplit", " o|k\r|\n", 0, nullptr},
-                      Caso{"PromptWithoutLineEnd", " ok", 2, "ok"},
-                      // A receive time-out: 11 ticks, counted toward giving up.
-                      Caso{"NothingAtAll", "", 11, nullptr}),
+                      Caso{"PromptWithoutLineEnd", " ok", 20, "ok"},
+                      // 1500 MS NADA: 27 ticks of work, then the complaint.
+                      Caso{"LateError", "~27| NADA ?\r\n", 27 + 20, "NADA ?"},
+                      Caso{"LateGoodAnswer", "~50| ok\r\n", 50, nullptr},
+                      // : PASA ." paso 1 ok" CR ;  then  PASA NADA
+                      Caso{"PromptInsideTheOutput", "paso 1 ok\r\n NADA ?\r\n", 20, "NADA ?"},
+                      // .( Calculando) 300 MS .( hecho), and a second's work inside.
+                      Caso{"TextWorkPrompt", "Calculando|~5| hecho ok\r\n", 5, nullptr},
+                      Caso{"ASecondsWorkInside", "Calculando|~18| hecho ok\r\n", 18, nullptr}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(Answers, WithoutAPromptOnlyThePauseEndsAnAnswerAndNothingIsAnError) {
@@ -182,15 +196,13 @@ TEST_F(Answers, AnErrorTwoLevelsDeepIsLocatedByFileLineAndLevel) {
     EXPECT_EQ(errores_cuenta(), 2u);
     EXPECT_EQ(errores_primero(), std::string("b.f, l\xA1nea 3, nivel 2: NADA ?"));
     EXPECT_THAT(estados,
-                ::testing::Contains(std::string(
-                    "orbita COM1: error de la placa en b.f, l\xA1nea 3, nivel 2: NADA ?")));
+                ::testing::Contains(std::string("orbita COM1: b.f:3: error de la placa: NADA ?")));
     EXPECT_THAT(pantalla(), HasSubstr("La placa se\xA4"
                                       "al\xA2 errores en 2 l\xA1neas; la primera: "
                                       "b.f, l\xA1nea 3, nivel 2: NADA ?"));
     // After b.f, a.f is shown again from the line that asked for it.
-    EXPECT_THAT(estados,
-                ::testing::Contains(std::string(
-                    "orbita COM1: enviando a.f, l\xA1nea 2, nivel 1; 1 error de la placa")));
+    EXPECT_THAT(estados, ::testing::Contains(std::string(
+                             "orbita COM1: enviando a.f:2 (nivel 1); 1 error de la placa")));
     registro_cierra();
     const std::string log = registro();
     const std::string esperado =
@@ -205,12 +217,15 @@ TEST_F(Answers, AnErrorTwoLevelsDeepIsLocatedByFileLineAndLevel) {
         " ok\n"
         "NADA NADA ?\n"
         "[error de la placa en b.f, línea 3, nivel 2: NADA ?]\n"
+        "b.f:3: error: NADA ?\n"
+        "a.f:2: note: incluido desde aquí\n"
         "fin ok\n"
         "[fin del fichero fuente b.f, nivel 2]\n"
         "[sigue el envío de a.f, nivel 1, tras su línea 2]\n"
         "dos ok\n"
         "MAL MAL ?\n"
         "[error de la placa en a.f, línea 4, nivel 1: MAL ?]\n"
+        "a.f:4: error: MAL ?\n"
         "[fin del fichero fuente a.f, nivel 1]\n"
         "[La placa señaló errores en 2 líneas; la primera: b.f, línea 3, nivel 2: NADA ?]\n";
     EXPECT_THAT(log, HasSubstr(esperado)) << log;
@@ -236,15 +251,17 @@ TEST_P(SendingStops, NothingMoreIsSentAndTheTerminalGoesOn) {
     placa(Forth{incluye("a.f"), {{"INCLUDE b.f", incluye("b.f")}, {"MAL", " MAL ?\r\n"}}});
     if (!p.teclas.empty())
         teclea(p.teclas, [&] { return pantalla().find("dos") != std::string::npos; });
-    teclea("x", [&] { return INPUT_SOURCE == 0 && pantalla().find("uno") != std::string::npos; });
-    teclea("\x13", [&] { return banco::unread() == 0 && INPUT_SOURCE == 0; });
+    teclea("x", [&] {
+        return fuentes.INPUT_SOURCE == 0 && pantalla().find("uno") != std::string::npos;
+    });
+    teclea("\x13", [&] { return banco::unread() == 0 && fuentes.INPUT_SOURCE == 0; });
     terminal_eforth();
     const std::string recibido = banco::texto(this->recibido());
     EXPECT_THAT(recibido, Not(HasSubstr("nunca")));
     EXPECT_THAT(recibido, Not(HasSubstr("\x1b")));  // Esc is not sent
     EXPECT_THAT(recibido, ::testing::EndsWith("x\x13"));
     EXPECT_THAT(pantalla(), HasSubstr(p.dicho));
-    EXPECT_EQ(INPUT_SOURCE, 0);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     registro_cierra();
     EXPECT_THAT(registro(), HasSubstr("[" + utf8(p.dicho) + "]"));
 }
@@ -254,50 +271,152 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Parada{"AtTheFirstError", VERDADERO, "",
                              "Env\xA1o de a.f detenido tras el error (--stop-on-error)"},
                       Parada{"WithEsc", FALSO, "\x1b",
-                             "Env\xA1o de b.f detenido con ESC en su l\xA1nea 2 (nivel 2)"}),
+                             "Env\xA1o de b.f detenido con ESC tras su l\xA1nea 2 (nivel 2), "
+                             "enviada entera"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-// A board that dies in a file of empty lines is given up after five receive time-outs,
-// as it is when it owes echoes: the waits after the CRs count.
+// Esc typed in the middle of a line lets that line go out whole and be answered, and
+// nothing after it: the board is left with no half line for the next typed one. The
+// status row says at once that the transfer stops at the line's end.
+TEST_F(Answers, EscFinishesTheLineBeingSentAndSendsNothingAfterIt) {
+    escribe_fichero("a.f", "uno\nabcdef NADA\nnunca\n");
+    std::vector<std::string> estados;
+    pc::console::Display pantalla_de_estado;
+    pantalla_de_estado.status = [&](const std::string& s) { estados.push_back(s); };
+    pc::console::set_display(pantalla_de_estado);
+    placa(Forth{pide("a.f"), {{"abcdef NADA", " NADA ?\r\n"}}});
+    teclea("\x1b", [&] { return pantalla().find("uno ok\nab") != std::string::npos; });
+    envia_fichero();
+    pc::console::set_display({});
+    EXPECT_EQ(banco::texto(recibido()), "\runo\rabcdef NADA\r");
+    EXPECT_EQ(errores_primero(), std::string("a.f, l\xA1nea 2, nivel 1: NADA ?"));
+    EXPECT_THAT(pantalla(), HasSubstr("Env\xA1o de a.f detenido con ESC tras su l\xA1nea 2 (nivel "
+                                      "1), enviada entera"));
+    EXPECT_THAT(estados, ::testing::Contains(std::string(
+                             "orbita COM1: ESC: el env\xA1o se detiene al acabar la l\xA1nea 2 "
+                             "de a.f")));
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
+}
+
+// A board that dies is given up once it has been silent for the line's time, 3 s
+// (55 ticks) after the line's CR. With --line-timeout a line may work longer.
+struct Callada {
+    const char* nombre;
+    const char* plazo;      // --line-timeout
+    std::string fichero;    // a.f
+    std::string respuesta;  // to the line "uno"
+    unsigned long tics;     // when the transfer ends
+    const char* dicho;      // on the screen, or nullptr
+    std::string recibido;   // what the board received
+};
+
+class SilentBoard : public Answers, public ::testing::WithParamInterface<Callada> {
+  protected:
+    void TearDown() override {
+        ASSERT_EQ(plazo_de_linea("3"), 0);
+        Answers::TearDown();
+    }
+};
+
+TEST_P(SilentBoard, IsGivenUpAfterTheLinesTime) {
+    const Callada& caso = GetParam();
+    ASSERT_EQ(plazo_de_linea(caso.plazo), 0);
+    escribe_fichero("a.f", caso.fichero);
+    placa(Forth{pide("a.f"), {{"uno", caso.respuesta}}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), caso.recibido);
+    EXPECT_EQ(tics(), caso.tics);
+    if (caso.dicho)
+        EXPECT_THAT(pantalla(), HasSubstr(caso.dicho));
+    else
+        EXPECT_THAT(pantalla(), Not(HasSubstr("La placa no contesta")));
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sending, SilentBoard,
+    ::testing::Values(
+        Callada{"NothingAfterALine", "3", "uno\nnunca\n", "~1000", 2 + 55,
+                "La placa no contesta: se deja de enviar a.f en su l\xA1nea 1 (nivel 1)",
+                "\runo\r"},
+        // 30000 X: four seconds of work.
+        Callada{"ALongLineWithTheTimeForIt", "10", "uno\n", "~73| ok\r\n", 2 + 73, nullptr,
+                "\runo\r"},
+        Callada{"ALongLineWithout", "3", "uno\n", "~73| ok\r\n", 2 + 55,
+                "La placa no contesta: se deja de enviar a.f en su l\xA1nea 1", "\runo\r"},
+        Callada{"AFraction", "1.5", "uno\n", "~100", 2 + 27,
+                "La placa no contesta: se deja de enviar a.f en su l\xA1nea 1", "\runo\r"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// ... whether it owed the answer to a line or echoes: the receive time-out after the
+// leading CR, answered by nothing, counts toward it.
 TEST_F(Answers, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
     escribe_fichero("a.f", std::string(60, '\n'));
     placa([](Linea& linea) { linea.escribe(pide("a.f")); });
     envia_fichero();
-    EXPECT_EQ(tics(), 5u * 11);
+    EXPECT_EQ(tics(), 55u);
     EXPECT_THAT(pantalla(),
-                HasSubstr("La placa no contesta: se deja de enviar a.f en su l\xA1nea 4"));
-    EXPECT_EQ(INPUT_SOURCE, 0);
+                HasSubstr("La placa no contesta: se deja de enviar a.f en su l\xA1nea 1"));
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
-// A board slower than the receive time-out answers a line while the next one goes
-// out: its late answer is taken for that line's echoes, and what follows that line's
-// CR is echoes still on their way. A line whose echoes came back other than sent is
-// not judged: no error is made of a board out of step.
-TEST_F(Answers, ALateAnswerTakenForEchoesIsNoError) {
-    escribe_fichero("a.f", "lento\ndos\n");
+TEST_F(Answers, ALineTimeoutIsSecondsFromOneOn) {
+    for (const char* malo : {"", "0.5", "-3", "x", "3s", "90000"})
+        EXPECT_EQ(plazo_de_linea(malo), -1) << malo;
+    EXPECT_EQ(plazo_de_linea("3"), 0);
+}
+
+// An echo that differs, or that never came, puts the line out of step: what follows
+// its CR cannot be told from echoes on their way. It is counted as an error and
+// located, on the status row and in the log, and its answer is not judged. Here a
+// window of 4 on a board that does not buffer: it loses the first byte of each four.
+TEST_F(Answers, AnEchoThatDiffersIsCountedAndLocated) {
+    ASSERT_EQ(registro_abre("sesion.log"), 0);
+    ventana_eco = 4;
+    escribe_fichero("a.f", "abcdefgh\nijkl\n");
+    std::vector<std::string> estados;
+    pc::console::Display pantalla_de_estado;
+    pantalla_de_estado.status = [&](const std::string& s) { estados.push_back(s); };
+    pc::console::set_display(pantalla_de_estado);
     placa([](Linea& linea) {
         linea.escribe(pide("a.f"));
-        std::string actual, debida;
+        unsigned leidos = 0;
         for (;;) {
             const uint8_t byte = linea.lee();
             if (byte == '\r') {
-                if (actual.empty())
-                    linea.escribe(" ok\r\n");
-                else
-                    debida = " ok\r\n";  // said once the next byte comes
-                actual.clear();
+                linea.escribe(" ok\r\n");
                 continue;
             }
-            linea.escribe(debida + std::string(1, static_cast<char>(byte)));
-            debida.clear();
-            actual.push_back(static_cast<char>(byte));
+            if (leidos++ % 4 != 0) linea.escribe(Bytes{byte});
         }
     });
     envia_fichero();
-    EXPECT_EQ(banco::texto(recibido()), "\rlento\rdos\r");
-    EXPECT_EQ(errores_cuenta(), 0u);
-    EXPECT_THAT(pantalla(), Not(HasSubstr("La placa se\xA4"
-                                          "al\xA2")));
+    pc::console::set_display({});
+    EXPECT_EQ(banco::texto(recibido()), "\rabcdefgh\rijkl\r");
+    EXPECT_EQ(errores_cuenta(), 2u);
+    EXPECT_EQ(errores_primero(), std::string("eco distinto en a.f, l\xA1nea 1"));
+    EXPECT_THAT(estados, ::testing::Contains(std::string("orbita COM1: a.f:2: eco distinto")));
+    EXPECT_THAT(pantalla(), HasSubstr("La placa se\xA4"
+                                      "al\xA2 errores en 2 l\xA1neas; la primera: eco distinto "
+                                      "en a.f, l\xA1nea 1"));
+    registro_cierra();
+    EXPECT_THAT(registro(),
+                HasSubstr("[eco distinto en a.f, línea 1]\na.f:1: error: eco distinto\n"));
+    EXPECT_EQ(errores_de_sesion() > 0, true);
+}
+
+// The last line of a file is a line even without its line end: it gets its CR, its
+// error is located, and in a nested file it is not glued to the next line of the file
+// that asked for it.
+TEST_F(Answers, TheLastLineWithoutALineEndIsALine) {
+    escribe_fichero("a.f", "INCLUDE b.f\n2 .\n");
+    escribe_fichero("b.f", "uno\nNADA");
+    placa(
+        Forth{pide("a.f"), {{"INCLUDE b.f", incluye("b.f") + " ok\r\n"}, {"NADA", " NADA ?\r\n"}}});
+    envia_fichero();
+    EXPECT_EQ(banco::texto(recibido()), "\rINCLUDE b.f\r\runo\rNADA\r2 .\r");
+    EXPECT_EQ(errores_cuenta(), 1u);
+    EXPECT_EQ(errores_primero(), std::string("b.f, l\xA1nea 2, nivel 2: NADA ?"));
 }
 
 // With a window the PC sends on before the echoes: a board that echoes only in fours

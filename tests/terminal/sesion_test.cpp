@@ -46,7 +46,7 @@ TEST_F(Session, ResetLoadRunIncludeUploadAndEnd) {
 
     teclea("INCLUDE a.f\r", [&] { return placa.mode() == board::Mode::forth; });
     teclea("21 DOBLE .\r",
-           [&] { return INPUT_SOURCE == 0 && interpretada(placa, ": DOBLE DUP + ;"); });
+           [&] { return fuentes.INPUT_SOURCE == 0 && interpretada(placa, ": DOBLE DUP + ;"); });
     teclea("$8000 300 UPLOAD\r", [&] { return interpretada(placa, "21 DOBLE ."); });
     teclea("copia.bin\r",
            [&] { return pantalla().find("Introduzca el nombre") != std::string::npos; });
@@ -65,7 +65,7 @@ TEST_F(Session, ResetLoadRunIncludeUploadAndEnd) {
     EXPECT_EQ(lee_fichero("copia.bin"), eforth);
     EXPECT_TRUE(interpretada(placa, "BYE"));
     EXPECT_EQ(fin_terminal, 0);
-    EXPECT_EQ(INPUT_SOURCE, 0);
+    EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
     const std::string texto = pantalla();
     EXPECT_THAT(texto, HasSubstr("**** Pulse CONTROL S para salir del terminal *****"));
     EXPECT_THAT(texto, HasSubstr("copia.bin"));

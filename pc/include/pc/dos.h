@@ -48,6 +48,11 @@
 //                             by "..") gives NULL and errno EPERM, one that a link leads
 //                             out of its folder EXDEV (both also when the file is not
 //                             there); a relative link that stays inside is followed
+//   _dos_fileid(f, &id)       0 and the device and inode of the open file f: two names
+//                             of one file give one id; -1 when it cannot be had
+//   _dos_program_path(d, buf, n)  buf, holding the program's (code page 437) form of a
+//                             path d in the disk's UTF-8 (one the user typed on the
+//                             command line); NULL when it does not fit in n bytes
 //   _dos_rename(a, b)         rename(3), replacing b; when b is an ordinary file the
 //                             file that takes its place takes its permissions and, where
 //                             the user may give it, its owner
@@ -123,10 +128,16 @@ unsigned _dos_getfileattr(const char* pathname, unsigned* attrib);
 
 FILE* _dos_fopen(const char* pathname, const char* mode);
 FILE* _dos_fopen_beneath(const char* pathname, const char* mode);
+struct dos_fileid {
+    uint64_t device;
+    uint64_t inode;
+};
+int _dos_fileid(FILE* file, struct dos_fileid* id);
 int _dos_rename(const char* oldname, const char* newname);
 int _dos_remove(const char* pathname);
 extern int _doserrno;
 char* _dos_getcwd(char* buf, int size);
+char* _dos_program_path(const char* disk_path, char* buf, int size);
 
 #define _HARDERR_IGNORE 0
 #define _HARDERR_RETRY 1

@@ -18,6 +18,8 @@
 //                            read, separated by ':' (NULL or "": none); at any time
 //   wire_png(path)           the graphics screen written to that PNG file at
 //                            power-off (NULL or "": none); at any time
+//   wire_reading_folder(f)   one more folder whose files fopen may read, after those
+//                            of wire_reading_folders; 0, or -1 for an empty name
 //   serial_devices(sys, dev, &list)   the host's serial devices, one entry per stable name
 //                            (/dev/serial/by-id) and one per device without one, in
 //                            the order of the devices; the count, or -1 when the
@@ -47,6 +49,7 @@ int wire_program_name(const char* name);
 void wire_reading_folders(const char* folders);
 void wire_png(const char* path);
 int serial_devices(const char* sys, const char* dev, const struct serial_device** list);
+int wire_reading_folder(const char* folder);
 
 #ifdef __cplusplus
 }
