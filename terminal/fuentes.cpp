@@ -41,11 +41,12 @@ static long tics_de_linea = 55;
 #define TICS_TEXTO 20
 
 // After the prompt the board may still be sending (its output held the prompt's text):
-// the answer ends once nothing follows for 3 ms, three bytes' time at 9600 baud. Every
-// silence ends with the same look, so that bytes already in the device (the ticks of
-// a stop under job control all come at once when the program goes on) are taken
-// before the silence is believed.
-#define MS_TRAS_SILENCIO 3
+// the answer ends once nothing follows for 2 ms, two bytes' time at 9600 baud (a
+// board that sends on does so within one). Every silence ends with the same look, so
+// that bytes already in the device (the ticks of a stop under job control all come at
+// once when the program goes on) are taken before the silence is believed. It is paid
+// once a line: 2 ms against the 60 a line of 26 characters takes there and back.
+#define MS_TRAS_SILENCIO 2
 
 static contador sin_eco = 0;  // receive time-outs in a row
 
@@ -256,8 +257,8 @@ static logico tras_cr(const fuente* f, logico primera) {
     desfase = FALSO;
     respuesta_empieza();
     // The receive time-outs the board has been silent for already count.
-    dato = espera_octeto(f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION
-                                      : TICS_RECEPCION);
+    dato = espera_octeto(
+        f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION : TICS_RECEPCION);
     if (dato == SIN_RESPUESTA) {
         if (!con_aviso) return otra_espera(f);
         fuente_detenida(SIN_RESPUESTA, f);

@@ -34,6 +34,8 @@
 //                        before the processor sleeps (the renderer flushes there)
 //   halting()            program thread: the program is in halt() (a poll may tell
 //                        the program waits for an interrupt, not for the console)
+//   in_timed_wait()      program thread: the program is in a wait with a deadline of
+//                        real time (delay): a hand clock does not tick in it
 //   poll_at_halt()       program thread: the next halt() runs the polls first
 #ifndef PC_CPU_H
 #define PC_CPU_H
@@ -76,6 +78,7 @@ using Poll = void (*)();
 void add_poll(Poll poll);
 void set_idle(std::function<void()> idle);
 bool halting();
+bool in_timed_wait();
 void poll_at_halt();
 
 // Number of interrupts delivered since reset (for tests and figures).

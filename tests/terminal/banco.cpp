@@ -275,9 +275,8 @@ void Banco::al_reposo() {
         teclas_.erase(teclas_.begin());
         return;
     }
-    // Time passes only while the program waits for it (halt): a real-time wait of a
-    // few milliseconds (delay) sees the line as it is, and no tick.
-    if (!pc::cpu::halting()) return;
+    // A wait of real milliseconds (delay) sees the line as it is, and no tick.
+    if (pc::cpu::in_timed_wait()) return;
     if (const unsigned long tope = tope_.load(); tope != 0 && tics_.load() >= tope) return;
     if (simulada_) {
         // What orbita-board has taken out to write but not yet written is not seen,
