@@ -245,8 +245,10 @@ TEST_F(Batch, ALongLineIsWaitedForWithItsLineTimeout) {
     Orbita orbita(
         folder_, {"--batch", "rom", "--send", "largo.f", "--idle", kSilencioCorto, placa.device()});
     orbita.status();
+    // After the line's time the next line goes (the board might be reading it), and
+    // is not echoed.
     EXPECT_THAT(orbita.errores(), HasSubstr("La placa no contesta: se deja de enviar largo.f en "
-                                            "su l\xC3\xADnea 1"));
+                                            "su l\xC3\xADnea 2"));
     EXPECT_THAT(orbita.salida(), Not(HasSubstr("2 .2")));
 }
 

@@ -57,7 +57,8 @@ class Linea {
     void escribe(const Bytes& data);
     void escribe(const std::string& data) { escribe(bytes(data)); }
     // The board silent while the PC's clock ticks `count` more times (a board at work
-    // before it speaks): the bench ticks no further until the script goes on.
+    // before it speaks): the bench ticks no further until the script goes on. What the
+    // PC sends meanwhile is taken and read afterwards.
     void calla(unsigned long count);
 
   private:
