@@ -158,7 +158,7 @@ void BM_EcoPorByte(benchmark::State& state) {
         }
     });
     pc::cpu::set_idle([&] {
-        if (!quieta()) return;
+        if (pc::cpu::in_timed_wait() || !quieta()) return;
         pc::clock::tick();
         pc::cpu::attention();  // the wait that called us must see the tick
     });

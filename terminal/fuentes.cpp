@@ -46,13 +46,17 @@ static long tics_de_linea = 55;
 #define TICS_TEXTO 20
 
 // After the prompt the board may still be sending (its output held the prompt's text):
-// the answer ends once nothing follows for 3 ms, three bytes' time at 9600 baud. Every
-// silence ends with the same look, so that bytes already in the device (the ticks of
-// a stop under job control all come at once when the program goes on) are taken
-// before the silence is believed.
-#define MS_TRAS_SILENCIO 3
+// the answer ends once nothing follows for 2 ms, two bytes' time at 9600 baud (a
+// board that sends on does so within one). Every silence ends with the same look, so
+// that bytes already in the device (the ticks of a stop under job control all come at
+// once when the program goes on) are taken before the silence is believed. It is paid
+// once a line: 2 ms against the 60 a line of 26 characters takes there and back.
+#define MS_TRAS_SILENCIO 2
 
 static contador sin_eco = 0;  // receive time-outs in a row
+// The line last sent, when it was answered by nothing in the line's time; 0 once any
+// byte came.
+static unsigned linea_sin_respuesta = 0;
 
 // Bytes of a source file sent whose echo was not read yet: at most ventana_eco, 1
 // unless the command line lets a board that buffers what it receives take more.
@@ -200,6 +204,7 @@ static logico toma_eco(const fuente* f) {
 
     if (dato >= 0) {
         sin_eco = 0;
+        linea_sin_respuesta = 0;
         if ((octeto)dato != enviado) desfase = VERDADERO;
         atiende_octeto((octeto)dato);
         return abierta(f);
@@ -250,7 +255,8 @@ static contador espera_octeto(const fuente* f, long tics) {
 // The CR that ends a line, after the echoes still owed, and the board's answer to it,
 // taken as it comes. A request in the answer is served where it comes, and what the
 // line says after it is its answer. With a prompt, the answer is awaited for the
-// line's time; it ends with the prompt (once nothing follows it), after a pause when
+// line's time (and the next line goes after it, as the board may be waiting for its
+// input); it ends with the prompt (once nothing follows it), after a pause when
 // it is line ends alone, and after a second's silence when it is text without the
 // prompt: the board's complaint. Without a prompt only the pause ends it, and its
 // first byte is awaited for one receive time-out.
@@ -273,9 +279,16 @@ static logico tras_cr(const fuente* f, logico primera) {
     dato = espera_octeto(
         f, con_aviso ? tics_de_linea - (long)sin_eco * TICS_RECEPCION : TICS_RECEPCION);
     if (dato == SIN_RESPUESTA) {
-        if (!con_aviso) return otra_espera(f);
-        fuente_detenida(SIN_RESPUESTA, f);
-        return FALSO;
+        // Nothing at all in the line's time: the board may be reading the next line
+        // (ACCEPT, REFILL), which goes; if it does not echo it either within a receive
+        // time-out, or there is none, the file is given up.
+        if (con_aviso) {
+            contador una_mas =
+                (contador)((tics_de_linea + TICS_RECEPCION - 1) / TICS_RECEPCION - 2);
+            if (sin_eco < una_mas) sin_eco = una_mas;
+            linea_sin_respuesta = f->linea;
+        }
+        return otra_espera(f);
     }
     for (;;) {
         if (dato < 0) {
@@ -284,6 +297,7 @@ static logico tras_cr(const fuente* f, logico primera) {
         }
         dato = recibe_rs232c();
         sin_eco = 0;
+        linea_sin_respuesta = 0;
         if (dato == ESC) {
             controlador_ficheros();
             if (!abierta(f)) return FALSO;
@@ -346,6 +360,11 @@ static void envia_texto(fuente* f) {
         }
     }
 
+    if (linea_sin_respuesta != 0) {
+        f->linea = linea_sin_respuesta;
+        fuente_detenida(SIN_RESPUESTA, f);
+        return;
+    }
     fuentes.INPUT_SOURCE--;
     fclose(f->fichero);
     registro_fin_fuente(f->nombre, nivel_de(f));
@@ -515,6 +534,7 @@ void envia_abierto_como(FILE* fichero, const char* ruta) {
         entrada = salida = 0;
         desfase = FALSO;
         esc_pedido = FALSO;
+        linea_sin_respuesta = 0;
     }
     registro_fuente(f->nombre, nivel);
     estado_envio(f);

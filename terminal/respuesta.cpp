@@ -1,10 +1,10 @@
 // The board's answer to a line of a source file, and the errors it reports.
 //
 // What the board sends after the CR that ends a line is its answer. It ends with the
-// prompt (" ok" CR LF unless the command line names another): the line went well and
-// the next one may go at once. It is only line ends (a line inside a definition) or
-// nothing at all: no error either. Anything else is the board's complaint about that
-// line. No word of the answer is matched, only the prompt: each Forth words its
+// prompt (" ok" CR LF unless the command line names another): the line went well. It
+// is only line ends (a line inside a definition): no error either. Anything else is
+// the board's complaint about that line. When an answer is over is the sender's
+// business (fuentes.cpp). No word of the answer is matched, only the prompt: each Forth words its
 // errors its own way. Without a prompt nothing can be told apart, and no answer is
 // taken for an error.
 //

@@ -23,6 +23,7 @@ struct Processor {
     bool input_since_halt = false;     // an interrupt other than the tick
     bool slept_through_ticks = false;  // a sleep without the tick's deadline
     bool halting = false;
+    bool timed_wait = false;
     bool poll_at_halt = false;
     bool reading_line = false;
     unsigned long delivered = 0;
@@ -189,10 +190,13 @@ void wait_until(const std::function<bool()>& ready) {
 void wait_until(const std::function<bool()>& ready,
                 std::chrono::steady_clock::time_point deadline) {
     service();
+    const bool outer = cpu.timed_wait;
+    cpu.timed_wait = true;
     while (!ready() && std::chrono::steady_clock::now() < deadline) {
         sleep_until_wanted(deadline);
         service();
     }
+    cpu.timed_wait = outer;
 }
 
 void attention() {
@@ -232,6 +236,10 @@ void set_reading_line(bool reading) {
 
 bool reading_line() {
     return cpu.reading_line;
+}
+
+bool in_timed_wait() {
+    return cpu.timed_wait;
 }
 
 void poll_at_halt() {

@@ -34,6 +34,8 @@
 //                        before the processor sleeps (the renderer flushes there)
 //   halting()            program thread: the program is in halt() (a poll may tell
 //                        the program waits for an interrupt, not for the console)
+//   in_timed_wait()      program thread: the program is in a wait with a deadline of
+//                        real time (delay): a hand clock does not tick in it
 //   poll_at_halt()       program thread: the next halt() runs the polls first
 //   set_reading_line(b), reading_line()   program thread: the program waits in a
 //                        line input of the console (a poll may leave what it finds
@@ -79,6 +81,7 @@ using Poll = void (*)();
 void add_poll(Poll poll);
 void set_idle(std::function<void()> idle);
 bool halting();
+bool in_timed_wait();
 void poll_at_halt();
 void set_reading_line(bool reading);
 bool reading_line();

@@ -218,7 +218,7 @@ TEST_F(Batch, TheTimeLimitEndsABoardThatNeverStops) {
 // A line that works longer than the line's time is waited for when --line-timeout
 // gives it the time; otherwise the file is given up.
 TEST_F(Batch, ALongLineIsWaitedForWithItsLineTimeout) {
-    file("largo.f", "4000 MS\n2 .\n");
+    file("largo.f", "6000 MS\n2 .\n");  // 2.4 s past the 3 s and the echo's 0.6 s
     {
         e2e::BoardProcess placa;
         Orbita orbita(folder_, {"--batch", "rom", "--send", "largo.f", "--line-timeout", "10",
@@ -230,8 +230,10 @@ TEST_F(Batch, ALongLineIsWaitedForWithItsLineTimeout) {
     Orbita orbita(
         folder_, {"--batch", "rom", "--send", "largo.f", "--idle", kSilencioCorto, placa.device()});
     orbita.status();
+    // After the line's time the next line goes (the board might be reading it), and
+    // is not echoed.
     EXPECT_THAT(orbita.errores(), HasSubstr("La placa no contesta: se deja de enviar largo.f en "
-                                            "su l\xC3\xADnea 1"));
+                                            "su l\xC3\xADnea 2"));
     EXPECT_THAT(orbita.salida(), Not(HasSubstr("2 .2")));
 }
 

@@ -3,6 +3,7 @@
 // board that does not answer ends the program with status 1, naming the port's
 // device. The built orbita in tmux against orbita-board or a pty of the test.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -152,5 +153,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fallida{"ResetAndLoad", "a", "No pudo transmitirse el programa"},
                       Fallida{"ResetAndStart", "o", "ERROR: El programa no pudo ejecutarse"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+}  // namespace
+
+namespace {
+
+// Stopped with SIGTSTP and continued while a file is sent, its lines each answered
+// after a moment of work: the ticks of the time it stood still come all at once, and
+// no answer is judged before what the board said meanwhile was read. Every line is
+// answered " ok" and no error is said.
+TEST_F(GettingOut, StoppedAndContinuedInATransferItJudgesOnlyWhatItSaw) {
+    std::string source;
+    for (int i = 0; i < 20; ++i) source += ".( a) 300 MS .( b)\n";
+    file("trabajo.f", source + "BYE\n");
+    e2e::BoardProcess placa({"--hold-9600"});
+    auto s = start(placa.device());
+    action(*s, "o");
+    ASSERT_TRUE(s->wait_for(kRom)) << s->screen();
+    line(*s, "INCLUDE trabajo.f");
+    ASSERT_TRUE(s->wait_for("ab ok")) << s->screen();
+    const pid_t pid = s->command_pid();
+    ASSERT_GT(pid, 0);
+    for (const auto parada : {600ms, 900ms, 700ms, 950ms}) {
+        ASSERT_EQ(kill(pid, SIGTSTP), 0);
+        std::this_thread::sleep_for(parada);
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+        std::this_thread::sleep_for(400ms);
+    }
+    ASSERT_TRUE(s->wait_until([&](const std::string&) { return s->ended(); }, 40s)) << s->screen();
+    EXPECT_EQ(s->screen().find("se\xC3\xB1"
+                               "al\xC3\xB3"),
+              std::string::npos)
+        << s->screen();
+    EXPECT_EQ(s->screen().find("eco distinto"), std::string::npos) << s->screen();
+}
 
 }  // namespace

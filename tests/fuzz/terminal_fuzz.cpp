@@ -52,6 +52,7 @@
 #include "pc/core/clock.h"
 #include "pc/core/cpu.h"
 #include "pc/core/machine.h"
+#include "pc/host/events.h"
 #include "pc/serial/serial.h"
 #include "pc/video/text_screen.h"
 #include "transmit.h"
@@ -158,6 +159,8 @@ class BoardProcess final : public pc::chips::SerialLine {
     // The processor is about to sleep: a tick passes, and once the board has been
     // silent long enough it sends on.
     void al_reposo() {
+        // A wait of real milliseconds (delay) is no time of the hand clock.
+        if (pc::cpu::in_timed_wait()) return;
         if (para_ && pos_ == tam_) {
             // Stopped: the user gets out, once, at the chosen tick of the silence, and
             // not while the file-name prompt reads its line (there the key takes no part).
@@ -316,6 +319,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepara_carpeta();
     const uint8_t manera = size ? data[0] : 0;
     const Nombre& nombre = kNombres[manera >> 6];
+    // The host's one wait keeps its set of descriptors for the whole process, made at
+    // the first wait of real time (a delay): made before the count.
+    pc::host::events::wait(std::chrono::steady_clock::now());
     const size_t antes = descriptores();
     fs::current_path(carpeta);
 

@@ -174,11 +174,23 @@ Bytes Linea::lee(size_t count) {
 void Linea::calla(unsigned long count) {
     const unsigned long hasta = tics_->load() + count;
     tope_->store(hasta);
-    atendidos_->store(entregados_, std::memory_order_release);
+    atendidos_->store(entregados_ + pendientes_.size(), std::memory_order_release);
     pc::cpu::attention();
+    // What the PC sends meanwhile is taken, as a board's ring takes it, and read after.
     while (tics_->load() < hasta) {
         if (parar_->load()) throw Parada{};
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
+            uint8_t data[4096];
+            const ssize_t n = ::read(master_, data, sizeof data);
+            if (n > 0) {
+                pendientes_.insert(pendientes_.end(), data, data + n);
+                std::lock_guard lock(*registro_mutex_);
+                registro_->insert(registro_->end(), data, data + n);
+            }
+        }
+        atendidos_->store(entregados_ + pendientes_.size(), std::memory_order_release);
+        pc::cpu::attention();
     }
     atendidos_->store(kOcupada, std::memory_order_release);
     tope_->store(0);
@@ -296,9 +308,8 @@ void Banco::al_reposo() {
         teclas_.erase(teclas_.begin());
         return;
     }
-    // Time passes only while the program waits for it (halt): a real-time wait of a
-    // few milliseconds (delay) sees the line as it is, and no tick.
-    if (!pc::cpu::halting()) return;
+    // A wait of real milliseconds (delay) sees the line as it is, and no tick.
+    if (pc::cpu::in_timed_wait()) return;
     if (const unsigned long tope = tope_.load(); tope != 0 && tics_.load() >= tope) return;
     if (simulada_) {
         // What orbita-board has taken out to write but not yet written is not seen,

@@ -59,7 +59,8 @@ class Linea {
     // Until the PC has taken every byte written so far into its receive ring.
     void espera_tomado();
     // The board silent while the PC's clock ticks `count` more times (a board at work
-    // before it speaks): the bench ticks no further until the script goes on.
+    // before it speaks): the bench ticks no further until the script goes on. What the
+    // PC sends meanwhile is taken and read afterwards.
     void calla(unsigned long count);
 
   private:

@@ -299,7 +299,9 @@ TEST_F(Answers, EscFinishesTheLineBeingSentAndSendsNothingAfterIt) {
 }
 
 // A board that dies is given up once it has been silent for the line's time, 3 s
-// (55 ticks) after the line's CR. With --line-timeout a line may work longer.
+// (55 ticks) after the line's CR, and then for one receive time-out after the next
+// line's first byte (the board may have been waiting to read it: ACCEPT, REFILL); at
+// the file's end at once. With --line-timeout a line may work longer.
 struct Callada {
     const char* nombre;
     const char* plazo;      // --line-timeout
@@ -336,7 +338,11 @@ TEST_P(SilentBoard, IsGivenUpAfterTheLinesTime) {
 INSTANTIATE_TEST_SUITE_P(
     Sending, SilentBoard,
     ::testing::Values(
-        Callada{"NothingAfterALine", "3", "uno\nnunca\n", "~1000", 2 + 55,
+        // The next line goes, as the board may be reading it; nothing echoes it.
+        Callada{"NothingAfterALine", "3", "uno\nnunca\n", "~1000", 2 + 55 + 11,
+                "La placa no contesta: se deja de enviar a.f en su l\xA1nea 2 (nivel 1)",
+                "\runo\rn"},
+        Callada{"NothingAfterTheLastLine", "3", "uno\n", "~1000", 2 + 55,
                 "La placa no contesta: se deja de enviar a.f en su l\xA1nea 1 (nivel 1)",
                 "\runo\r"},
         // 30000 X: four seconds of work.
@@ -354,9 +360,9 @@ TEST_F(Answers, ADeadBoardOnEmptyLinesIsGivenUpWithinTheBound) {
     escribe_fichero("a.f", std::string(60, '\n'));
     placa([](Linea& linea) { linea.escribe(pide("a.f")); });
     envia_fichero();
-    EXPECT_EQ(tics(), 55u);
+    EXPECT_EQ(tics(), 55u + 11u);
     EXPECT_THAT(pantalla(),
-                HasSubstr("La placa no contesta: se deja de enviar a.f en su l\xA1nea 1"));
+                HasSubstr("La placa no contesta: se deja de enviar a.f en su l\xA1nea 2"));
     EXPECT_EQ(fuentes.INPUT_SOURCE, 0);
 }
 
