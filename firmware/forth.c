@@ -321,7 +321,6 @@ void main(void) {
     here = dictionary_start;
     latest = 0;
     base = 10;
-    RAM_BYTE(INCLUDED_NAMES) = 0;
     sp = DATA_EMPTY;
     serial_start();
     text("ORBITA 535 eFORTH 1.0 en " WHERE "\r\n ok\r\n");

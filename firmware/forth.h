@@ -52,17 +52,16 @@ typedef signed long sdcell;
 /* ---- The memory map of the RAM ---- */
 
 /* The dictionary runs from the end of the program (the RAM's Forth) or from
- * RAM_START + 0x100 (the ROM's) up to DICTIONARY_END; above it, up to the buffers
+ * RAM_START + 0x100 (the ROM's) up to DICTIONARY_END (the PC, not the Forth, keeps
+ * which files were sent); above it, up to the buffers
  * and stacks at BUFFERS_START, the areas the words hand out: */
-#define INCLUDED_NAMES 0xF880 /* 128: the files asked for, as counted names, 0 ends */
-#define INCLUDED_END 0xF900
 #define STRING_BUFFERS 0xF900 /* two of 128: S" and S\" outside a definition */
 #define STRING_BUFFER_SIZE 128
 #define PAD_START 0xFA00 /* 128: PAD */
 #define HOLD_START 0xFA80
 #define HOLD_END 0xFB00    /* the pictured number grows down from here */
 #define WORD_BUFFER 0xFB00 /* 256: WORD's counted string */
-#define DICTIONARY_END INCLUDED_NAMES
+#define DICTIONARY_END STRING_BUFFERS
 
 /* A user word's header, at its address h: */
 #define HEADER_LINK 0   /* the header before, 0 for the first */
