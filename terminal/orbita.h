@@ -14,11 +14,9 @@
 #define MAX_VENTANA 255   // bytes of a source file out before their echoes, at most
 #define MAX_RUTA 4096     // the path a source file was found by
 
-#define CONTROL_S 19        // the user's way out: ends the terminal, and any wait for the board
 #define SIN_RESPUESTA (-1)  // recibe_atento: nothing came within the receive time-out
 #define CORTADO (-2)        // recibe_atento: the user typed Control-S meanwhile
 #define DETENIDO (-3)       // recibe_atento_esc: Esc typed meanwhile
-#define TECLA_ESC 27        // stops a source file being sent, and nothing else
 #define ATENCION_MUDA (-4)  // arranque_caliente: the attention byte went unanswered
 
 extern octeto buffer[TAM_BUFFER];
