@@ -2,6 +2,9 @@
 // keyboard, sound, string lists and directory listing. One header for its types,
 // globals and operations; one source per function family.
 //
+// Texts are code page 437, as the screen takes them: a letter is written as its byte,
+// "Ac\x82ptala".
+//
 // Screen positions: rows 0-24 and columns 0-79, from 0. Every drawing step tests
 // Pan_Mod_ (the steps of PANPASO): on the text display row r, column k is
 // gotoxy(k + 1, r + 1); on the graphics display it is cell row r + 3, column k.

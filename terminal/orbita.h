@@ -1,5 +1,11 @@
 // The main module: the main screen, the board monitor commands, the terminal and
 // the file services the board asks for.
+//
+// Texts: what goes to the PC's screen, its status row and the log is code page 437,
+// its letters written as their bytes ("l\xA1nea"); what goes to the user's own
+// terminal (the help, standard error before the PC is on or after it is off) is
+// UTF-8, written as it reads ("línea"): argumentos.cpp, fallos_pc.cpp, termina.cpp
+// and registro.cpp's complaints. scripts/textos holds the build to it.
 #ifndef ORBITA_H
 #define ORBITA_H
 
