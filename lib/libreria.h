@@ -2,6 +2,9 @@
 // keyboard, sound, string lists and directory listing. One header for its types,
 // globals and operations; one source per function family.
 //
+// Texts are code page 437, as the screen takes them: a letter is written as its byte,
+// "Ac\x82ptala".
+//
 // Screen positions: rows 0-24 and columns 0-79, from 0. Every drawing step tests
 // Pan_Mod_ (the steps of PANPASO): on the text display row r, column k is
 // gotoxy(k + 1, r + 1); on the graphics display it is cell row r + 3, column k.
@@ -23,15 +26,32 @@ typedef float real;
 #define VERDADERO 1
 #define FALSO 0
 
-// Key codes (Tec_Pulsada): ordinary keys 0x01-0xFF, extended keys 0x100 + scan code.
-#define TEC_ENTER 0x0D
-#define TEC_ESC 0x1B
+// Control bytes, of the keyboard, of text and of the line to the board.
+#define CONTROL(c) ((c) - '@')  // the byte of Control and the capital c: 1 to 26
+#define BS 8                    // Backspace
+#define TAB 9
+#define LF 10
+#define CR 13                   // Enter's byte; a source file's lines go to the board ended by it
+#define CONTROL_S CONTROL('S')  // the user's way out: ends the terminal, and any wait for the board
+#define CONTROL_Z CONTROL('Z')  // ends a DOS text file, whatever follows it
+#define ESC 0x1B                // the Esc key; from the board, the start of a request
+#define DEL 127                 // Backspace, as many terminals send it
+
+// Key codes (Tec_Pulsada): ordinary keys 0x01-0xFF, their byte; extended keys 0x100 +
+// scan code.
+#define TEC_ENTER CR
+#define TEC_ESC ESC
+#define TEC_INICIO 0x147
 #define TEC_ARRIBA 0x148
-#define TEC_ABAJO 0x150
+#define TEC_REPAG 0x149
 #define TEC_IZQUIERDA 0x14B
 #define TEC_DERECHA 0x14D
-#define TEC_REPAG 0x149
+#define TEC_FIN 0x14F
+#define TEC_ABAJO 0x150
 #define TEC_AVPAG 0x151
+#define TEC_SUPRIMIR 0x153
+#define TEC_CTRL_IZQUIERDA 0x173
+#define TEC_CTRL_DERECHA 0x174
 
 // Screen state (PANDEFIN).
 extern contador Pan_Mod_;     // 0 text display, otherwise graphics (mode 12h)

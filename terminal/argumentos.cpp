@@ -68,141 +68,114 @@ static const struct {
     {"--version", "-V", NULL, NULL, VERSION},
     {"--prompt", "-p", "el texto", "el indicador", AVISO},
     {"--stop-on-error", "-e", NULL, NULL, PARA_AL_ERROR},
-    {"--window", "-w", "el n\xC3\xBAmero", "la ventana", VENTANA},
-    {"--batch", "-b", "la acci\xC3\xB3n", "la acci\xC3\xB3n", LOTES},
+    {"--window", "-w", "el número", "la ventana", VENTANA},
+    {"--batch", "-b", "la acción", "la acción", LOTES},
     {"--send", "-s", "el fichero", NULL, ENVIA},  // may be given again
-    {"--timeout", "-t", "los segundos", "el tiempo l\xC3\xADmite", PLAZO},
+    {"--timeout", "-t", "los segundos", "el tiempo límite", PLAZO},
     {"--idle", "-i", "los segundos", "el silencio final", SILENCIO},
     {"--edit", "-E", NULL, NULL, EDITA},
     {"--strip", "", NULL, NULL, DESPOJA},  // "": no short form
     {"--log-time", "", NULL, NULL, CON_TIEMPO},
     {"--hex", "", NULL, NULL, CON_HEX},
-    {"--line-timeout", "-T", "los segundos", "el plazo de una l\xC3\xADnea", PLAZO_LINEA},
+    {"--line-timeout", "-T", "los segundos", "el plazo de una línea", PLAZO_LINEA},
     {"--path", "-P", "la carpeta", NULL, CARPETA},  // may be given again
 };
 #define NUM_OPCIONES (sizeof opciones / sizeof opciones[0])
 
-#define USO                                                                            \
-    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"                                           \
-    "     orbita --batch ACCI\xC3\x93N [--send FICHERO]... [OPCIONES] [DISPOSITIVO]\n" \
+#define USO                                                                      \
+    "Uso: orbita [OPCIONES] [DISPOSITIVO]\n"                                     \
+    "     orbita --batch ACCIÓN [--send FICHERO]... [OPCIONES] [DISPOSITIVO]\n" \
     "     orbita --list | --help | --version\n"
 
 static void ayuda(void) {
-    printf(USO
-           "Terminal del PC para la placa ORBITA 535: reinicia la placa por su monitor,\n"
-           "carga eForth o una aplicaci\xC3\xB3n (*.bin de la carpeta actual) en su RAM, "
-           "la arranca\n"
-           "y hace de terminal del eForth de la placa.\n"
-           "\n"
-           "  DISPOSITIVO              el dispositivo serie de COM1, como --com1\n"
-           "  -1, --com1 DISPOSITIVO   el dispositivo serie de COM1\n"
-           "  -2, --com2 DISPOSITIVO   el dispositivo serie de COM2\n"
-           "  -L, --log FICHERO        a\xC3\xB1"
-           "ade a FICHERO lo que la placa muestra en pantalla\n"
-           "                           y sus peticiones, en UTF-8, con la fecha del\n"
-           "                           principio y del fin\n"
-           "      --log-time           cada l\xC3\xADnea del registro empieza con los segundos\n"
-           "                           desde el principio de la sesi\xC3\xB3n: [  12.345]\n"
-           "      --hex                cada l\xC3\xADnea de la placa en el registro, con sus\n"
-           "                           bytes en hexadecimal tras su texto\n"
-           "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
-           "                           difiere, dice d\xC3\xB3nde y no la arranca (dobla el "
-           "tiempo)\n"
-           "  -n, --no-reconnect       si el dispositivo se pierde en el terminal, termina\n"
-           "                           (sin esta opci\xC3\xB3n, espera a que vuelva)\n"
-           "  -p, --prompt TEXTO       el indicador con que la placa acaba la respuesta a\n"
-           "                           una l\xC3\xADnea bien recibida (por omisi\xC3\xB3n ' "
-           "ok\\r\\n'; \\r,\n"
-           "                           \\n, \\t, \\\\ y \\xHH por sus bytes; '' si no tiene)\n"
-           "  -E, --edit               edita la l\xC3\xADnea en el PC antes de enviarla (flechas,\n"
-           "                           Inicio, Fin, Supr, CONTROL A E K U W), con historia\n"
-           "                           (arriba, abajo) y Tab, que completa las palabras de la\n"
-           "                           placa (las del \xC3\xBAltimo WORDS y las definidas);\n"
-           "                           ENTER la env\xC3\xAD"
-           "a entera, con eco\n"
-           "      --strip              no env\xC3\xAD"
-           "a los comentarios \\ y ( ), la sangr\xC3\xAD"
-           "a ni las\n"
-           "                           l\xC3\xAD"
-           "neas vac\xC3\xAD"
-           "as de los ficheros fuente; los n\xC3\xBA"
-           "meros de\n"
-           "                           l\xC3\xAD"
-           "nea siguen siendo los del fichero\n"
-           "  -e, --stop-on-error      al primer error de la placa en un fichero fuente, no\n"
-           "                           env\xC3\xAD"
-           "a nada m\xC3\xA1s de \xC3\xA9l (con --batch, nada m\xC3\xA1s en\n"
-           "                           la sesi\xC3\xB3n)\n"
-           "  -w, --window N           hasta N bytes de un fichero fuente salen antes de su\n"
-           "                           eco (1 por omisi\xC3\xB3n; m\xC3\xA1s, para una placa que "
-           "guarda\n"
-           "                           lo que recibe)\n"
-           "  -T, --line-timeout SEGUNDOS\n"
-           "                           cu\xC3\xA1nto puede callar la placa tras una l\xC3\xADnea "
-           "de un\n"
-           "                           fichero fuente, o ante un eco, antes de dejar el\n"
-           "                           fichero (3 por omisi\xC3\xB3n)\n"
-           "  -P, --path CARPETA       otra carpeta donde buscar los ficheros que pide la\n"
-           "                           placa (puede repetirse), que puede leer: tras la\n"
-           "                           carpeta del fichero que lo pide y la actual\n"
-           "  -b, --batch ACCI\xC3\x93N       sin pantalla ni teclado, para un gui\xC3\xB3n: rom, "
-           "ram,\n"
-           "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
-           "                           a la salida est\xC3\xA1ndar, lo que dice el programa a la\n"
-           "                           de errores; estado 0, o 1 si algo fall\xC3\xB3 o no "
-           "se hizo. reset:\n"
-           "                           solo reinicia la placa; ramtest: la reinicia y prueba\n"
-           "                           su RAM, $8000-$ffff en 16 bancos (unos 70 s), una\n"
-           "                           l\xC3\xADnea por banco; estado 1 en el primero que falla\n"
-           "  -s, --send FICHERO       con --batch, env\xC3\xAD"
-           "a FICHERO como un fichero fuente\n"
-           "                           (puede repetirse; un fichero ordinario, de cualquier\n"
-           "                           ruta); despu\xC3\xA9s, las l\xC3\xADneas de la entrada "
-           "est\xC3\xA1ndar\n"
-           "                           si no es un terminal (vac\xC3\xAD"
-           "a, no env\xC3\xAD"
-           "a nada)\n"
-           "  -t, --timeout SEGUNDOS   con --batch, la sesi\xC3\xB3n acaba con estado 1 pasado\n"
-           "                           ese tiempo (1.5: un segundo y medio)\n"
-           "  -i, --idle SEGUNDOS      con --batch, el silencio de la placa que acaba la\n"
-           "                           sesi\xC3\xB3n cuando todo se ha enviado (1 por "
-           "omisi\xC3\xB3n)\n"
-           "  -l, --list               los puertos serie de esta m\xC3\xA1quina, uno por "
-           "l\xC3\xADnea: su\n"
-           "                           nombre estable, el dispositivo, lo que dice el "
-           "n\xC3\xBA"
-           "cleo\n"
-           "  -h, --help               esta ayuda\n"
-           "  -V, --version            la versi\xC3\xB3n\n"
-           "\n"
-           "Un nombre estable de /dev/serial/by-id sirve como dispositivo.\n"
-           "Ejemplo: orbita /dev/ttyUSB0\n"
-           "\n"
-           "Variables:\n"
-           "  ORBITA_COM1, ORBITA_COM2  los dispositivos de COM1 (por omisi\xC3\xB3n "
-           "/dev/ttyS0)\n"
-           "                           y COM2 (por omisi\xC3\xB3n /dev/ttyS1); las opciones "
-           "mandan\n"
-           "  ORBITA_CARPETAS          otras carpetas (separadas por :) cuyos ficheros "
-           "puede\n"
-           "                           pedir la placa, adem\xC3\xA1s de la carpeta actual\n"
-           "  ORBITA_PATH              carpetas (separadas por :) donde buscarlos, tras\n"
-           "                           las de --path\n"
-           "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
-           "  ORBITA_PROMPT            como --prompt, si no se da\n"
-           "  ORBITA_EDIT              1 (o yes, true): como --edit\n"
-           "  XDG_STATE_HOME           la historia de --edit va en XDG_STATE_HOME/orbita/\n"
-           "                           history (por omisi\xC3\xB3n ~/.local/state/orbita/history)\n"
-           "  ORBITA_PNG               al terminar, la pantalla en ese fichero PNG\n"
-           "  ORBITA_SYSFS, ORBITA_DEV  otras /sys y /dev para --list (para pruebas)\n"
-           "\n"
-           "En el terminal cada tecla va a la placa (sin --edit) y la pantalla muestra lo\n"
-           "que la placa devuelve. CONTROL S termina el terminal. Las flechas y las teclas\n"
-           "de funci\xC3\xB3n van como en el PC: dos bytes, 0 y el c\xC3\xB3"
-           "digo de exploraci\xC3\xB3n\n"
-           "de la tecla.\n"
-           "\n"
-           "M\xC3\xA1s informaci\xC3\xB3n: README.md, junto a las fuentes de orbita.\n");
+    printf(
+        USO
+        "Terminal del PC para la placa ORBITA 535: reinicia la placa por su monitor,\n"
+        "carga eForth o una aplicación (*.bin de la carpeta actual) en su RAM, la arranca\n"
+        "y hace de terminal del eForth de la placa.\n"
+        "\n"
+        "  DISPOSITIVO              el dispositivo serie de COM1, como --com1\n"
+        "  -1, --com1 DISPOSITIVO   el dispositivo serie de COM1\n"
+        "  -2, --com2 DISPOSITIVO   el dispositivo serie de COM2\n"
+        "  -L, --log FICHERO        añade a FICHERO lo que la placa muestra en pantalla\n"
+        "                           y sus peticiones, en UTF-8, con la fecha del\n"
+        "                           principio y del fin\n"
+        "      --log-time           cada línea del registro empieza con los segundos\n"
+        "                           desde el principio de la sesión: [  12.345]\n"
+        "      --hex                cada línea de la placa en el registro, con sus\n"
+        "                           bytes en hexadecimal tras su texto\n"
+        "  -v, --verify             tras la carga, la lee de la placa y la compara; si\n"
+        "                           difiere, dice dónde y no la arranca (dobla el tiempo)\n"
+        "  -n, --no-reconnect       si el dispositivo se pierde en el terminal, termina\n"
+        "                           (sin esta opción, espera a que vuelva)\n"
+        "  -p, --prompt TEXTO       el indicador con que la placa acaba la respuesta a\n"
+        "                           una línea bien recibida (por omisión ' ok\\r\\n'; \\r,\n"
+        "                           \\n, \\t, \\\\ y \\xHH por sus bytes; '' si no tiene)\n"
+        "  -E, --edit               edita la línea en el PC antes de enviarla (flechas,\n"
+        "                           Inicio, Fin, Supr, CONTROL A E K U W), con historia\n"
+        "                           (arriba, abajo) y Tab, que completa las palabras de la\n"
+        "                           placa (las del último WORDS y las definidas);\n"
+        "                           ENTER la envía entera, con eco\n"
+        "      --strip              no envía los comentarios \\ y ( ), la sangría ni las\n"
+        "                           líneas vacías de los ficheros fuente; los números de\n"
+        "                           línea siguen siendo los del fichero\n"
+        "  -e, --stop-on-error      al primer error de la placa en un fichero fuente, no\n"
+        "                           envía nada más de él (con --batch, nada más en\n"
+        "                           la sesión)\n"
+        "  -w, --window N           hasta N bytes de un fichero fuente salen antes de su\n"
+        "                           eco (1 por omisión; más, para una placa que guarda\n"
+        "                           lo que recibe)\n"
+        "  -T, --line-timeout SEGUNDOS\n"
+        "                           cuánto puede callar la placa tras una línea de un\n"
+        "                           fichero fuente, o ante un eco, antes de dejar el\n"
+        "                           fichero (3 por omisión)\n"
+        "  -P, --path CARPETA       otra carpeta donde buscar los ficheros que pide la\n"
+        "                           placa (puede repetirse), que puede leer: tras la\n"
+        "                           carpeta del fichero que lo pide y la actual\n"
+        "  -b, --batch ACCIÓN       sin pantalla ni teclado, para un guión: rom, ram,\n"
+        "                           app=NOMBRE.bin o terminal; lo que muestra la placa va\n"
+        "                           a la salida estándar, lo que dice el programa a la\n"
+        "                           de errores; estado 0, o 1 si algo falló o no se hizo. reset:\n"
+        "                           solo reinicia la placa; ramtest: la reinicia y prueba\n"
+        "                           su RAM, $8000-$ffff en 16 bancos (unos 70 s), una\n"
+        "                           línea por banco; estado 1 en el primero que falla\n"
+        "  -s, --send FICHERO       con --batch, envía FICHERO como un fichero fuente\n"
+        "                           (puede repetirse; un fichero ordinario, de cualquier\n"
+        "                           ruta); después, las líneas de la entrada estándar\n"
+        "                           si no es un terminal (vacía, no envía nada)\n"
+        "  -t, --timeout SEGUNDOS   con --batch, la sesión acaba con estado 1 pasado\n"
+        "                           ese tiempo (1.5: un segundo y medio)\n"
+        "  -i, --idle SEGUNDOS      con --batch, el silencio de la placa que acaba la\n"
+        "                           sesión cuando todo se ha enviado (1 por omisión)\n"
+        "  -l, --list               los puertos serie de esta máquina, uno por línea: su\n"
+        "                           nombre estable, el dispositivo, lo que dice el núcleo\n"
+        "  -h, --help               esta ayuda\n"
+        "  -V, --version            la versión\n"
+        "\n"
+        "Un nombre estable de /dev/serial/by-id sirve como dispositivo.\n"
+        "Ejemplo: orbita /dev/ttyUSB0\n"
+        "\n"
+        "Variables:\n"
+        "  ORBITA_COM1, ORBITA_COM2  los dispositivos de COM1 (por omisión /dev/ttyS0)\n"
+        "                           y COM2 (por omisión /dev/ttyS1); las opciones mandan\n"
+        "  ORBITA_CARPETAS          otras carpetas (separadas por :) cuyos ficheros puede\n"
+        "                           pedir la placa, además de la carpeta actual\n"
+        "  ORBITA_PATH              carpetas (separadas por :) donde buscarlos, tras\n"
+        "                           las de --path\n"
+        "  ORBITA_NO_RECONNECT      1 (o yes, true): como --no-reconnect\n"
+        "  ORBITA_PROMPT            como --prompt, si no se da\n"
+        "  ORBITA_EDIT              1 (o yes, true): como --edit\n"
+        "  XDG_STATE_HOME           la historia de --edit va en XDG_STATE_HOME/orbita/\n"
+        "                           history (por omisión ~/.local/state/orbita/history)\n"
+        "  ORBITA_PNG               al terminar, la pantalla en ese fichero PNG\n"
+        "  ORBITA_SYSFS, ORBITA_DEV  otras /sys y /dev para --list (para pruebas)\n"
+        "\n"
+        "En el terminal cada tecla va a la placa (sin --edit) y la pantalla muestra lo\n"
+        "que la placa devuelve. CONTROL S termina el terminal. Las flechas y las teclas\n"
+        "de función van como en el PC: dos bytes, 0 y el código de exploración\n"
+        "de la tecla.\n"
+        "\n"
+        "Más información: README.md, junto a las fuentes de orbita.\n");
 }
 
 logico variable_dice_si(const char* valor) {
@@ -219,12 +192,10 @@ static int lista_puertos(void) {
     int i;
 
     if (cuantos < 0) {
-        fprintf(stderr,
-                "orbita: el n\xC3\xBA"
-                "cleo no da la lista de sus puertos serie\n");
+        fprintf(stderr, "orbita: el núcleo no da la lista de sus puertos serie\n");
         return 1;
     }
-    if (cuantos == 0) printf("No hay ning\xC3\xBAn puerto serie.\n");
+    if (cuantos == 0) printf("No hay ningún puerto serie.\n");
     for (i = 0; i < cuantos; i++) {
         if (*puertos[i].by_id)
             printf("%s -> %s", puertos[i].by_id, puertos[i].device);
@@ -245,8 +216,8 @@ static int lista_puertos(void) {
 static int necesita_terminal(void) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return -1;
     fprintf(stderr,
-            "orbita: necesita un terminal: la entrada o la salida est\xC3\xA1ndar no lo es "
-            "(sin terminal, --batch)\n");
+            "orbita: necesita un terminal: la entrada o la salida estándar no lo es (sin terminal, "
+            "--batch)\n");
     return 2;
 }
 
@@ -309,7 +280,7 @@ int argumentos(int argc, char* argv[], const char* version) {
         }
         n = busca(argumento, igual ? (size_t)(igual - argumento) : strlen(argumento));
         if (n < 0) {
-            fprintf(stderr, "orbita: opci\xC3\xB3n desconocida: %s\n", argumento);
+            fprintf(stderr, "orbita: opción desconocida: %s\n", argumento);
             return uso();
         }
         if (opciones[n].valor) {
@@ -385,7 +356,7 @@ int argumentos(int argc, char* argv[], const char* version) {
         ventana_eco = (contador)n;
     }
     if (dado[PLAZO_LINEA] && plazo_de_linea(dado[PLAZO_LINEA]) != 0) {
-        fprintf(stderr, "orbita: el plazo de una l\xC3\xADnea va en segundos, de 1 a 86400: %s\n",
+        fprintf(stderr, "orbita: el plazo de una línea va en segundos, de 1 a 86400: %s\n",
                 dado[PLAZO_LINEA]);
         return uso();
     }
@@ -398,8 +369,8 @@ int argumentos(int argc, char* argv[], const char* version) {
     registro_opciones(pedida[CON_TIEMPO], pedida[CON_HEX]);
     if (dado[LOTES] && lotes_accion(dado[LOTES]) != 0) {
         fprintf(stderr,
-                "orbita: acci\xC3\xB3n desconocida: %s (rom, ram, app=NOMBRE.bin, terminal, "
-                "reset o ramtest)\n",
+                "orbita: acción desconocida: %s (rom, ram, app=NOMBRE.bin, terminal, reset o "
+                "ramtest)\n",
                 dado[LOTES]);
         return uso();
     }
@@ -413,8 +384,7 @@ int argumentos(int argc, char* argv[], const char* version) {
         return uso();
     }
     if (dado[PLAZO] && lotes_plazo(dado[PLAZO]) != 0) {
-        fprintf(stderr, "orbita: el tiempo l\xC3\xADmite va en segundos, de 1 a 86400: %s\n",
-                dado[PLAZO]);
+        fprintf(stderr, "orbita: el tiempo límite va en segundos, de 1 a 86400: %s\n", dado[PLAZO]);
         return uso();
     }
     if (dado[SILENCIO] && lotes_silencio(dado[SILENCIO]) != 0) {

@@ -15,7 +15,7 @@ logico pide_salir(void) {
 // Control-S first: it always gets the user out.
 contador pide_parar(logico con_esc) {
     if (pide_salir()) return CORTADO;
-    if (con_esc && kbtake(TECLA_ESC)) return DETENIDO;
+    if (con_esc && kbtake(TEC_ESC)) return DETENIDO;
     return 0;
 }
 

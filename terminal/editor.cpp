@@ -19,22 +19,6 @@
 
 #define COLUMNAS 80
 #define FILAS 25
-#define CR 13
-#define BS 8
-#define TAB 9
-#define DEL 127
-#define CONTROL(c) ((c) - '@')
-
-// PC scan codes of the extended keys
-#define K_HOME 0x47
-#define K_ARRIBA 0x48
-#define K_IZQUIERDA 0x4B
-#define K_DERECHA 0x4D
-#define K_FIN 0x4F
-#define K_ABAJO 0x50
-#define K_SUPRIMIR 0x53
-#define K_CTRL_IZQUIERDA 0x73
-#define K_CTRL_DERECHA 0x74
 
 // Receive time-outs in a row before a typed line is given up: as a source file's.
 #define ESPERAS_ECO 5
@@ -296,33 +280,33 @@ static void envia(void) {
 }
 
 // An extended key: VERDADERO when the editor took it.
-static logico tecla_extendida(octeto codigo) {
-    switch (codigo) {
-        case K_IZQUIERDA:
+static logico tecla_extendida(tecla t) {
+    switch (t) {
+        case TEC_IZQUIERDA:
             if (pos > 0) pos--;
             return VERDADERO;
-        case K_DERECHA:
+        case TEC_DERECHA:
             if (pos < largo) pos++;
             return VERDADERO;
-        case K_CTRL_IZQUIERDA:
+        case TEC_CTRL_IZQUIERDA:
             pos = palabra_atras(pos);
             return VERDADERO;
-        case K_CTRL_DERECHA:
+        case TEC_CTRL_DERECHA:
             pos = palabra_adelante(pos);
             return VERDADERO;
-        case K_HOME:
+        case TEC_INICIO:
             pos = 0;
             return VERDADERO;
-        case K_FIN:
+        case TEC_FIN:
             pos = largo;
             return VERDADERO;
-        case K_SUPRIMIR:
+        case TEC_SUPRIMIR:
             if (pos < largo) borra(pos, pos + 1);
             return VERDADERO;
-        case K_ARRIBA:
+        case TEC_ARRIBA:
             historia_va((contador)(indice - 1));
             return VERDADERO;
-        case K_ABAJO:
+        case TEC_ABAJO:
             historia_va((contador)(indice + 1));
             return VERDADERO;
         default:
@@ -333,7 +317,7 @@ static logico tecla_extendida(octeto codigo) {
 // An ordinary key: VERDADERO when the editor took it.
 static logico tecla_normal(octeto c) {
     switch (c) {
-        case CR:
+        case TEC_ENTER:
             envia();
             return VERDADERO;
         case TAB:
@@ -350,16 +334,16 @@ static logico tecla_normal(octeto c) {
             pos = largo;
             return VERDADERO;
         case CONTROL('B'):
-            return tecla_extendida(K_IZQUIERDA);
+            return tecla_extendida(TEC_IZQUIERDA);
         case CONTROL('F'):
-            return tecla_extendida(K_DERECHA);
+            return tecla_extendida(TEC_DERECHA);
         case CONTROL('P'):
-            return tecla_extendida(K_ARRIBA);
+            return tecla_extendida(TEC_ARRIBA);
         case CONTROL('N'):
-            return tecla_extendida(K_ABAJO);
+            return tecla_extendida(TEC_ABAJO);
         case CONTROL('D'):
             if (largo == 0) return FALSO;
-            return tecla_extendida(K_SUPRIMIR);
+            return tecla_extendida(TEC_SUPRIMIR);
         case CONTROL('K'):
             borra(pos, largo);
             return VERDADERO;
@@ -388,7 +372,7 @@ octeto editor_tecla(void) {
     }
     if (c == 0) {
         codigo = (octeto)getch();
-        tomada = tecla_extendida(codigo);
+        tomada = tecla_extendida((tecla)(0x100 + codigo));
     } else {
         tomada = tecla_normal(c);
     }

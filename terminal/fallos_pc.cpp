@@ -24,7 +24,7 @@ static const char* razon(int error) {
             return "el dispositivo no existe";
         case ENXIO:
         case ENODEV:
-            return "el dispositivo no est\xC3\xA1 presente";
+            return "el dispositivo no está presente";
         case ENOTTY:
             return "no es un puerto serie";
         case EACCES:
@@ -34,7 +34,7 @@ static const char* razon(int error) {
 #if EWOULDBLOCK != EBUSY
         case EWOULDBLOCK:
 #endif
-            return "otro programa lo est\xC3\xA1 usando";
+            return "otro programa lo está usando";
         default:
             return strerror(error);
     }
@@ -52,9 +52,9 @@ static void no_se_abre(const struct pc_report* r) {
         case EACCES:
         case EPERM:
             snprintf(resto, cabe,
-                     ".\nEl dispositivo pertenece al grupo %s. Para usarlo, a\xC3\xB1"
-                     "ada su usuario a ese grupo:\n    sudo usermod -aG %s $USER\n"
-                     "y vuelva a iniciar la sesi\xC3\xB3n.",
+                     ".\nEl dispositivo pertenece al grupo %s. Para usarlo, añada su usuario a ese "
+                     "grupo:\n    sudo usermod -aG %s $USER\n"
+                     "y vuelva a iniciar la sesión.",
                      r->group, r->group);
             break;
         case EBUSY:
@@ -68,8 +68,8 @@ static void no_se_abre(const struct pc_report* r) {
         case ENODEV:
             if (de_ordenes)
                 snprintf(resto, cabe,
-                         ". Compruebe el nombre dado en la l\xC3\xADnea de \xC3\xB3rdenes; "
-                         "orbita --list da los puertos serie de esta m\xC3\xA1quina.");
+                         ". Compruebe el nombre dado en la línea de órdenes; orbita --list da los "
+                         "puertos serie de esta máquina.");
             else
                 snprintf(resto, cabe,
                          ". Indique el dispositivo con ORBITA_%s, p. ej. ORBITA_%s=/dev/ttyUSB0.",
@@ -88,17 +88,16 @@ const char* fallos_texto(const struct pc_report* r) {
             no_se_abre(r);
             break;
         case PC_LINE_LOST:
-            snprintf(texto, sizeof texto,
-                     "orbita: se ha perdido %s (%s): %s (\xC2\xBFse ha desconectado el cable o el "
-                     "adaptador?).",
-                     r->port, r->device, razon(r->error));
-            break;
-        case PC_LINE_STOPPED:
             snprintf(
                 texto, sizeof texto,
-                "orbita: %s (%s) no acepta datos desde hace %d s: la l\xC3\xADnea se ha "
-                "detenido (\xC2\xBFha dejado de leer la placa, o el puente que lleva a ella?).",
-                r->port, r->device, r->seconds);
+                "orbita: se ha perdido %s (%s): %s (¿se ha desconectado el cable o el adaptador?).",
+                r->port, r->device, razon(r->error));
+            break;
+        case PC_LINE_STOPPED:
+            snprintf(texto, sizeof texto,
+                     "orbita: %s (%s) no acepta datos desde hace %d s: la línea se ha detenido "
+                     "(¿ha dejado de leer la placa, o el puente que lleva a ella?).",
+                     r->port, r->device, r->seconds);
             break;
         case PC_FONT:
             if (r->glyph != 0)
@@ -129,8 +128,8 @@ const char* fallos_aviso(const struct pc_report* r) {
                  r->port, r->device);
     else if (r->kind == PC_TERMINAL_SMALL)
         snprintf(texto, sizeof texto,
-                 "El terminal es demasiado peque\xC3\xB1o: orbita necesita 80 x 24 y ahora mide "
-                 "%d x %d. Agr\xC3\xA1ndelo, por favor.",
+                 "El terminal es demasiado pequeño: orbita necesita 80 x 24 y ahora mide %d x %d. "
+                 "Agrándelo, por favor.",
                  r->columns, r->rows);
     return texto;
 }

@@ -23,10 +23,6 @@
 pila_fuentes fuentes;
 char buf_load_file[80];
 
-#define CONTROL_Z 0x1A
-#define CR 13
-#define LF 10
-
 // How long a line's answer, or an echo, may keep the board silent before the file is
 // given up: --line-timeout, 3 s by default, in ticks (18.2 a second). An echo is
 // awaited one receive time-out at a time (11 ticks): the file is given up after as

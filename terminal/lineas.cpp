@@ -8,9 +8,6 @@
 #include "editor.h"
 #include "orbita.h"
 
-#define CONTROL_Z 0x1A
-#define CR 13
-#define LF 10
 #define MAX_LINEA 1024  // four times the board's input line
 
 logico despojar = FALSO;

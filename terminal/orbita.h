@@ -1,5 +1,11 @@
 // The main module: the main screen, the board monitor commands, the terminal and
 // the file services the board asks for.
+//
+// Texts: what goes to the PC's screen, its status row and the log is code page 437,
+// its letters written as their bytes ("l\xA1nea"); what goes to the user's own
+// terminal (the help, standard error before the PC is on or after it is off) is
+// UTF-8, written as it reads ("línea"): argumentos.cpp, fallos_pc.cpp, termina.cpp
+// and registro.cpp's complaints. scripts/textos holds the build to it.
 #ifndef ORBITA_H
 #define ORBITA_H
 
@@ -14,11 +20,9 @@
 #define MAX_VENTANA 255   // bytes of a source file out before their echoes, at most
 #define MAX_RUTA 4096     // the path a source file was found by
 
-#define CONTROL_S 19        // the user's way out: ends the terminal, and any wait for the board
 #define SIN_RESPUESTA (-1)  // recibe_atento: nothing came within the receive time-out
 #define CORTADO (-2)        // recibe_atento: the user typed Control-S meanwhile
 #define DETENIDO (-3)       // recibe_atento_esc: Esc typed meanwhile
-#define TECLA_ESC 27        // stops a source file being sent, and nothing else
 #define ATENCION_MUDA (-4)  // arranque_caliente: the attention byte went unanswered
 
 extern octeto buffer[TAM_BUFFER];

@@ -1,6 +1,8 @@
 // The session's log (--log FILE): what the board showed in the terminal, each line
 // as the screen had it, and a line in brackets for each of its requests and each
-// message of the program about them, between the session's start and end.
+// message of the program about them, between the session's start and end. The log's
+// lines are code page 437, as the screen's; what the user's terminal is told of the
+// log, before the PC is on and after it is off, is UTF-8.
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -68,9 +70,7 @@ void registro_cierra(void) {
     transcript_close();
     abierto = FALSO;
     if (transcript_error() != 0)
-        fprintf(stderr,
-                "orbita: el registro %s no pudo escribirse: %s; le faltan %lu l\xC3\xAD"
-                "neas\n",
+        fprintf(stderr, "orbita: el registro %s no pudo escribirse: %s; le faltan %lu líneas\n",
                 nombre_registro, registro_razon(transcript_error()), transcript_lost());
 }
 
@@ -87,7 +87,7 @@ static logico nombre_de_binario(const char* nombre) {
 static void rehusa_binario(const char* nombre) {
     fprintf(stderr,
             "orbita: el registro %s es un fichero binario de esta carpeta (eforth.bin o una "
-            "aplicaci\xC3\xB3n): no se escribe en \xC3\xA9l\n",
+            "aplicación): no se escribe en él\n",
             nombre);
 }
 

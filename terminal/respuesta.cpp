@@ -18,8 +18,6 @@
 #include "busca.h"
 #include "ubica.h"
 
-#define CR 13
-#define LF 10
 #define COLA 128  // the answer's last bytes kept; a power of two
 
 static char aviso[MAX_AVISO + 1] = " ok\r\n";

@@ -1,4 +1,5 @@
 // The program's one way out, and the descriptors it needs before anything is opened.
+// What it says goes to standard error after the PC is off: UTF-8.
 #include "termina.h"
 
 #include <errno.h>
@@ -40,9 +41,7 @@ static logico salida_perdida(void) {
     unsigned long perdidas = batch_output_lost(&error);
 
     if (perdidas == 0) return FALSO;
-    fprintf(stderr,
-            "orbita: la salida est\xC3\xA1ndar no pudo escribirse: %s; le faltan %lu l\xC3\xAD"
-            "neas\n",
+    fprintf(stderr, "orbita: la salida estándar no pudo escribirse: %s; le faltan %lu líneas\n",
             registro_razon(error), perdidas);
     return VERDADERO;
 }

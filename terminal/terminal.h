@@ -3,8 +3,6 @@
 #ifndef TERMINAL_H
 #define TERMINAL_H
 
-#define ESC 0x1B  // begins a request of the board
-
 // Every source file of the chain closed; the terminal goes on.
 void cierra_fuentes(void);
 // Control-S typed while a service ran: every source file closed, the terminal ends.

@@ -25,15 +25,14 @@
 #define VEC_TICK 0x1C     // the BIOS calls it at every clock tick
 
 // UART registers, offsets from com
-#define UART_DATOS 0     // RBR / THR; divisor latch low while LCR bit 7 is set
-#define UART_IER 1       // interrupt enable; divisor latch high while LCR bit 7 is set
-#define UART_LCR 3       // line control
-#define UART_MCR 4       // modem control
-#define UART_LSR 5       // line status
-#define UART_MSR 6       // modem status
-#define LSR_THRE 0x20    // transmit holding register empty
-#define LSR_ERROR 0x1E   // overrun, parity, framing, break
-#define TECLA_SALIDA 19  // Control-S, the user's way out
+#define UART_DATOS 0    // RBR / THR; divisor latch low while LCR bit 7 is set
+#define UART_IER 1      // interrupt enable; divisor latch high while LCR bit 7 is set
+#define UART_LCR 3      // line control
+#define UART_MCR 4      // modem control
+#define UART_LSR 5      // line status
+#define UART_MSR 6      // modem status
+#define LSR_THRE 0x20   // transmit holding register empty
+#define LSR_ERROR 0x1E  // overrun, parity, framing, break
 
 octeto ser_rx_buf[SER_RX_TAM];
 volatile uint16_t ser_rinx = 0;
@@ -137,10 +136,10 @@ void termina_rs232c(void) {
 // doing. VERDADERO when the byte went to the transmitter.
 static logico espera_y_envia(octeto obyte, logico es_tecla) {
     while (!(inportb(com + UART_LSR) & LSR_THRE)) {
-        if (kbfind(TECLA_SALIDA)) return FALSO;
+        if (kbfind(CONTROL_S)) return FALSO;
         // The way out typed and read already, on its way to the board: the terminal
         // ends with it whether the board hears it or not.
-        if (es_tecla && obyte == TECLA_SALIDA) return FALSO;
+        if (es_tecla && obyte == CONTROL_S) return FALSO;
     }
     outportb(com + UART_DATOS, obyte);
     return VERDADERO;

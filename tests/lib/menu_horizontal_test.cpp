@@ -52,7 +52,7 @@ TEST_F(HorizontalMenu, PortMenuKeys) {
         {{'2'}, 2, 51},
         {{'1'}, 1, 40},
         {{TEC_DERECHA, 0x0D}, 2, 51},
-        {{TEC_IZQUIERDA, 0x1B}, 0, 51},  // Left wraps to the last; ESC keeps the highlight
+        {{TEC_IZQUIERDA, TEC_ESC}, 0, 51},  // Left wraps to the last; ESC keeps the highlight
         {{TEC_DERECHA, TEC_DERECHA, 0x0D}, 1, 40},  // Right wraps to the first
         {{0x1B}, 0, 40},
         // refused: Up, Down, paging, Home, End, Tab, an unknown letter

@@ -152,7 +152,9 @@ TEST_F(VerticalMenu, ScrollingKeys) {
         {12, {TEC_ABAJO, 0x0D}, 12},            // and at the bottom
         {1, {TEC_ABAJO, TEC_ABAJO, TEC_ARRIBA, 0x0D}, 2},
         {3, {'S'}, 1},
-        {1, {TEC_IZQUIERDA, TEC_DERECHA, 0x147, 0x14F, 'x', 0x1B}, 0},  // refused, then ESC
+        {1,
+         {TEC_IZQUIERDA, TEC_DERECHA, TEC_INICIO, TEC_FIN, 'x', TEC_ESC},
+         0},  // refused, then ESC
     };
     for (auto& k : casos) {
         Opciones f = ficheros(11);
