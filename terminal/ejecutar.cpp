@@ -34,8 +34,7 @@ logico ejecuta(uint16_t direccion) {
     return FALSO;
 }
 
-// Why a binary did not open, in words.
-static const char* por_que_no_abre(int error) {
+const char* por_que_no_se_lee(int error) {
     switch (error) {
         case ENOENT:
             return "no existe";
@@ -66,7 +65,7 @@ static FILE* abre_binario(const char* fichero) {
         error_dos = 5;  // access denied
         razon = "es el registro (--log)";
     } else {
-        razon = por_que_no_abre(errno);
+        razon = por_que_no_se_lee(errno);
     }
     if (_dos_getcwd(carpeta, sizeof carpeta) == NULL) snprintf(carpeta, sizeof carpeta, ".");
     printf("No pudo abrirse el fichero binario ERROR del DOS: %d\n\r", error_dos);

@@ -146,21 +146,6 @@ static void envia_nombrado(const char* nombre, FILE* f) {
     if (fin_terminal) envia_abierto_como(f, nombre);
 }
 
-// Why a file named with --send is not sent, in words.
-static const char* por_que_no_se_envia(int error) {
-    switch (error) {
-        case EISDIR:
-            return "es una carpeta";
-        case ENXIO:
-            return "no es un fichero ordinario";
-        case EACCES:
-        case EPERM:
-            return "no hay permiso para leerlo";
-        default:
-            return strerror(error);
-    }
-}
-
 // A file named on the command line: any path the user may read, an ordinary file
 // only, opened without waiting (a FIFO nobody writes is refused at once).
 static FILE* abre_envio(const char* nombre) {
@@ -175,7 +160,7 @@ static FILE* abre_envio(const char* nombre) {
         mensaje(
             "\n%s  no se env\xA1"
             "a: %s.\n",
-            nombre, por_que_no_se_envia(errno));
+            nombre, por_que_no_se_lee(errno));
     } else {
         return f;
     }

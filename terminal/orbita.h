@@ -61,6 +61,8 @@ void envia_binario(const char* fichero, uint16_t direccion);
 // The binary can be read: else said as the load would say it, and the program ends
 // with status 1 before anything reaches the board.
 void comprueba_binario(const char* fichero);
+// Why a file the program was to read (a binary, a file to send) did not open, in words.
+const char* por_que_no_se_lee(int error);
 logico ejecuta_eforth(void);
 
 // MONITOR, the board monitor's protocol. Control-S typed during a monitor command:
