@@ -224,6 +224,12 @@ TEST_F(S51Load, AnImageOfEveryByteValueReadsBackIdentical) {
     ASSERT_TRUE(ends()) << s_->screen();
 
     cpu::Cable cable(placa_->device());
+    // The monitor's 87 as the program jumped to it may still wait on the line, unread
+    // by orbita: the attention byte's answer comes after whatever waits.
+    cable.write(std::vector<uint8_t>{0xFF});
+    const auto attention = cable.read_to("\xFF");
+    ASSERT_FALSE(attention.empty());
+    ASSERT_EQ(attention.back(), 0xFF);
     const auto start = std::chrono::steady_clock::now();
     cable.write(std::vector<uint8_t>{0x82, 0x80, 0x00, 0x7F, 0xFF, 0xFE});
     const auto block = cable.read(1 + image.size() + 1, kWholeLoad);
