@@ -208,6 +208,7 @@ void terminal_por_lotes(void) {
     atiende_hasta_silencio(tics_de_silencio);
     adios();
 }
+
 int lotes(contador com_nr) {
     logico arrancado = VERDADERO;
     long inicio;

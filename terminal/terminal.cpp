@@ -12,10 +12,10 @@
 //
 // A board that stops never holds the user. A request cut off by a receive time-out
 // ends at once with a message; a source file whose echoes stop is given up after
-// the line's time (--line-timeout) of silence. Control-S typed while a service runs ends it, and
-// the terminal with it, as Control-S typed in the terminal does; the program takes it
-// then, it is not sent to the board. Other keys typed meanwhile stay in the keyboard
-// buffer for the next reader.
+// the line's time (--line-timeout) of silence. Control-S typed while a service runs
+// ends it, and the terminal with it, as Control-S typed in the terminal does; the
+// program takes it then, it is not sent to the board. Other keys typed meanwhile stay
+// in the keyboard buffer for the next reader.
 #include <stdio.h>
 #include <string.h>
 
@@ -99,12 +99,13 @@ void terminal_eforth(void) {
         if (usuario_sale) break;
         // No local echo: the screen shows what the board sends back. A special key
         // comes as 0 and its code, sent in two turns.
-        if (kbhit() && editando) {
-            ultima = editor_tecla();
-            ocupado = VERDADERO;
-        } else if (kbhit()) {
-            ultima = (octeto)getch();
-            envia_rs232c(ultima);
+        if (kbhit()) {
+            if (editando) {
+                ultima = editor_tecla();
+            } else {
+                ultima = (octeto)getch();
+                envia_rs232c(ultima);
+            }
             ocupado = VERDADERO;
         }
         if (editando && fin_terminal && !usuario_sale) editor_muestra();

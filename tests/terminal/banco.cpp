@@ -127,6 +127,10 @@ std::string texto(const Bytes& data) {
     return std::string(data.begin(), data.end());
 }
 
+std::string pide(const std::string& nombre) {
+    return std::string(1, static_cast<char>(nombre.size())) + nombre;
+}
+
 void Linea::espera() {
     atendidos_->store(entregados_, std::memory_order_release);
     pc::cpu::attention();  // the PC may be asleep waiting for the board to settle
@@ -163,6 +167,15 @@ uint8_t Linea::lee() {
     pendientes_.erase(pendientes_.begin());
     ++entregados_;
     return byte;
+}
+
+std::string Linea::lee_linea() {
+    std::string linea;
+    for (uint8_t byte = lee(); byte != '\r'; byte = lee()) {
+        linea.push_back(static_cast<char>(byte));
+        escribe(Bytes{byte});
+    }
+    return linea;
 }
 
 Bytes Linea::lee(size_t count) {

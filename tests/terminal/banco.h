@@ -40,6 +40,8 @@ constexpr size_t kOcupada = SIZE_MAX;  // the board is working on what it read
 
 Bytes bytes(const std::string& text);
 std::string texto(const Bytes& data);
+// A file request's name as the board sends it after ESC 2 or ESC 5: its length, then it.
+std::string pide(const std::string& nombre);
 
 // The screen as text: 25 rows without trailing blanks, joined by '\n', the empty
 // rows at the bottom left out.
@@ -54,6 +56,9 @@ class Linea {
     // The next byte the PC sent; waits for it as long as the bench runs.
     uint8_t lee();
     Bytes lee(size_t count);
+    // A line as a Forth takes it: each byte echoed as it comes, up to the CR, which is
+    // not echoed; the line without it.
+    std::string lee_linea();
     void escribe(const Bytes& data);
     void escribe(const std::string& data) { escribe(bytes(data)); }
     // Until the PC has taken every byte written so far into its receive ring.

@@ -22,13 +22,10 @@
 namespace {
 
 using banco::Linea;
+using banco::pide;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
-
-std::string pide(const std::string& nombre) {
-    return std::string(1, static_cast<char>(nombre.size())) + nombre;
-}
 
 // A board that echoes every byte but the CR and answers each line " ok" CR LF, after
 // the request its table gives for the line: "INCLUDE x" asks for x (ESC 2), "REQUIRE x"
@@ -37,14 +34,8 @@ struct Forth {
     std::string inicio;
     void operator()(Linea& linea) const {
         linea.escribe(inicio);
-        std::string actual;
         for (;;) {
-            const uint8_t byte = linea.lee();
-            if (byte != '\r') {
-                actual.push_back(static_cast<char>(byte));
-                linea.escribe(banco::Bytes{byte});
-                continue;
-            }
+            const std::string actual = linea.lee_linea();
             std::string respuesta = " ok\r\n";
             if (actual.rfind("INCLUDE ", 0) == 0)
                 respuesta = "\x1b\x02" + pide(actual.substr(8)) + respuesta;
@@ -52,7 +43,6 @@ struct Forth {
                 respuesta = "\x1b\x05" + pide(actual.substr(8)) + respuesta;
             if (actual == "NADA") respuesta = " NADA ?\r\n";
             linea.escribe(respuesta);
-            actual.clear();
         }
     }
 };

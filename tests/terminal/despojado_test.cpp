@@ -15,6 +15,7 @@ namespace {
 
 using banco::Bytes;
 using banco::Linea;
+using banco::pide;
 
 // Echoes every byte but the CR; answers a line from its table, else " ok" CR LF.
 struct Forth {
@@ -23,24 +24,13 @@ struct Forth {
 
     void operator()(Linea& linea) const {
         linea.escribe(inicio);
-        std::string actual;
         for (;;) {
-            const uint8_t byte = linea.lee();
-            if (byte != '\r') {
-                actual.push_back(static_cast<char>(byte));
-                linea.escribe(Bytes{byte});
-                continue;
-            }
+            const std::string actual = linea.lee_linea();
             auto respuesta = tras_linea.find(actual);
             linea.escribe(respuesta == tras_linea.end() ? " ok\r\n" : respuesta->second);
-            actual.clear();
         }
     }
 };
-
-std::string pide(const std::string& nombre) {
-    return std::string(1, static_cast<char>(nombre.size())) + nombre;
-}
 
 class Stripped : public banco::Banco {
   protected:

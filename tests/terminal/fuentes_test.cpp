@@ -17,6 +17,7 @@ namespace {
 
 using banco::Bytes;
 using banco::Linea;
+using banco::pide;
 using ::testing::HasSubstr;
 
 // A board that echoes every byte and, when a line ends, may add output of its own
@@ -42,10 +43,6 @@ struct Forth {
         }
     }
 };
-
-std::string pide(const std::string& nombre) {
-    return std::string(1, static_cast<char>(nombre.size())) + nombre;
-}
 
 std::string incluye(const std::string& nombre) {
     return "\x1b\x02" + pide(nombre);

@@ -22,6 +22,7 @@ namespace {
 
 using banco::Bytes;
 using banco::Linea;
+using banco::pide;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -35,17 +36,10 @@ struct Forth {
 
     void operator()(Linea& linea) const {
         linea.escribe(inicio);
-        std::string actual;
         for (;;) {
-            const uint8_t byte = linea.lee();
-            if (byte != '\r') {
-                actual.push_back(static_cast<char>(byte));
-                linea.escribe(Bytes{byte});
-                continue;
-            }
+            const std::string actual = linea.lee_linea();
             auto respuesta = tras_linea.find(actual);
             responde(linea, respuesta == tras_linea.end() ? " ok\r\n" : respuesta->second);
-            actual.clear();
         }
     }
     static void responde(Linea& linea, const std::string& respuesta) {
@@ -69,10 +63,6 @@ std::string utf8(const std::string& cp437) {
     std::string texto;
     for (const char c : cp437) texto += pc::video::cp437::utf8(static_cast<uint8_t>(c));
     return texto;
-}
-
-std::string pide(const std::string& nombre) {
-    return std::string(1, static_cast<char>(nombre.size())) + nombre;
 }
 
 std::string incluye(const std::string& nombre) {
