@@ -10,6 +10,7 @@
 #include "lotes.h"
 #include "orbita.h"
 #include "terminal.h"
+#include "termina.h"
 
 #define TAM_NOMBRE 128  // the typed file name: 127 characters and the terminator
 
@@ -166,6 +167,7 @@ static void guarda_sin_preguntar(uint16_t longitud) {
     }
     if (k == 1000 || guarda_imagen(nombre, longitud) != GUARDADA) {
         mensaje("\nError: la imagen de %u bytes no se ha guardado\n", (unsigned)longitud);
+        sesion_incompleta();
         return;
     }
     printf("\nImagen de %u bytes guardada en %s\n", (unsigned)longitud, nombre);
@@ -222,6 +224,7 @@ static void imagen_incompleta(contador motivo, logico con_longitud, unsigned lle
         snprintf(texto + n, sizeof texto - n,
                  ".\nLlegaron los %u bytes anunciados, pero no la suma.\n", anunciados);
     mensaje("%s", texto);
+    sesion_incompleta();
     if (motivo == CORTADO) sale_el_usuario();
 }
 
@@ -255,13 +258,16 @@ void recibe_imagen(void) {
         imagen_incompleta(c, VERDADERO, llegados, longitud);
         return;
     }
+    // An image that did not come whole, or does not fit, is not saved: a batch fails.
     if ((octeto)c != suma) {
         mensaje("\nError en la transmisi\xA2n\n");
+        sesion_incompleta();
         return;
     }
     if (longitud > TAM_BUFFER) {
         mensaje("\nError: la imagen de %u bytes no cabe en la memoria (m\xA0ximo %u bytes)\n",
                 longitud, (unsigned)TAM_BUFFER);
+        sesion_incompleta();
         return;
     }
 

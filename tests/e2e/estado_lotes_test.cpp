@@ -65,6 +65,7 @@ TEST_P(NotDoneOrNotSeen, EndsWithOneAndSaysWhy) {
     fs::create_directory(folder_ / "carpeta");
     file("pide.f", "INCLUDE nada.f\n2 .\n");
     file("fuera.f", "INCLUDE /etc/passwd\n");
+    file("sube.f", "32768 3 UPLOAD\n");
     e2e::BoardProcess placa(n.placa);
     std::vector<std::string> orden{"--batch", "rom"};
     orden.insert(orden.end(), n.orden.begin(), n.orden.end());
@@ -101,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "nada.f no encontrado (pedido en pide.f, l\xC3\xADnea 1)"},
         NoHecho{"AskedForAndRefused", {}, {"--send", "fuera.f"}, {}, "/etc/passwd no permitido"},
+        NoHecho{"ImageWithAWrongSum",
+                {"--upload-wrong-sum"},
+                {"--send", "sube.f"},
+                {},
+                "Error en la transmisi\xC3\xB3n"},
         // The monitor's 6 bytes, the leading CR, then the board dies inside the line.
         NoHecho{"GivenUp",
                 {"--silent-after", "9"},
