@@ -2,13 +2,11 @@
 // What it says goes to standard error after the PC is off: UTF-8.
 #include "termina.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <pc/batch.h>
+#include <pc/wiring.h>
 
 #include "lotes.h"
 #include "orbita.h"
@@ -25,13 +23,8 @@ logico sesion_completa(void) {
 }
 
 void abre_estandar(void) {
-    int fd;
-
-    // open gives the lowest free descriptor: each one closed is filled in turn.
-    for (fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(ESTADO_FALLO);
-    }
+    // Nowhere to say it: standard error may be one of them.
+    if (wire_standard_streams() != 0) exit(ESTADO_FALLO);
 }
 
 // The board's text that standard output could not take is said on standard error:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/core/machine.h"
+#include "pc/host/files.h"
 #include "pc/host/printable.h"
 #include "pc/host/serial_devices.h"
 
@@ -31,6 +32,10 @@ extern "C" int wire_com(int port, const char* device) {
 
 extern "C" int wire_reading_folder(const char* folder) {
     return pc::wire_reading_folder(folder ? folder : "") ? 0 : -1;
+}
+
+extern "C" int wire_standard_streams(void) {
+    return pc::host::files::open_standard_streams() ? 0 : -1;
 }
 
 extern "C" int wire_no_reconnect(void) {

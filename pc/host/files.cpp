@@ -202,6 +202,15 @@ bool stays_inside(const std::string& path) {
 
 }  // namespace
 
+bool open_standard_streams() {
+    // open gives the lowest free descriptor: each one closed is filled in turn.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
+    }
+    return true;
+}
+
 std::string current_folder() {
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) ? buffer : "";

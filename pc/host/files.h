@@ -43,6 +43,10 @@ int open_regular_beneath(const std::string& path, const std::vector<std::string>
 // it. False (errno set) when it cannot be had.
 bool identity(std::FILE* file, std::uint64_t& device, std::uint64_t& inode);
 
+// Descriptors 0, 1 and 2 open, on /dev/null where they were closed, so that nothing
+// opened later takes their place; false (errno set) when one cannot be opened.
+bool open_standard_streams();
+
 // The current folder's path, "" when it has none.
 std::string current_folder();
 

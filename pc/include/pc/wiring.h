@@ -8,6 +8,9 @@
 // before then wins over /dev/ttyS0 and /dev/ttyS1. The PC reads no environment: what
 // the user set there is the program's to read and to wire here.
 //
+//   wire_standard_streams()  descriptors 0, 1 and 2 open, on /dev/null where they
+//                            were closed, before any device or file takes their
+//                            place; 0, or -1 when one cannot be opened
 //   wire_com(port, device)   COM1 (port 1) or COM2 (2) is device; 0, or -1 for a
 //                            port that is not 1 or 2 or once the PC is on (too late)
 //   wire_no_reconnect()      a device lost is never waited for, whatever the program
@@ -43,6 +46,7 @@ struct serial_device {
     const char* usb_name;  // USB manufacturer and product: "FTDI FT232R USB UART"; or ""
 };
 
+int wire_standard_streams(void);
 int wire_com(int port, const char* device);
 int wire_no_reconnect(void);
 int wire_program_name(const char* name);
